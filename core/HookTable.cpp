@@ -1,0 +1,116 @@
+#include "core/HookTable.h"
+
+#include <initializer_list>
+
+namespace foyer {
+namespace {
+
+template <typename Signature>
+using Row = std::initializer_list<Signature*>;
+
+/// A member of a hook that passes nothing and ignores the result, whatever the function returns.
+template <auto Function>
+void Run() {
+  static_cast<void>(Function());
+}
+
+/// Every hook with its members.
+namespace table {
+
+constexpr Row<void()> HookQuietBootLogo = {};
+
+constexpr Row<void()> HookEnterSetup = {};
+
+constexpr Row<void()> HookBeforeBoot = {};
+
+constexpr Row<void()> HookDriverInit = {};
+
+constexpr Row<void()> HookBootHandoff = {};
+
+constexpr Row<void()> HookCheckHotkeys = {};
+
+constexpr Row<void()> HookBeforeLegacyBoot = {};
+
+constexpr Row<void()> HookAfterLegacyBoot = {};
+
+constexpr Row<void()> HookBeforeEfiBoot = {};
+
+constexpr Row<void()> HookAfterEfiBoot = {};
+
+constexpr Row<void()> HookChangesSaved = {};
+
+constexpr Row<void()> HookDefaultsLoaded = {};
+
+constexpr Row<void()> HookBootWaitTick = {};
+
+constexpr Row<void()> HookKeyHandled = {};
+
+constexpr Row<void()> HookUserDefaultsRestored = {};
+
+constexpr Row<void()> HookDefaultsCached = {};
+
+constexpr Row<void()> HookChangesDiscarded = {};
+
+constexpr Row<void()> HookSetupValueChanged = {};
+
+constexpr Row<void()> HookShowBootMenu = {};
+
+constexpr Row<void()> HookBootMenuChoice = {};
+
+constexpr Row<void()> HookSetupReset = {};
+
+constexpr Row<void()> HookBootMenuLaunch = {};
+
+constexpr Row<void()> HookSignOnDone = {};
+
+constexpr Row<void()> HookSetupStart = {};
+
+constexpr Row<void()> HookPostLogoDrawn = {};
+
+constexpr Row<void()> HookQuietBootTab = {};
+
+constexpr Row<bool()> HookPostScreenReady = {};
+
+}  // namespace table
+
+template <typename Signature, typename... Arguments>
+void InvokeHook(Row<Signature> row, Arguments&&... arguments) {
+  for (const auto member : row) member(arguments...);
+}
+
+}  // namespace
+
+void CallQuietBootLogoHook() { InvokeHook(table::HookQuietBootLogo); }
+void CallEnterSetupHook() { InvokeHook(table::HookEnterSetup); }
+void CallBeforeBootHook() { InvokeHook(table::HookBeforeBoot); }
+void CallDriverInitHook() { InvokeHook(table::HookDriverInit); }
+void CallBootHandoffHook() { InvokeHook(table::HookBootHandoff); }
+void CallCheckHotkeysHook() { InvokeHook(table::HookCheckHotkeys); }
+void CallBeforeLegacyBootHook() { InvokeHook(table::HookBeforeLegacyBoot); }
+void CallAfterLegacyBootHook() { InvokeHook(table::HookAfterLegacyBoot); }
+void CallBeforeEfiBootHook() { InvokeHook(table::HookBeforeEfiBoot); }
+void CallAfterEfiBootHook() { InvokeHook(table::HookAfterEfiBoot); }
+void CallChangesSavedHook() { InvokeHook(table::HookChangesSaved); }
+void CallDefaultsLoadedHook() { InvokeHook(table::HookDefaultsLoaded); }
+void CallBootWaitTickHook() { InvokeHook(table::HookBootWaitTick); }
+void CallKeyHandledHook() { InvokeHook(table::HookKeyHandled); }
+void CallUserDefaultsRestoredHook() { InvokeHook(table::HookUserDefaultsRestored); }
+void CallDefaultsCachedHook() { InvokeHook(table::HookDefaultsCached); }
+void CallChangesDiscardedHook() { InvokeHook(table::HookChangesDiscarded); }
+void CallSetupValueChangedHook() { InvokeHook(table::HookSetupValueChanged); }
+void CallShowBootMenuHook() { InvokeHook(table::HookShowBootMenu); }
+void CallBootMenuChoiceHook() { InvokeHook(table::HookBootMenuChoice); }
+void CallSetupResetHook() { InvokeHook(table::HookSetupReset); }
+void CallBootMenuLaunchHook() { InvokeHook(table::HookBootMenuLaunch); }
+void CallSignOnDoneHook() { InvokeHook(table::HookSignOnDone); }
+void CallSetupStartHook() { InvokeHook(table::HookSetupStart); }
+void CallPostLogoDrawnHook() { InvokeHook(table::HookPostLogoDrawn); }
+void CallQuietBootTabHook() { InvokeHook(table::HookQuietBootTab); }
+
+bool CallPostScreenReadyHook() {
+  bool drawnOver = false;
+  for (const auto member : table::HookPostScreenReady) drawnOver |= member();
+  return drawnOver;
+}
+
+}  // namespace foyer

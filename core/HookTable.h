@@ -1,0 +1,62 @@
+// The steps at which features join the core flows. Raising a hook runs all its members, in the order of the table.
+#pragma once
+
+#include "platform/uefi/Base.h"
+
+namespace foyer {
+
+/// Quiet boot begins on a graphics output.
+void CallQuietBootLogoHook();
+/// Setup or the boot menu is entered for the first time in this boot.
+void CallEnterSetupHook();
+/// The boot options are about to be tried. This can happen more than once in a boot.
+void CallBeforeBootHook();
+/// Driver entry has loaded the value cache.
+void CallDriverInitHook();
+/// The platform has handed over.
+void CallBootHandoffHook();
+/// Time to look for a power-on hot key: raised by a timer, and by every loop that waits at power-on.
+void CallCheckHotkeysHook();
+/// Around a legacy boot.
+void CallBeforeLegacyBootHook();
+void CallAfterLegacyBootHook();
+/// Around the start of a boot option's image.
+void CallBeforeEfiBootHook();
+void CallAfterEfiBootHook();
+/// The edits have been written to storage.
+void CallChangesSavedHook();
+/// Defaults have been copied into the value cache.
+void CallDefaultsLoadedHook();
+/// One pass of the time-out wait.
+void CallBootWaitTickHook();
+/// A key has been offered to everyone, and nobody took it.
+void CallKeyHandledHook();
+/// The user's own defaults have been copied into the value cache.
+void CallUserDefaultsRestoredHook();
+/// The two default caches have been built.
+void CallDefaultsCachedHook();
+/// The edits have been dropped.
+void CallChangesDiscardedHook();
+/// A setting has been written to the value cache.
+void CallSetupValueChangedHook();
+/// The boot menu is to be shown.
+void CallShowBootMenuHook();
+/// The entry chosen in the boot menu is to be booted.
+void CallBootMenuChoiceHook();
+/// Setup has ended and the machine is about to be reset.
+void CallSetupResetHook();
+/// A boot-menu entry is about to be launched.
+void CallBootMenuLaunchHook();
+/// The sign-on is on the screen.
+void CallSignOnDoneHook();
+/// The forms are parsed and the setup screen is about to be built.
+void CallSetupStartHook();
+/// The text power-on screen has drawn its logo.
+void CallPostLogoDrawnHook();
+/// Tab has ended the quiet-boot logo.
+void CallQuietBootTabHook();
+
+/// The sign-on is done and keys can be read. True when a member drew over the screen, which must then be restored.
+bool CallPostScreenReadyHook();
+
+}  // namespace foyer

@@ -1,0 +1,14 @@
+// What drivers say about the devices they manage: their names, and whether they can be repaired.
+#pragma once
+
+#include "core/lib/DevicePath.h"
+
+namespace foyer {
+
+/// The name belongs to the driver that gave it; null when no driver has one.
+const CHAR16* GetDeviceName(EFI_HANDLE handle);
+
+/// Asks the device's driver to repair it. EFI_SUCCESS means that it is healthy now.
+EFI_STATUS RepairBootDevice(DevicePathView path);
+
+}  // namespace foyer

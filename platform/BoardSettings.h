@@ -1,0 +1,17 @@
+// What differs from one board to the next. A board links its own definition of `gBoardSettings`.
+#pragma once
+
+#include <cstdint>
+
+namespace foyer {
+
+struct BoardSettings {
+  /// Base of the memory-mapped PCI Express configuration window.
+  uint64_t PciExpressBase = 0x60000000;
+  /// Base of the chipset's ACPI I/O registers; the power-management timer lies 8 bytes above it.
+  uint16_t AcpiIoBase = 0x400;
+};
+
+extern const BoardSettings gBoardSettings;
+
+}  // namespace foyer

@@ -1,0 +1,31 @@
+#include "reference/board/Board.h"
+
+#include "core/lib/Debug.h"
+#include "core/lib/Services.h"
+#include "reference/board/chips/ChipBus.h"
+
+namespace foyer::reference {
+namespace {
+
+constexpr BoardDriver Drivers[] = {
+    {"ChipBus", StartChipBus},
+};
+
+}  // namespace
+
+constinit EFI_HANDLE gBoardImage = nullptr;
+
+std::span<const BoardDriver> BoardDrivers() { return Drivers; }
+
+void StartBoardDrivers(EFI_HANDLE image, EFI_SYSTEM_TABLE* systemTable, std::span<const std::string_view> without) {
+  InitLibraryGlobals(systemTable);
+  gBoardImage = image;
+  for (const BoardDriver& driver : Drivers) {
+    bool wanted = true;
+    for (const std::string_view name : without) wanted &= name != driver.Name;
+    if (!wanted) continue;
+    if (const EFI_STATUS status = driver.Start(); Failed(status)) DebugPrint("board: %s: %r\n", driver.Name, status);
+  }
+}
+
+}  // namespace foyer::reference
