@@ -1,0 +1,31 @@
+// Disks with ATA security: unlocking them at power-on, and their passwords in setup.
+#pragma once
+
+#include "core/lib/String.h"
+#include "platform/protocols/HddSecurity.h"
+
+namespace foyer {
+
+/// The disk whose state was read last, which is the one that setup's password questions mean.
+extern size_t gSelectedHddIndex;
+
+/// Arms the unlock prompts. Always false: nothing has been drawn yet.
+bool HddSecurityHookInit();
+
+/// The driver's own string that holds the disk's model name; `NoString` when there is no such disk.
+EFI_STRING_ID GetHddNameToken(size_t disk);
+
+/// Selects the disk, and brings `state` up to date with it.
+void GetHddSecurityStatus(HddSecurityState& state, size_t disk);
+/// The same for the cached disk-security variable.
+void RefreshHddSecurityVariable(size_t disk);
+
+/// Passwords are taken in upper case. EFI_ACCESS_DENIED when the disk refuses.
+EFI_STATUS HddUnlock(std::u16string_view password, size_t disk, HddPasswordType type);
+/// An empty password removes the one with which the disk was last unlocked. False when the disk refuses.
+bool HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type);
+
+/// Forgets every password, ends the prompts and freezes the disks.
+void HddSecurityBeforeBoot();
+
+}  // namespace foyer

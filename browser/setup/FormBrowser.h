@@ -1,0 +1,23 @@
+// The form browser protocol, through which other drivers show their forms and reach the values being edited.
+#pragma once
+
+#include <span>
+
+#include "platform/uefi/Base.h"
+
+namespace foyer {
+
+/// The handles with forms that the running `SendForm` was given; empty when none runs.
+std::span<const EFI_HII_HANDLE> SendFormHandles();
+/// The form set that it asked for, or null.
+const EFI_GUID* SendFormSetGuid();
+
+/// While this is clear, `BrowserCallback` refuses to change values.
+extern bool gBrowserCallbackWritable;
+
+/// Puts the protocol on `handle`, in place of one that another driver installed earlier.
+EFI_STATUS InstallFormBrowser(EFI_HANDLE handle);
+/// Removes the first instance of the protocol, whoever installed it.
+void UninstallOtherFormBrowsers();
+
+}  // namespace foyer

@@ -1,0 +1,23 @@
+// One run of setup, from reading the forms to the teardown.
+#pragma once
+
+#include "platform/uefi/Base.h"
+
+namespace foyer {
+
+/// The index of the page on which the next run starts; 0 for the first one.
+extern uint32_t gStartPage;
+
+/// Shows setup until the user leaves it. Does not return when that ends in a reset.
+EFI_STATUS RunSetup();
+
+/// Parses the form sets, opens their questions and loads the caches.
+EFI_STATUS PrepareSetupData();
+
+/// Undoes a run, or `PrepareSetupData`, and passes the status on.
+EFI_STATUS BrowserTeardown(EFI_STATUS status);
+
+/// Fills in the version numbers of the version text, in every language.
+void UpdateVersionString();
+
+}  // namespace foyer
