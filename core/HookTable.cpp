@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "core/post/DefaultColors.h"
+
 namespace foyer {
 namespace {
 
@@ -42,6 +44,8 @@ constexpr Row<void()> HookChangesSaved = {};
 constexpr Row<void()> HookDefaultsLoaded = {};
 
 constexpr Row<void()> HookBootWaitTick = {};
+
+constexpr Row<void(ColorScheme&)> HookGetColors = {GetDefaultColors};
 
 constexpr Row<void()> HookKeyHandled = {};
 
@@ -106,6 +110,12 @@ void CallSignOnDoneHook() { InvokeHook(table::HookSignOnDone); }
 void CallSetupStartHook() { InvokeHook(table::HookSetupStart); }
 void CallPostLogoDrawnHook() { InvokeHook(table::HookPostLogoDrawn); }
 void CallQuietBootTabHook() { InvokeHook(table::HookQuietBootTab); }
+
+ColorScheme CallGetColorsHook() {
+  ColorScheme colors = {};
+  InvokeHook(table::HookGetColors, colors);
+  return colors;
+}
 
 bool CallPostScreenReadyHook() {
   bool drawnOver = false;

@@ -5,6 +5,8 @@
 
 namespace foyer {
 
+struct ColorScheme;
+
 /// Quiet boot begins on a graphics output.
 void CallQuietBootLogoHook();
 /// Setup or the boot menu is entered for the first time in this boot.
@@ -58,5 +60,8 @@ void CallQuietBootTabHook();
 
 /// The sign-on is done and keys can be read. True when a member drew over the screen, which must then be restored.
 bool CallPostScreenReadyHook();
+
+/// A control asks for its colours.
+ColorScheme CallGetColorsHook();
 
 }  // namespace foyer

@@ -1,0 +1,30 @@
+// The power-on screen, which comes up as soon as the consoles that it needs have arrived.
+#pragma once
+
+#include "core/lib/Vector.h"
+#include "core/post/Display.h"
+
+namespace foyer {
+
+EFI_STATUS RegisterConsoleNotifications();
+
+/// Brings the screen up now, with whatever consoles there are, unless it is up already.
+void EnsurePostScreen();
+
+/// Stops looking for hot keys in the background, for the rest of this boot.
+void StopHotkeyTimer();
+
+/// Draws the text screen: its logo, and the messages so far below it.
+void DrawPostScreenLogo();
+
+/// A copy of the screen's pixels.
+struct ScreenPicture {
+  Resolution Size;
+  Vector<uint32_t> Pixels;
+};
+
+/// No pixels without a graphics output.
+ScreenPicture SaveGraphicsScreen();
+void RestoreGraphicsScreen(const ScreenPicture& picture);
+
+}  // namespace foyer
