@@ -56,18 +56,8 @@ struct FixedVariable {
   };
 };
 
-/// The varstore whose first word tells drivers that a save will be followed by a reset.
-inline constexpr uint32_t ResetPendingVarStoreId = 0xF017;
-
-// The vendors of those variables.
-inline constexpr EFI_GUID LegacyDevOrderGuid = "A56074DB-65FE-45F7-BD21-2D2BDD8E9652"_guid;
-inline constexpr EFI_GUID BootManagerVariableGuid = "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid;
-inline constexpr EFI_GUID DriverManagerVariableGuid = "C0B4FB05-15E5-4588-9FE9-B3D39C067715"_guid;
-inline constexpr EFI_GUID BootNowCountGuid = "052E6EB0-F240-42C5-8309-45874545C6B4"_guid;
-inline constexpr EFI_GUID IdeSecDevGuid = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
 inline constexpr EFI_GUID SystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 inline constexpr EFI_GUID DynamicPageCountGuid = "91D4C2A7-6E38-4B5F-8C10-3A7F5E29D6B4"_guid;
-inline constexpr EFI_GUID DrvHealthCtrlCntGuid = "2C86F0D3-A419-47E2-95BB-D07C31E8A65F"_guid;
 
 // The vendors of `StdDefaults` and `MfgDefaults`, and of `DefaultBootOrder` and its kin.
 inline constexpr EFI_GUID DefaultsVariableGuid = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid;

@@ -5,6 +5,7 @@
 
 #include "core/lib/Flags.h"
 #include "platform/SetupForms.h"
+#include "platform/SpecialControls.h"
 
 struct EFI_IFR_OP_HEADER;
 
@@ -199,54 +200,13 @@ struct GuidRecord {
 };
 static_assert(sizeof(GuidRecord) == 20);
 
-enum class SpecialControlFlags : uint32_t {
-  None = 0,
-  ActsByKind = 0x1,
-  LaunchFirmwareFile = 0x2,  ///< The file that the record's GUID names.
-  LaunchPaths = 0x4,         ///< The paths of the record's text, separated by '|'.
-  NotifyDriver = 0x8,        ///< Before the template is expanded.
-};
-FOYER_FLAGS(SpecialControlFlags)
-
-enum class SpecialControlKind : uint32_t {
-  None = 0,
-  BootOptions = 1,
-  ExitAction = 2,
-  DynamicGotos = 3,
-  Languages = 5,
-  LegacyGroup = 7,
-  DiskSecurity = 8,
-  PlainGoto = 9,
-  ForeignPages = 14,
-  Untitled = 15,
-  HealthDrivers = 16,
-  HealthControllers = 17,
-  DriverOptions = 18,
-};
-
 /// Marks the controls whose condition tests a variable of this vendor.
 struct SpecialControlRecord {
   EFI_GUID Guid;
   CHAR16 Text[40];
-  SpecialControlFlags Flags;
-  SpecialControlKind Kind;
+  SpecialFlags Flags;
+  SpecialKind Kind;
 };
 static_assert(sizeof(SpecialControlRecord) == 104);
-
-/// The value that a special control's condition tests when it stands for a whole list.
-inline constexpr uint16_t SpecialControlTemplate = 0xFFFF;
-
-/// The item codes of `SpecialControlKind::ExitAction`.
-enum class ExitItem : uint16_t {
-  SaveAndExit = 1,
-  DiscardAndExit = 2,
-  SaveChanges = 3,
-  DiscardChanges = 4,
-  LoadDefaults = 5,
-  SaveUserDefaults = 6,
-  RestoreUserDefaults = 7,
-  SaveChangesAndExit = 9,
-  ExitWithoutSaving = 10,
-};
 
 }  // namespace foyer
