@@ -14,7 +14,4 @@ inline constexpr EFI_GUID UserPasswordValidGuid = "AB1404CA-4801-4208-98BF-30D52
 inline constexpr EFI_GUID AdminPasswordValidGuid = "541D5A75-95EE-43C7-9E5D-2394DC486249"_guid;
 inline constexpr EFI_GUID InvalidPasswordGuid = "D69240C0-DD40-4F2D-9863-4848DA6E615F"_guid;
 
-/// The variable `SystemAccess`, one byte: 1 for a user, 0 for the administrator.
-inline constexpr EFI_GUID SystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
-
 }  // namespace foyer
