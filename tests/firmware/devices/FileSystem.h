@@ -1,0 +1,57 @@
+// A file system in memory that behaves like FAT. In paths, either slash separates names, and case does not matter.
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "platform/uefi/SimpleFileSystem.h"
+#include "tests/firmware/Common.h"
+
+namespace foyer::test {
+
+class FileSystem {
+ public:
+  FileSystem();
+  ~FileSystem();
+
+  std::u16string Label;
+  /// A write that would take the files' total size above this fails with EFI_VOLUME_FULL.
+  uint64_t Capacity = uint64_t{1} << 30;
+  bool ReadOnly = false;
+  /// These fail with EFI_DEVICE_ERROR.
+  Fault ReadFailure, WriteFailure, FlushFailure;
+  /// So does every write to a file of one of these names, given without its folder.
+  std::vector<std::u16string> Unwritable;
+
+  /// Both make the folders on the way.
+  FileSystem& Put(std::u16string_view path, Bytes contents);
+  FileSystem& MakeFolder(std::u16string_view path);
+  void Remove(std::u16string_view path);
+  bool Has(std::u16string_view path) const;
+  /// Empty when there is no such file.
+  Bytes Get(std::u16string_view path) const;
+  /// The path of every file, in UTF-8, like "EFI/BOOT/BOOTX64.EFI".
+  std::vector<std::string> List() const;
+  size_t OpenFiles() const;
+
+  // For the other parts of the firmware.
+  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Protocol() { return &protocol_; }
+  void PowerOff();
+  /// While it is away, files that are still open answer EFI_NO_MEDIA.
+  bool Present = true;
+
+ private:
+  struct Node;
+  class OpenFile;
+  struct VolumeProtocol : EFI_SIMPLE_FILE_SYSTEM_PROTOCOL {
+    FileSystem* Owner;
+  };
+
+  Node& Make(std::u16string_view path, bool folder);
+
+  VolumeProtocol protocol_;
+  std::shared_ptr<Node> root_;
+  std::list<OpenFile> open_;
+};
+
+}  // namespace foyer::test
