@@ -9,10 +9,10 @@
 
 namespace foyer {
 
-enum class FrameKind : uint32_t { Main, Header, Help, Clock, Language };
+enum class FrameKind : uint32_t { Items, Header, Help, Clock, Language };
 
 struct FrameLayoutRecord {
-  FrameKind Kind = FrameKind::Main;
+  FrameKind Kind = FrameKind::Items;
   Rect Area;
   /// Text attributes.
   uint8_t Foreground = 0;
@@ -148,8 +148,8 @@ struct ScreenLayout {
   int PopupButtonHeight;
   int BootPopupValue;
   struct {
-    int MemoTop, FirstGap, SecondGap, SideMargin, ExtraWidth, ButtonWidth, ButtonRowHeight, ProgressBarHeight, BottomGap,
-        MinimumWidth;
+    int MemoTop, FirstGap, SecondGap, SideMargin, ExtraWidth, ButtonWidth, ButtonRowHeight, ProgressBarHeight,
+        BottomGap, MinimumWidth;
   } MessageBoxMetrics;
   struct {
     int Side, Top, Bottom;

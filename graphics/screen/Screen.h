@@ -21,7 +21,6 @@ struct GraphicsScreen {
   /// What the video memory holds, but for the mouse pointer.
   PixelBuffer LastFlushed;
   MousePointerRecord Pointer = {};
-  FontSize HeaderFont;
   const ScreenLayout* Layout = &Layout1024;
   /// At the bottom of the list, once `CreateBackgroundLayers` has filled it.
   GraphicsLayer Background{AfterFlush::Hide};
