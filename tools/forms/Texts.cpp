@@ -7,8 +7,10 @@
 namespace foyer::tools {
 namespace {
 
-/// Token 1 is the language's own name.
+constexpr EFI_STRING_ID LanguageNameToken = 1;
 constexpr EFI_STRING_ID FirstToken = 2;
+constexpr std::array<std::u16string_view, Languages.size()> LanguageNames = {
+    u"English", u"简体中文", u"繁體中文", u"Español", u"Deutsch", u"Русский", u"한국어", u"日本語"};
 
 bool NeedsTranslation(const Text& text) {
   return std::ranges::any_of(text.English, [](char c) { return c >= 'a' && c <= 'z'; });
@@ -65,6 +67,7 @@ EFI_STRING_ID TextTable::Add(const Text& text) {
 
 TextsByToken TextTable::English() const {
   TextsByToken texts;
+  texts[LanguageNameToken] = LanguageNames[0];
   for (const auto& [text, token] : tokens_) texts[token] = FromUtf8(text.Prefix + text.English);
   return texts;
 }
@@ -72,6 +75,7 @@ TextsByToken TextTable::English() const {
 StringTable TextTable::Translate(const Translations& translations) const {
   StringTable table;
   table.Texts.fill(English());
+  for (size_t i = 0; i < Languages.size(); ++i) table.Texts[i][LanguageNameToken] = LanguageNames[i];
   std::set<std::string> used;
   std::string faults;
   for (const auto& [text, token] : tokens_) {
