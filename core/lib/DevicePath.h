@@ -65,7 +65,7 @@ class DevicePathView {
   Iterator end() const { return Iterator(bytes_.data() + NodeBytes().size()); }
 
   /// The end node stands in for the first and last node of the empty path.
-  DevicePathNode FirstNode() const { return *begin(); }
+  DevicePathNode FirstNode() const;
   DevicePathNode LastNode() const;
   /// The path from its second node on.
   DevicePathView WithoutFirstNode() const;

@@ -62,7 +62,7 @@ class ReusableToken {
 
  private:
   EFI_HII_HANDLE handle_ = nullptr;
-  EFI_STRING_ID token_ = NoString;
+  EFI_STRING_ID token_ = 0;
 };
 
 }  // namespace foyer

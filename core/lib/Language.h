@@ -18,6 +18,9 @@ std::string_view GetBestLanguage(std::string_view supported, LanguageCandidates 
 /// Takes the next code off the front of a list.
 std::string_view NextLanguage(std::string_view& list);
 
+/// The `PlatformLang` variable as it is stored now.
+Result<AsciiString> ReadPlatformLang();
+
 /// The language in which texts are shown: `PlatformLang` until it is set. Empty when there is neither.
 std::string_view CurrentLanguage();
 void SetCurrentLanguage(std::string_view code);

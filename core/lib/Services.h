@@ -51,6 +51,11 @@ Result<EFI_HANDLE> InstallProtocol(const Protocol& interface, EFI_HANDLE handle 
   return InstallProtocol(Protocol::Guid, &interface, handle);
 }
 
+template <typename Protocol>
+EFI_STATUS UninstallProtocol(const Protocol& interface, EFI_HANDLE handle) {
+  return gBootServices->UninstallProtocolInterface(handle, &Protocol::Guid, const_cast<Protocol*>(&interface));
+}
+
 /// Runs everyone who listens for the GUID, by installing it and taking it away again.
 void SignalProtocolEvent(const EFI_GUID& guid);
 

@@ -16,6 +16,16 @@ struct EFI_STATUS_CODE_DATA {
   EFI_GUID Type;
 };
 
+/// The data of a debug message. A `StringType` of 0 means ASCII.
+struct EFI_STATUS_CODE_STRING_DATA {
+  static constexpr EFI_GUID Guid = "92D11080-496F-4D95-BE7E-037488382B0A"_guid;
+
+  EFI_STATUS_CODE_DATA Header;
+  uint32_t StringType;
+  const CHAR8* String;
+};
+static_assert(sizeof(EFI_STATUS_CODE_STRING_DATA) == 32);
+
 struct EFI_STATUS_CODE_PROTOCOL {
   static constexpr EFI_GUID Guid = "D2B2B828-0826-48A7-B3DF-983C006024F0"_guid;
 

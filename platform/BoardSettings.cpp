@@ -1,0 +1,7 @@
+#include "platform/BoardSettings.h"
+
+namespace foyer {
+
+constinit const BoardSettings gBoardSettings{};
+
+}  // namespace foyer
