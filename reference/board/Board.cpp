@@ -3,12 +3,16 @@
 #include "core/lib/Debug.h"
 #include "core/lib/Services.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/console/Console.h"
 
 namespace foyer::reference {
 namespace {
 
 constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
+    {"Languages", PublishLanguages},
+    {"ConsoleControl", StartConsoleControl},
+    {"KeyCodeInput", StartKeyCodeInput},
 };
 
 }  // namespace

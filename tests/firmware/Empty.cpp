@@ -1,0 +1,1 @@
+// UEFI in a process.
