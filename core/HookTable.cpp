@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "core/Mouse.h"
 #include "core/post/DefaultColors.h"
+#include "ui/input/ActionCode.h"
 
 namespace foyer {
 namespace {
@@ -29,13 +31,15 @@ constexpr Row<void()> HookDriverInit = {};
 
 constexpr Row<void()> HookBootHandoff = {};
 
+constexpr Row<UiActionCode(const KeyCodeRecord&)> HookKeyToAction = {MapKeyToAction};
+
 constexpr Row<void()> HookCheckHotkeys = {};
 
 constexpr Row<void()> HookBeforeLegacyBoot = {};
 
 constexpr Row<void()> HookAfterLegacyBoot = {};
 
-constexpr Row<void()> HookBeforeEfiBoot = {};
+constexpr Row<void()> HookBeforeEfiBoot = {MouseStop};
 
 constexpr Row<void()> HookAfterEfiBoot = {};
 
@@ -63,6 +67,8 @@ constexpr Row<void()> HookBootMenuChoice = {};
 
 constexpr Row<void()> HookSetupReset = {};
 
+constexpr Row<UiActionCode(const MouseRecord&)> HookMouseToAction = {MapMouseToAction};
+
 constexpr Row<void()> HookBootMenuLaunch = {};
 
 constexpr Row<void()> HookSignOnDone = {};
@@ -80,6 +86,13 @@ constexpr Row<bool()> HookPostScreenReady = {};
 template <typename Signature, typename... Arguments>
 void InvokeHook(Row<Signature> row, Arguments&&... arguments) {
   for (const auto member : row) member(arguments...);
+}
+
+template <typename Input>
+UiActionCode Translate(Row<UiActionCode(const Input&)> row, const Input& input) {
+  UiActionCode code = ActionNone;
+  for (const auto member : row) code = member(input);
+  return code;
 }
 
 }  // namespace
@@ -110,6 +123,9 @@ void CallSignOnDoneHook() { InvokeHook(table::HookSignOnDone); }
 void CallSetupStartHook() { InvokeHook(table::HookSetupStart); }
 void CallPostLogoDrawnHook() { InvokeHook(table::HookPostLogoDrawn); }
 void CallQuietBootTabHook() { InvokeHook(table::HookQuietBootTab); }
+
+UiActionCode CallKeyToActionHook(const KeyCodeRecord& key) { return Translate(table::HookKeyToAction, key); }
+UiActionCode CallMouseToActionHook(const MouseRecord& mouse) { return Translate(table::HookMouseToAction, mouse); }
 
 ColorScheme CallGetColorsHook() {
   ColorScheme colors = {};

@@ -5,6 +5,10 @@
 
 namespace foyer {
 
+enum class UiActionCode : uint32_t;
+struct KeyCodeRecord;
+struct MouseRecord;
+
 struct ColorScheme;
 
 /// Quiet boot begins on a graphics output.
@@ -63,5 +67,9 @@ bool CallPostScreenReadyHook();
 
 /// A control asks for its colours.
 ColorScheme CallGetColorsHook();
+
+/// What a key or a mouse reading means. The last member has the last word.
+UiActionCode CallKeyToActionHook(const KeyCodeRecord& key);
+UiActionCode CallMouseToActionHook(const MouseRecord& mouse);
 
 }  // namespace foyer

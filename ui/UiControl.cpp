@@ -1,0 +1,29 @@
+#include "ui/UiControl.h"
+
+#include "browser/forms/Conditions.h"
+
+namespace foyer {
+
+EFI_STATUS UiControl::Initialize(const ControlRecord& record) {
+  if (record.Opcode == nullptr || !Has(record.Flags, ControlFlags::Visible)) return EFI_UNSUPPORTED;
+  Record = record;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS UiControl::SetFocus(bool focus) {
+  Focused = focus;
+  return EFI_SUCCESS;
+}
+
+void UiControl::SetPosition(Point position) { Bounds = Rect::At(position, Bounds.Size()); }
+
+void UiControl::SetDimensions(Extent size) { Bounds = Rect::At(Bounds.Origin(), size); }
+
+bool UiControl::IsShown() const {
+  const ConditionResult condition = CheckControlCondition(Record);
+  return condition == ConditionResult::Normal || condition == ConditionResult::GrayedOut;
+}
+
+bool UiControl::IsGrayedOut() const { return CheckControlCondition(Record) == ConditionResult::GrayedOut; }
+
+}  // namespace foyer

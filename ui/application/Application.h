@@ -1,0 +1,75 @@
+// The object tree of one run of setup: its pages, its header and its hot keys.
+#pragma once
+
+#include "ui/application/Page.h"
+
+namespace foyer {
+
+class UiHeader;
+
+/// Which part of the page the keyboard is on. Tab goes through them in this order.
+enum class HeaderFocus : uint8_t { MainFrame, HelpText, LanguageSelector, Clock };
+
+class UiApplication : public UiObject {
+ public:
+  UiApplication();
+  ~UiApplication() override;
+
+  /// Builds a page for every record of the current lists. The screen must be running, and `gUiApplication` set.
+  EFI_STATUS Initialize();
+
+  /// Draws the current page.
+  EFI_STATUS Draw() override;
+  /// The hot keys, for an action that the page did not want.
+  EFI_STATUS HandleAction(ActionRecord& action) override;
+  /// For the main loop alone: offers an action to the current page, then destroys whatever has been retired.
+  EFI_STATUS OfferToCurrentPage(ActionRecord& action);
+
+  /// Page ids are indices. A slot is empty, and answers null, when its record has no form set or could not be built.
+  size_t PageCount() const { return pages_.size(); }
+  UiPage* Page(size_t index) const { return index < pages_.size() ? pages_[index].Get() : nullptr; }
+  UiPage* CurrentPage() const { return Page(PageIndex); }
+
+  /// Builds the page in the slot of the record's id, and retires the one that was there.
+  EFI_STATUS AddPage(const PageRecord& record);
+  /// Retires the page and leaves its slot empty.
+  void RemovePage(size_t index);
+  /// Asks for the page to be drawn anew, after switching to it if it exists.
+  void ShowPage(size_t index);
+
+  UiHeader& Header() { return *header_; }
+
+  size_t PageIndex = 0;
+  /// For the main loop: refresh the page's generated controls and draw it.
+  bool Redraw = true;
+  /// For the main loop: clear the screen and lay the background down again.
+  bool Repaint = false;
+  bool Leave = false;
+  /// The "System Language" question, which the language selector shows in place of a row.
+  std::optional<ControlRecord> LanguageQuestion;
+
+ private:
+  Owned<UiHeader> header_;
+  Vector<Owned<UiPage>> pages_;
+};
+
+/// Null outside setup.
+extern UiApplication* gUiApplication;
+extern HeaderFocus gUiHeaderFocus;
+
+/// Null outside setup.
+UiPage* CurrentUiPage();
+
+/// Whether the key belongs to one of the application's hot keys.
+bool IsApplicationHotkey(const KeyCodeRecord& key);
+
+/// Esc as a form's exit command: goes to the parent page, or on a top page asks whether to discard and leave.
+void UiGoToParentPage();
+
+/// Draws the clock of the current page, if setup is running, for a modal screen that keeps it going.
+void UiFrameRefreshClock();
+
+/// Takes the header font that the layout lists for `PlatformLang`.
+void SelectHeaderFontForLanguage();
+
+}  // namespace foyer
