@@ -231,4 +231,6 @@ struct BrowserSettings {
 };
 static_assert(sizeof(BrowserSettings) == 33);
 
+inline constexpr size_t BrowserPasswordsSize = offsetof(BrowserSettings, QuietBoot);
+
 }  // namespace foyer

@@ -24,6 +24,8 @@ class VariableCache {
   EFI_STATUS ReadField(uint32_t index, size_t offset, MutableByteSpan out);
   EFI_STATUS WriteField(uint32_t index, size_t offset, ByteSpan value);
 
+  /// Replaces every entry with the variable as stored.
+  EFI_STATUS LoadFromStorage();
   /// Wipes and frees every entry.
   void Free();
 

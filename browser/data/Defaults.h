@@ -10,6 +10,7 @@ extern Buffer gEntryLanguage;
 
 /// Builds both default caches, and notes `gEntryLanguage`.
 EFI_STATUS LoadDefaults();
+void FreeDefaults();
 
 /// Takes the defaults of a page that arrived during setup. Variables from `firstNew` on that have no stored value take
 /// them as their values too.

@@ -20,7 +20,7 @@ struct [[gnu::packed]] SetupDataHeader {
   uint8_t Unused1[20];
   EFI_GUID RootFormSetGuid;
   uint32_t Unused2;
-  uint32_t InfoOffset;
+  uint32_t InfoOffset;  ///< Of a small record that nothing reads.
   uint32_t PageListOffset;
   uint32_t ControlAreaOffset;
   uint32_t VariableListOffset;
@@ -29,12 +29,6 @@ struct [[gnu::packed]] SetupDataHeader {
   uint32_t GuidListOffset;
 };
 static_assert(sizeof(SetupDataHeader) == 68 && offsetof(SetupDataHeader, InfoOffset) == 40);
-
-/// The driver stamps its version here, and nothing reads it.
-struct SetupDataInfo {
-  uint8_t Unused[8];
-  uint16_t Version[3];
-};
 
 /// Entry e belongs to GUID record e + 1.
 struct FormSetSizeEntry {

@@ -9,7 +9,7 @@ struct SetupData {
   EFI_GUID RootFormSetGuid;
   /// The static lists. Their pages have no handle, and their controls hold offsets in place of opcodes.
   SetupLists Lists;
-  /// The control at the start of the control area, which spaces the root page's entries. Null when there is none.
+  /// The control at the start of the control area, which spaces the root page's entries.
   ControlRecord* FirstControl = nullptr;
   Vector<FormSetSizeEntry> FormSetSizes;
   Vector<SpecialControlRecord> SpecialControls;

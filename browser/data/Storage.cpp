@@ -1,0 +1,54 @@
+#include "browser/data/Storage.h"
+
+#include "browser/data/Caches.h"
+#include "browser/forms/ConfigRouting.h"
+#include "core/lib/Scope.h"
+#include "core/lib/Variable.h"
+
+namespace foyer {
+namespace {
+
+/// A driver that is asked for a variable may ask the browser for it in turn, which must not go round for ever.
+constinit bool gAskingDriver = false;
+
+uint32_t AttributesOf(const VariableRecord& variable) {
+  return variable.Attributes != 0 ? variable.Attributes : PersistentRuntime;
+}
+
+Buffer ReadFromDriver(const VariableRecord& variable) {
+  if (variable.HiiHandle == nullptr || gAskingDriver) return {};
+  const ScopedValue asking(gAskingDriver, true);
+  return ReadVariableThroughHii(variable, 0, variable.Size).ValueOr();
+}
+
+EFI_STATUS Store(uint32_t index, const VariableRecord& variable, ByteSpan data) {
+  if (Has(variable.Flags, VariableFlags::NeverStored)) return EFI_SUCCESS;
+  if (!IsDirectNvramVariable(index, variable)) return WriteVariableThroughHii(variable, data);
+  return WriteVariable(variable.Name, variable.VendorGuid, AttributesOf(variable), data);
+}
+
+}  // namespace
+
+bool IsDirectNvramVariable(uint32_t index, const VariableRecord& variable) {
+  return Has(variable.Flags, VariableFlags::EfiVarStore) ||
+         (index >= FixedVariable::Language && index <= FixedVariable::LegacyDeviceCount) ||
+         (index >= FixedVariable::DriverManager && index <= FixedVariable::DeleteDriverOption);
+}
+
+Buffer ReadVariableByIndex(uint32_t index) {
+  const VariableRecord* variable = GetVariableRecord(index);
+  if (variable == nullptr) return {};
+  if (Has(variable->Flags, VariableFlags::CacheOnly)) return GetCachedVariable(index);
+  if (!IsDirectNvramVariable(index, *variable)) return ReadFromDriver(*variable);
+  return GetVariableAlloc(variable->Name, variable->VendorGuid).ValueOr();
+}
+
+EFI_STATUS WriteVariableByIndex(uint32_t index, ByteSpan data) {
+  const VariableRecord* variable = GetVariableRecord(index);
+  if (variable == nullptr || data.empty()) return EFI_INVALID_PARAMETER;
+  TRY(Store(index, *variable, data));
+  RefreshCachedVariable(index);
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer
