@@ -1,6 +1,7 @@
 // One piece of input, as it is offered to the objects on the screen.
 #pragma once
 
+#include "platform/protocols/PostManager.h"
 #include "ui/input/ActionCode.h"
 
 namespace foyer {
@@ -25,6 +26,8 @@ struct ActionRecord {
   UiActionCode CodeIn(Rect area) const { return IsMouse() && !IsMouseIn(area) ? ActionNone : Code(); }
   /// `ActionNone` for anything but a key.
   UiActionCode KeyCode() const { return IsKey() ? Code() : ActionNone; }
+
+  HotKey AsHotKey() const { return {Key.ScanCode, Key.UnicodeChar, Key.KeyShiftState}; }
 
   /// Keeps everyone further down the chain from acting on this input.
   void ClearAction() { Kind = UiActionKind::None; }

@@ -27,6 +27,7 @@ class UiListBox : public UiPopup {
 
   /// Replaces the texts and leaves the geometry alone. The list has the focus from then on.
   void SetItems(Vector<String> items);
+  void SwapItems(size_t first, size_t second) { std::swap(items_[first], items_[second]); }
   size_t ItemCount() const { return items_.size(); }
   int VisibleRows() const { return rows_.Visible; }
   bool HasScrollBar() const { return rows_.Scrolls(); }

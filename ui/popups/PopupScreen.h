@@ -1,16 +1,28 @@
 // The graphical screen for a popup that may be asked for at power-on, when there is none.
 #pragma once
 
+#include "graphics/PixelBuffer.h"
+
 namespace foyer {
 
-/// Starts the screen and the mouse unless they are running. When the last one goes, a screen that was started this way
-/// stops, and the display gets back what it showed.
+/// Unless a screen is running, starts one whose background is whatever the display shows. That screen stops with the
+/// last of these objects, and leaves the display and the text console as it found them. Popups must go before it does.
 class [[nodiscard]] PopupScreen {
  public:
   PopupScreen();
   PopupScreen(const PopupScreen&) = delete;
   PopupScreen& operator=(const PopupScreen&) = delete;
   ~PopupScreen();
+
+  /// A failure when there is no screen after all.
+  EFI_STATUS Status() const { return status_; }
+
+ private:
+  EFI_STATUS status_ = EFI_SUCCESS;
 };
+
+/// Past the compositor, for when it is not running. What lies outside the display is left out.
+EFI_STATUS ReadDisplay(PixelBuffer& pixels, Point position);
+void WriteDisplay(Point position, const PixelBuffer& pixels);
 
 }  // namespace foyer

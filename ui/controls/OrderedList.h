@@ -1,0 +1,23 @@
+// The row of an ordered-list question: it shows the first entry, and opens a list in which + and - move entries.
+#pragma once
+
+#include "ui/controls/OneOf.h"
+
+namespace foyer {
+
+/// The new order is committed when the list closes, by Esc too.
+class UiOrderedList : public UiOneOf {
+ public:
+  EFI_STATUS Draw() override;
+  EFI_STATUS HandleAction(ActionRecord& action) override;
+
+ private:
+  enum class Toward : bool { Front, End };
+
+  EFI_STATUS ReadOrder();
+  EFI_STATUS HandleOpenList(ActionRecord& action);
+  EFI_STATUS MoveSelectedEntry(Toward end);
+  EFI_STATUS CommitOrder();
+};
+
+}  // namespace foyer

@@ -1,0 +1,135 @@
+#include "ui/popups/BootDevicePopup.h"
+
+#include <algorithm>
+
+#include "core/boot/BootFlow.h"
+#include "core/boot/BootMenu.h"
+#include "core/lib/HiiString.h"
+#include "core/lib/Services.h"
+#include "graphics/screen/OneShotLayers.h"
+#include "graphics/screen/Screen.h"
+#include "graphics/text/Font.h"
+#include "strings/Tokens.h"
+#include "ui/ModalLoop.h"
+#include "ui/popups/DeviceList.h"
+
+namespace foyer {
+namespace {
+
+constexpr int MinimumNameWidth = 272;
+constexpr int NamePadding = 32;
+constexpr int ScrollBarRoom = 24;
+constexpr int TitleRowHeight = 19;
+constexpr int LabelPadding = 16;
+/// Between the buttons, under them, and between them and the separator.
+constexpr int Gap = 16;
+constexpr Margins SeparatorMargins = {.Left = 24, .Right = 32};
+constexpr Color SeparatorColor = 0xACADB1;
+
+class UiBootDevicePopup : public UiDeviceList {
+ public:
+  EFI_STATUS Initialize();
+  EFI_STATUS Draw() override;
+  EFI_STATUS HandleAction(ActionRecord& action) override;
+
+ private:
+  EFI_STATUS MakeButtons();
+  void LayOut();
+  void FocusOn(const UiControl& part);
+  const UiControl& NextInTabOrder() const;
+
+  UiButton enterSetup_;
+  /// Boots the default, or without a boot device starts the machine again.
+  UiButton second_;
+  bool buttonPressed_ = false;
+};
+
+EFI_STATUS UiBootDevicePopup::Initialize() {
+  Vector<String> names;
+  for (const BootNowEntry& entry : gBootNowEntries) TRY(names.Append(TRY(String::Copy(entry.Name))));
+  TRY(SetRows(HiiGetString(Str::SelectBootDevice), std::move(names)));
+  TRY(MakeButtons());
+  LayOut();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS UiBootDevicePopup::MakeButtons() {
+  TRY(enterSetup_.SetText(HiiGetString(Str::EnterSetup)));
+  enterSetup_.SetCallback([this] { buttonPressed_ = gSetupRequested = true; });
+
+  TRY(second_.SetText(HiiGetString(IsEmpty() ? Str::Reboot : Str::BootDefault)));
+  second_.SetCallback([this] {
+    if (IsEmpty()) gRuntimeServices->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+    buttonPressed_ = true;
+  });
+
+  const int labelWidth =
+      std::max(GetStringPixelWidth(enterSetup_.Text(), BodyFont()), GetStringPixelWidth(second_.Text(), BodyFont()));
+  const Extent size = {labelWidth + LabelPadding, ActiveLayout().PopupButtonHeight};
+  enterSetup_.SetDimensions(size);
+  second_.SetDimensions(size);
+  return EFI_SUCCESS;
+}
+
+void UiBootDevicePopup::LayOut() {
+  const ScreenLayout& layout = ActiveLayout();
+  const auto [side, top, bottom] = layout.ListBoxMetrics;
+  const Extent button = second_.Bounds.Size();
+  const int scrollBarRoom = HasScrollBar() ? ScrollBarRoom : 0;
+  const int listWidth = std::max(IsEmpty() ? 0 : MinimumNameWidth, TextWidth()) + NamePadding + scrollBarRoom;
+  const int listHeight = (IsEmpty() ? MessageRows : VisibleRows()) * layout.RowHeight;
+  CenterOnScreen({std::max(listWidth, 2 * button.Width + Gap) + 2 * side,
+                  top + TitleRowHeight + listHeight + bottom + Gap + button.Height + Gap});
+
+  PlaceRows(
+      {Bounds.X + side, Bounds.Y + top + TitleRowHeight, Bounds.Width - 2 * side - scrollBarRoom, layout.RowHeight});
+  const int buttonY = Bounds.Bottom() - Gap - button.Height;
+  enterSetup_.SetPosition({Bounds.Center().X - Gap / 2 - button.Width, buttonY});
+  second_.SetPosition({Bounds.Center().X + Gap / 2, buttonY});
+}
+
+EFI_STATUS UiBootDevicePopup::Draw() {
+  TRY(UiDeviceList::Draw());
+  TRY(enterSetup_.Draw());
+  TRY(second_.Draw());
+  const int y = second_.Bounds.Y - Gap;
+  return CreateLineLayer({Bounds.X + SeparatorMargins.Left, y}, {Bounds.Right() - SeparatorMargins.Right, y},
+                         SeparatorColor);
+}
+
+void UiBootDevicePopup::FocusOn(const UiControl& part) {
+  Focused = &part == this;
+  enterSetup_.SetFocus(&part == &enterSetup_);
+  second_.SetFocus(&part == &second_);
+}
+
+const UiControl& UiBootDevicePopup::NextInTabOrder() const {
+  if (enterSetup_.Focused) return second_;
+  if (second_.Focused) return *this;
+  return enterSetup_;
+}
+
+EFI_STATUS UiBootDevicePopup::HandleAction(ActionRecord& action) {
+  if (!Failed(enterSetup_.HandleAction(action)) || !Failed(second_.HandleAction(action))) {
+    return buttonPressed_ ? EFI_ABORTED : EFI_SUCCESS;
+  }
+  if (action.KeyCode() == ActionTab) {
+    FocusOn(NextInTabOrder());
+    return EFI_SUCCESS;
+  }
+  const EFI_STATUS status = UiDeviceList::HandleAction(action);
+  if (!Failed(status) && !IsEmpty()) FocusOn(*this);
+  return status;
+}
+
+}  // namespace
+
+EFI_STATUS RunBootDevicePopup() {
+  const auto popup = TRY(Make<UiBootDevicePopup>());
+  TRY(popup->Initialize());
+  TRY(RunModal(*popup));
+  if (const auto row = popup->Choice()) gBootMenuSelection = gBootNowEntries[*row].Index;
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

@@ -1,0 +1,38 @@
+#include "ui/popups/DeviceList.h"
+
+#include "core/lib/HiiString.h"
+#include "graphics/screen/Screen.h"
+#include "graphics/text/DrawText.h"
+#include "graphics/text/Font.h"
+#include "strings/Tokens.h"
+
+namespace foyer {
+
+EFI_STATUS UiDeviceList::SetRows(std::u16string_view title, Vector<String> rows) {
+  SetItems(std::move(rows));
+  SetCallback([this](std::optional<size_t> choice) {
+    choice_ = choice;
+    done_ = true;
+  });
+  Title = IsEmpty() ? HiiGetString(Str::Information) : TRY(String::Copy(title));
+  if (IsEmpty()) message_ = HiiGetString(Str::NoBootDevice);
+  return EFI_SUCCESS;
+}
+
+int UiDeviceList::TextWidth() const { return IsEmpty() ? GetStringPixelWidth(message_, BodyFont()) : WidestItem(); }
+
+EFI_STATUS UiDeviceList::Draw() {
+  if (!IsEmpty()) return UiListBox::Draw();
+  TRY(UiPopup::Draw());
+  Rect area = FirstRow();
+  area.Height *= MessageRows;
+  return DrawStringAt(area, message_, {BodyFont(), TextLayoutFlags::Center});
+}
+
+EFI_STATUS UiDeviceList::HandleAction(ActionRecord& action) {
+  if (IsEmpty()) return action.Code() == ActionEscape ? EFI_ABORTED : UiPopup::HandleAction(action);
+  const EFI_STATUS status = UiListBox::HandleAction(action);
+  return done_ ? EFI_ABORTED : status;
+}
+
+}  // namespace foyer

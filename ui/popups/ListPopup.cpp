@@ -1,0 +1,53 @@
+#include "ui/popups/ListPopup.h"
+
+#include <algorithm>
+
+#include "core/lib/HiiString.h"
+#include "graphics/text/Font.h"
+#include "ui/ModalLoop.h"
+#include "ui/popups/DeviceList.h"
+#include "ui/popups/PopupScreen.h"
+
+namespace foyer {
+namespace {
+
+constexpr int Cell = 8;
+constexpr int MinimumCells = 34;
+constexpr int SpareCells = 4;
+
+class UiListPopup : public UiDeviceList {
+ public:
+  EFI_STATUS Initialize(std::u16string_view title, Vector<String> rows) {
+    TRY(SetRows(title, std::move(rows)));
+    const int cells = std::max({MinimumCells, GetStringPixelWidth(Title, TitleFont) / Cell, TextWidth() / Cell});
+    LayOut((cells + SpareCells) * Cell, IsEmpty() ? MessageRows : 0);
+    return EFI_SUCCESS;
+  }
+};
+
+}  // namespace
+
+Result<size_t> ShowListPopup(std::u16string_view title, Vector<String> rows) {
+  PopupScreen screen;
+  TRY(screen.Status());
+  const auto popup = TRY(Make<UiListPopup>());
+  TRY(popup->Initialize(title, std::move(rows)));
+  TRY(RunModal(*popup));
+  if (!popup->Choice()) return EFI_ABORTED;
+  return *popup->Choice();
+}
+
+Result<size_t> ShowListPopup(EFI_HII_HANDLE strings, EFI_STRING_ID title, std::span<const ListPopupItem> items) {
+  Vector<String> rows;
+  Vector<size_t> itemOfRow;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Flag == ListPopupItem::Hidden) continue;
+    TRY(rows.Append(HiiGetString(strings, items[i].Token)));
+    TRY(itemOfRow.Append(i));
+  }
+  const String titleText = HiiGetString(strings, title);
+  if (titleText.IsNull() && !rows.empty()) return EFI_OUT_OF_RESOURCES;
+  return itemOfRow[TRY(ShowListPopup(titleText, std::move(rows)))];
+}
+
+}  // namespace foyer

@@ -1,0 +1,81 @@
+#include <algorithm>
+
+#include "browser/setup/Boxes.h"
+#include "graphics/screen/Screen.h"
+#include "ui/input/UiAction.h"
+#include "ui/popups/MessageBox.h"
+#include "ui/popups/PopupScreen.h"
+#include "ui/widgets/ProgressBar.h"
+
+namespace foyer {
+namespace {
+
+constexpr UINTN Complete = 100;
+
+class UiProgressBox : public UiMessageBox {
+ public:
+  EFI_STATUS Draw() override {
+    TRY(UiMessageBox::Draw());
+    bar_.Bounds = ProgressBarArea();
+    return bar_.Draw();
+  }
+
+  /// No loop runs this box, so it updates the screen itself.
+  EFI_STATUS Show(UINTN percent) {
+    bar_.SetProgress(Complete, static_cast<uint32_t>(std::min(percent, Complete)));
+    const DrawingGuard guard;
+    TRY(Draw());
+    UpdateScreen();
+    return EFI_SUCCESS;
+  }
+
+ private:
+  UiProgressBar bar_;
+};
+
+/// What a caller's handle points to.
+struct OpenProgressBox {
+  PopupScreen Screen;
+  UiProgressBox Box;
+};
+
+std::u16string_view TextOf(const CHAR16* text) { return text != nullptr ? text : u""; }
+
+EFI_STATUS Open(const CHAR16* title, const CHAR16* message, void*& handle) {
+  auto open = TRY(Make<OpenProgressBox>());
+  TRY(open->Screen.Status());
+  open->Box.SetStyle(Without(PopupStyle::Default, PopupStyle::CloseButton));
+  TRY(open->Box.Initialize(TextOf(title), TextOf(message), MessageBoxType::Progress));
+  TRY(open->Box.Show(0));
+  handle = open.Release();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Update(UiProgressBox& box, const CHAR16* message, UINTN percent, HotKey* key) {
+  if (message != nullptr) TRY(box.SetMessage(message));
+  TRY(box.Show(percent));
+  UiAction input;
+  TRY(input.GetAction());
+  if (key != nullptr) *key = input.AsHotKey();
+  return EFI_SUCCESS;
+}
+
+}  // namespace
+
+EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message,
+                           const CHAR16* /*legend*/, UINTN percent, void** box, HotKey* key) {
+  auto* open = box != nullptr && command != ProgressCommand::Open ? static_cast<OpenProgressBox*>(*box) : nullptr;
+  switch (command) {
+    case ProgressCommand::Open:
+      return box != nullptr ? Open(title, message, *box) : EFI_INVALID_PARAMETER;
+    case ProgressCommand::Update:
+      return open != nullptr ? Update(open->Box, message, percent, key) : EFI_UNSUPPORTED;
+    case ProgressCommand::Close:
+      if (open != nullptr) *box = nullptr;
+      Owned<OpenProgressBox>(open).Reset();
+      break;
+  }
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer
