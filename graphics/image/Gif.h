@@ -31,10 +31,6 @@ class GifDecoder {
   GifRegion Changed() const { return changed_; }
 
  private:
-  struct Palette {
-    uint32_t Colors[256];
-  };
-
   /// A string of pixels is a shorter string and one more index.
   struct LzwTables {
     static constexpr uint32_t Size = 4096;
@@ -44,8 +40,8 @@ class GifDecoder {
   };
 
   struct Tables {
-    Palette Global;
-    Palette Local;
+    ImagePalette Global;
+    ImagePalette Local;
     LzwTables Lzw;
   };
 
@@ -53,7 +49,7 @@ class GifDecoder {
 
   explicit GifDecoder(ByteSpan data) : in_(data, EFI_UNSUPPORTED) {}
 
-  EFI_STATUS ReadPalette(uint8_t flags, Palette& palette);
+  EFI_STATUS ReadPalette(uint8_t flags, ImagePalette& palette);
   EFI_STATUS DrawImage(int transparentIndex);
   EFI_STATUS DecodeLzw(FrameWriter& out);
   void NoteChanged(GifRegion frame);

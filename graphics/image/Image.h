@@ -19,13 +19,14 @@ struct ImageRecord {
   bool HasAlpha = false;
 };
 
+struct ImagePalette {
+  uint32_t Colors[256] = {};
+};
+
 /// A BMP counts as `Other`.
 ImageFormatId DetectImageFormat(ByteSpan data);
 
 /// Any of the five formats. Of an animated GIF, the first frame; graphics/image/Gif.h plays the rest.
 Result<ImageRecord> DecodeImage(ByteSpan data);
-
-/// For the decoders: a picture of this size, if it is within the limit, with its pixels not yet written.
-Result<ImageRecord> AllocateImage(uint64_t width, uint64_t height);
 
 }  // namespace foyer
