@@ -57,7 +57,7 @@ class PixelBuffer {
   PixelBuffer(PixelBuffer&& other) noexcept : pixels_(std::move(other.pixels_)), size_(std::exchange(other.size_, {})) {}
   PixelBuffer& operator=(PixelBuffer&& other) noexcept;
 
-  /// For a buffer whose every pixel is about to be written. A negative size counts as 0.
+  /// For a buffer whose every pixel is about to be written. A size without area gives the empty buffer.
   static Result<PixelBuffer> Uninitialized(Extent size);
   static Result<PixelBuffer> Copy(PixelView source);
 

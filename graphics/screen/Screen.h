@@ -38,7 +38,7 @@ inline FontSize BodyFont() { return ActiveLayout().Font; }
 /// Makes a screen for the output's current mode, picks its layout and speeds up the platform's timer. The variable must
 /// outlive the screen: it is read again for every update. Flows call `StartGraphicsScreen`, which does this and more.
 [[nodiscard]] EFI_STATUS InitGraphicsScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* const& output);
-/// Empties the layer list, forgets the cached pictures and puts the timer back. Does nothing without a screen.
+/// Empties the layer list and puts the timer back. Does nothing without a screen.
 void FreeGraphicsScreen();
 
 /// Composes the visible layers and sends what changed.

@@ -1,0 +1,51 @@
+// The little of a C library that FreeType needs in this configuration. This header is C.
+#pragma once
+
+#include <limits.h>
+#include <stdarg.h>
+#include <stddef.h>
+
+#define ft_ptrdiff_t ptrdiff_t
+
+#define FT_CHAR_BIT CHAR_BIT
+#define FT_USHORT_MAX USHRT_MAX
+#define FT_INT_MIN INT_MIN
+#define FT_INT_MAX INT_MAX
+#define FT_UINT_MAX UINT_MAX
+#define FT_LONG_MIN LONG_MIN
+#define FT_LONG_MAX LONG_MAX
+#define FT_ULONG_MAX ULONG_MAX
+#define FT_LLONG_MIN LLONG_MIN
+#define FT_LLONG_MAX LLONG_MAX
+#define FT_ULLONG_MAX ULLONG_MAX
+
+#define ft_memchr __builtin_memchr
+#define ft_memcmp __builtin_memcmp
+#define ft_memcpy __builtin_memcpy
+#define ft_memmove __builtin_memmove
+#define ft_memset __builtin_memset
+#define ft_strlen __builtin_strlen
+
+#define ft_jmp_buf FontJumpBuffer
+#define ft_setjmp(buffer) __builtin_setjmp((void**)&(buffer))
+#define ft_longjmp(buffer, value) __builtin_longjmp((void**)&(buffer), 1)
+
+// NOLINTBEGIN(modernize-*)
+typedef void* FontJumpBuffer[5];
+
+static inline int ft_strncmp(const char* first, const char* second, size_t limit) {
+  for (; limit > 0; --limit, ++first, ++second) {
+    if (*first != *second || *first == 0) return (unsigned char)*first - (unsigned char)*second;
+  }
+  return 0;
+}
+
+static inline int ft_strcmp(const char* first, const char* second) { return ft_strncmp(first, second, (size_t)-1); }
+
+static inline const char* ft_strstr(const char* text, const char* wanted) {
+  for (; ft_strncmp(text, wanted, ft_strlen(wanted)) != 0; ++text) {
+    if (*text == 0) return NULL;
+  }
+  return text;
+}
+// NOLINTEND(modernize-*)
