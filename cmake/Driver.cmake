@@ -13,8 +13,8 @@ list(REMOVE_ITEM driver_sources ${library_sources})
 foyer_library(driver ${driver_sources})
 add_dependencies(driver_efi generated_headers)
 add_dependencies(driver_host generated_headers)
-target_link_libraries(driver_host PUBLIC support_host)
-set(FOYER_DRIVER_OBJECTS driver_efi support_efi)
+target_link_libraries(driver_host PUBLIC support_host freetype_host)
+set(FOYER_DRIVER_OBJECTS driver_efi support_efi freetype_efi)
 
 # What the compiler expects of a C and C++ runtime.
 add_library(runtime_efi OBJECT EXCLUDE_FROM_ALL platform/Runtime.cpp)

@@ -110,8 +110,11 @@ struct ScreenLayout {
     int ExtraTextWidth, ExtraListWidth, TextInset;
   } LanguageListMetrics;
   struct {
+    /// Of the button that marks an item. The page's button follows on its right.
     Point Position;
-    int Geometry[6];
+    MarginPair TextMargins;
+    Extent PageButtonSize;
+    FontSize Font;
     ImageTriple PageImages;
     ImagePair MarkImages;
   } FavoriteButtons;

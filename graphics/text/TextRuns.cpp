@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/lib/TextEscapes.h"
+#include "core/post/TextEscapes.h"
 #include "graphics/screen/Screen.h"
 
 namespace foyer {

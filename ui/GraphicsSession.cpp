@@ -1,0 +1,45 @@
+#include "ui/GraphicsSession.h"
+
+#include "core/lib/Services.h"
+#include "core/post/Display.h"
+#include "core/post/TextScreen.h"
+#include "graphics/FvImage.h"
+#include "graphics/screen/FixedLayers.h"
+#include "graphics/screen/Screen.h"
+#include "graphics/text/Font.h"
+#include "ui/widgets/Tooltip.h"
+
+namespace foyer {
+namespace {
+
+constexpr EFI_GUID GraphicsStartNotifyProtocol = "F504F8FE-7527-4B85-AE0B-EBBFB5BF0716"_guid;
+
+EFI_STATUS BuildScreen() {
+  SetConsoleTextMode();
+  ClearPostScreen(NormalText);
+  TRY(InitGraphicsScreen(gGraphicsOutput));
+  SignalProtocolEvent(GraphicsStartNotifyProtocol);
+  TRY(CreateBackgroundLayers());
+  return LoadFontPack();
+}
+
+}  // namespace
+
+EFI_STATUS StartGraphicsScreen() {
+  StopGraphicsScreen();
+  const EFI_STATUS status = BuildScreen();
+  if (Failed(status)) StopGraphicsScreen();
+  return status;
+}
+
+void StopGraphicsScreen() {
+  if (!gGraphicsScreen.IsRunning()) return;
+  const DrawingGuard guard;
+  DestroyTooltip();
+  FreeFixedLayers();
+  FreeGraphicsScreen();
+  FreeFvImages();
+  FreeFontPack();
+}
+
+}  // namespace foyer
