@@ -40,7 +40,7 @@ EFI_STATUS CreateFfsGuidImageLayer(Point position, std::u16string_view text) {
 
 EFI_STATUS CreateSeparatorLayer(Rect row) {
   const auto& colors = ActiveLayout().SeparatorColors;
-  PixelBuffer line = TRY(PixelBuffer::Uninitialized({row.Width, std::size(colors)}));
+  PixelBuffer line = TRY(PixelBuffer::Uninitialized({row.Width, static_cast<int>(std::size(colors))}));
   for (int y = 0; y < line.Height(); ++y) ClearCanvas(line.View().Region({0, y, row.Width, 1}), colors[y]);
   const Point position = row.Centered(line.Size());
   return AddOneShotLayer(position, std::move(line), {.PerPixelAlpha = true});

@@ -6,7 +6,7 @@
 #include "core/lib/Services.h"
 #include "graphics/screen/LayerList.h"
 #include "platform/uefi/GraphicsOutput.h"
-#include "platform/uefi/Timer.h"
+#include "platform/uefi/TimerArch.h"
 
 namespace foyer {
 namespace {

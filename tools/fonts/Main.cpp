@@ -1,5 +1,6 @@
 // fonts_tool PACK LIST FIRST-LAST FONT...: packs TrueType files, each for a range of hexadecimal character codes, and
 // writes the list that puts the pack into the firmware volume.
+#include <cstdio>
 #include <stdexcept>
 
 #include "graphics/text/FontPack.h"
@@ -15,6 +16,14 @@ FontPackEntry ParseRange(const std::string& range) {
   size_t dash = 0;
   const auto first = static_cast<char16_t>(std::stoul(range, &dash, 16));
   return {.FirstChar = first, .LastChar = static_cast<char16_t>(std::stoul(range.substr(dash + 1), nullptr, 16))};
+}
+
+std::string GuidText(const EFI_GUID& guid) {
+  const uint8_t* last = guid.Data4;
+  char text[40];
+  std::snprintf(text, sizeof(text), "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.Data1, guid.Data2,
+                guid.Data3, last[0], last[1], last[2], last[3], last[4], last[5], last[6], last[7]);
+  return text;
 }
 
 void PackFonts(const std::vector<std::string>& arguments) {

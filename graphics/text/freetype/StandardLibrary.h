@@ -48,4 +48,18 @@ static inline const char* ft_strstr(const char* text, const char* wanted) {
   }
   return text;
 }
+
+// By insertion: it only ever sorts a font's table of sizes, which has at most 255 rows.
+static inline void ft_qsort(void* items, size_t count, size_t size, int (*compare)(const void*, const void*)) {
+  char* const first = (char*)items;
+  for (size_t i = 1; i < count; ++i) {
+    for (char* at = first + i * size; at > first && compare(at - size, at) > 0; at -= size) {
+      for (char* byte = at; byte < at + size; ++byte) {
+        const char held = *byte;
+        *byte = *(byte - size);
+        *(byte - size) = held;
+      }
+    }
+  }
+}
 // NOLINTEND(modernize-*)
