@@ -67,7 +67,10 @@ int FirstLineTop(const TextStyle& style, int height, int lineCount) {
 
 void PutLine(Canvas canvas, int top, const TextBitmap& line, const TextStyle& style, bool blend) {
   const int spare = canvas.Width() - line.Width();
-  const int x = Has(style.Flags, Center) ? spare / 2 : Has(style.Flags, Right) ? spare : Has(style.Flags, Indent) ? IndentWidth : 0;
+  const int x = Has(style.Flags, Center)   ? spare / 2
+                : Has(style.Flags, Right)  ? spare
+                : Has(style.Flags, Indent) ? IndentWidth
+                                           : 0;
   BlendPixelRect(canvas, {x, top + style.Font.Height - line.Ascent}, line.Pixels, blend);
 }
 
@@ -90,7 +93,8 @@ EFI_STATUS DrawBlock(Canvas canvas, TextBlock& block, const TextStyle& style) {
 /// The text, or with `Ellipsis` as much of it as leaves room for three dots in a box that has a width.
 Result<String> FitToWidth(std::u16string_view text, const TextStyle& style, int width) {
   constexpr std::u16string_view Dots = u"...";
-  const size_t fitting = Has(style.Flags, Ellipsis) && width > 0 ? GetFittingCharCount(text, style.Font, width) : text.size();
+  const size_t fitting =
+      Has(style.Flags, Ellipsis) && width > 0 ? GetFittingCharCount(text, style.Font, width) : text.size();
   String fitted = TRY(String::Copy({text.data(), fitting}));
   if (fitting < text.size() && fitting > Dots.size()) {
     fitted.Truncate(fitting - Dots.size() - 1);
@@ -175,7 +179,7 @@ EFI_STATUS DrawStringAt(Rect box, std::u16string_view text, const TextStyle& sty
   if (!HasTextEscapes(text)) return CreateStringLayerEllipsis(box, text, style);
   if (Has(style.Flags, Ellipsis)) return DrawEscapedLine(box.Origin(), box.Width, NextLine(text), style);
 
-  const WrappedText wrapped = TRY(WrapTextToWidth(text, style.Font, box.Width > 0 ? box.Width : INT32_MAX));
+  const WrappedLines wrapped = TRY(WrapTextToWidth(text, style.Font, box.Width > 0 ? box.Width : INT32_MAX));
   std::u16string_view lines = wrapped.Lines;
   for (int y = box.Y; !lines.empty() && y < gGraphicsScreen.Height; y += style.Font.LineHeight()) {
     TRY(DrawEscapedLine({box.X, y}, box.Width, NextLine(lines), style));

@@ -37,9 +37,9 @@ Result<String> WithoutCarriageReturns(std::u16string_view text) {
 
 }  // namespace
 
-Result<WrappedText> WrapTextToWidth(std::u16string_view text, FontSize font, int maximumWidth) {
+Result<WrappedLines> WrapTextToWidth(std::u16string_view text, FontSize font, int maximumWidth) {
   const String cleaned = TRY(WithoutCarriageReturns(text));
-  WrappedText wrapped;
+  WrappedLines wrapped;
   for (std::u16string_view rest = cleaned; !rest.empty();) {
     std::u16string_view paragraph = NextLine(rest);
     do {

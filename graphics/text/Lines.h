@@ -6,14 +6,14 @@
 
 namespace foyer {
 
-struct WrappedText {
+struct WrappedLines {
   /// A line list. Its view spans all lines, so pass it on as a view and never as a terminated text.
   String Lines;
   int LineCount = 0;
 };
 
 /// Breaks at line feeds, at blanks, and where there is none (or in CJK text) between any two characters.
-Result<WrappedText> WrapTextToWidth(std::u16string_view text, FontSize font, int maximumWidth);
+Result<WrappedLines> WrapTextToWidth(std::u16string_view text, FontSize font, int maximumWidth);
 
 /// The characters before the first line feed, NUL or the end.
 size_t GetLineLength(std::u16string_view text);
