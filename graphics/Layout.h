@@ -99,7 +99,7 @@ struct ScreenLayout {
   } TabMetrics;
   MarginPair TabTextMargins;
   struct {
-    int X, Y, MaximumWidth;
+    int X, Length, MaximumWidth;
   } TitlePathMetrics;
   Rect ClockRect;
   Rect LanguageSelectorRect;

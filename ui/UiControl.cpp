@@ -19,6 +19,11 @@ void UiControl::SetPosition(Point position) { Bounds = Rect::At(position, Bounds
 
 void UiControl::SetDimensions(Extent size) { Bounds = Rect::At(Bounds.Origin(), size); }
 
+Point UiControl::PointerRest() const {
+  constexpr int FromRightEdge = 40;
+  return {Bounds.Right() - FromRightEdge, Bounds.Center().Y};
+}
+
 bool UiControl::IsShown() const {
   const ConditionResult condition = CheckControlCondition(Record);
   return condition == ConditionResult::Normal || condition == ConditionResult::GrayedOut;

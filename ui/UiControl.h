@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser/data/Records.h"
+#include "core/lib/Vector.h"
 #include "graphics/Layout.h"
 #include "ui/UiObject.h"
 
@@ -21,12 +22,19 @@ class UiControl : public UiObject {
   /// Opens the popup of a widget that was reached with Tab.
   virtual EFI_STATUS Activate() { return EFI_UNSUPPORTED; }
 
+  /// Whether the click that gives the control the focus also works it.
+  virtual bool ActsOnFirstClick() const { return false; }
+  /// Where the wheel leaves the pointer when it moves the focus here.
+  virtual Point PointerRest() const;
+
   /// False while a condition hides the control; one that is grayed out is still shown.
   bool IsShown() const;
   bool IsGrayedOut() const;
 
   /// A copy of the record's head; all zeros for a widget.
   ControlRecord Record = {};
+  /// The opcodes that the record points at, when they were made for this control.
+  Buffer OwnedOpcodes;
   Rect Bounds;
   /// Of the frame that holds the control; set before it is sized.
   FrameKind Frame = FrameKind::Items;

@@ -7,9 +7,6 @@ namespace foyer {
 
 class UiHeader;
 
-/// Which part of the page the keyboard is on. Tab goes through them in this order.
-enum class HeaderFocus : uint8_t { MainFrame, HelpText, LanguageSelector, Clock };
-
 class UiApplication : public UiObject {
  public:
   UiApplication();
@@ -29,6 +26,10 @@ class UiApplication : public UiObject {
   size_t PageCount() const { return pages_.size(); }
   UiPage* Page(size_t index) const { return index < pages_.size() ? pages_[index].Get() : nullptr; }
   UiPage* CurrentPage() const { return Page(PageIndex); }
+  /// Null for a top-level page.
+  UiPage* ParentOf(const UiPage& page) const {
+    return page.Record.ParentPageId != 0 ? Page(page.Record.ParentPageId) : nullptr;
+  }
 
   /// Builds the page in the slot of the record's id, and retires the one that was there.
   EFI_STATUS AddPage(const PageRecord& record);
@@ -47,6 +48,7 @@ class UiApplication : public UiObject {
   bool Leave = false;
   /// The "System Language" question, which the language selector shows in place of a row.
   std::optional<ControlRecord> LanguageQuestion;
+  Buffer LanguageOpcodes;
 
  private:
   Owned<UiHeader> header_;
@@ -60,16 +62,13 @@ extern HeaderFocus gUiHeaderFocus;
 /// Null outside setup.
 UiPage* CurrentUiPage();
 
-/// Whether the key belongs to one of the application's hot keys.
-bool IsApplicationHotkey(const KeyCodeRecord& key);
+/// True, and the message has been shown, when one of the current page's checks fails.
+bool IsCurrentPageInconsistent();
 
 /// Esc as a form's exit command: goes to the parent page, or on a top page asks whether to discard and leave.
 void UiGoToParentPage();
 
 /// Draws the clock of the current page, if setup is running, for a modal screen that keeps it going.
 void UiFrameRefreshClock();
-
-/// Takes the header font that the layout lists for `PlatformLang`.
-void SelectHeaderFontForLanguage();
 
 }  // namespace foyer

@@ -48,6 +48,8 @@ class UiFrame : public UiObject {
   UiControl* OpenControl() const;
   /// False, and nothing changes, when the control refuses.
   bool FocusControl(size_t index);
+  /// Focuses the control of a question, and scrolls to it.
+  void FocusQuestion(uint16_t questionId);
   /// Scrolls to the top and focuses the first control that will.
   void Rewind();
 
@@ -56,24 +58,31 @@ class UiFrame : public UiObject {
   void RestorePlace(const Place& place);
 
  private:
-  enum class Direction : int { Up = -1, Down = 1 };
+  enum class Direction : bool { Up, Down };
+  static size_t Step(size_t index, Direction direction) { return direction == Direction::Up ? index - 1 : index + 1; }
+
+  void AddRootPageRows();
 
   // Drawing
   EFI_STATUS DrawRows();
   void PlaceRows();
-  EFI_STATUS DrawScrollBar();
+  EFI_STATUS DrawScrollBar(int total);
 
   // Scrolling and the focus
+  int UsableHeight() const;
   int RowHeight(size_t index) const;
   int HeightOfRows(size_t first, size_t end) const;
   size_t FarthestVisible(size_t from, Direction direction) const;
   bool IsInView(size_t index) const { return index >= firstVisible_ && index <= lastVisible_; }
   void ShowFrom(size_t first);
   void ShowUpTo(size_t last);
-  void FocusFirstInView(Direction direction);
+  void FillViewFrom(size_t first);
+  bool FocusInView(size_t start, Direction direction);
   void DropFocus();
   void DropFocusOutOfView();
+  void SettleFocus();
   EFI_STATUS MoveFocus(Direction direction);
+  void TurnTo(size_t first, Direction towards);
   void ScrollUp();
   void ScrollDown();
   void ScrollToOffset(int offset);

@@ -27,15 +27,10 @@ class UiHeader {
   EFI_STATUS HandleMouse(ActionRecord& action, const TabList& tabs);
 
  private:
-  struct Tab {
-    UiButton Face;
-    UiButton Icon;
-  };
-
   EFI_STATUS DrawTab(size_t index, Point position, const UiPage& page, bool current);
   EFI_STATUS DrawTitlePath(const TabList& tabs) const;
 
-  std::array<Tab, MaximumTabs> tabs_;
+  std::array<UiButton, MaximumTabs> tabs_;
   UiButton back_;
   /// What the buttons' callbacks found in the action at hand.
   std::optional<size_t> clickedTab_;

@@ -9,6 +9,9 @@ namespace foyer {
 
 class UiMemo;
 
+/// Which part of the page the keyboard is on. Tab goes through them in this order.
+enum class HeaderFocus : uint8_t { MainFrame, HelpText, LanguageSelector, Clock };
+
 class UiPage : public UiObject {
  public:
   EFI_STATUS Initialize(const PageRecord& record);
@@ -34,8 +37,11 @@ class UiPage : public UiObject {
  private:
   EFI_STATUS FillFrame(UiFrame& frame, const PageRecord& record);
   UiFrame* OpenFrame();
+  /// The one control of a frame other than the main one, or null.
+  UiControl* Widget(FrameKind kind) { return Frame(kind).FocusedControl(); }
   void UpdateHelp();
   EFI_STATUS Route(ActionRecord& action);
+  HeaderFocus NextHeaderFocus();
   EFI_STATUS HandleHeaderFocusKey(UiActionCode code);
 
   std::array<UiFrame, std::extent_v<decltype(ScreenLayout::FrameTable)>> frames_;

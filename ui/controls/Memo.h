@@ -7,6 +7,9 @@
 
 namespace foyer {
 
+/// A help text may begin with this, the GUID of an icon for its menu item, and a blank. None of that is shown.
+inline constexpr std::u16string_view MenuIconPrefix = u"KLMGUID:";
+
 /// A subtitle statement. It is as tall as its wrapped text, and may stand for a line or a picture instead.
 class UiSubtitle : public UiControl {
  public:

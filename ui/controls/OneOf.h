@@ -13,6 +13,7 @@ class UiOneOf : public UiValueControl {
   EFI_STATUS Initialize(const ControlRecord& record);
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
+  bool ActsOnFirstClick() const override { return true; }
 
   /// The index of the option that is shown, or that was chosen last.
   size_t Current() const { return current_; }
@@ -26,6 +27,7 @@ class UiOneOf : public UiValueControl {
 
   /// Opens `list_` on the options that have a text, in their order in `options_`, and selects `current_`.
   EFI_STATUS OpenList();
+  EFI_STATUS DrawList();
   /// The index in `options_` of the list's selection.
   size_t SelectedOption() const;
   void CloseList();
@@ -39,7 +41,8 @@ class UiOneOf : public UiValueControl {
  private:
   enum class Step : bool { Minus, Plus };
 
-  bool IsOrderPosition() const;
+  Result<Vector<String>> ListedTexts() const;
+  void SelectCurrentInList();
   bool MakeCurrent(uint64_t value);
   void ReadValue();
   EFI_STATUS Select(const ActionRecord& action);

@@ -26,7 +26,7 @@ EFI_STATUS UiOrderedList::ReadOrder() {
 }
 
 EFI_STATUS UiOrderedList::Draw() {
-  if (list_) return list_->Draw();
+  if (list_) return DrawList();
   if (!IsShown()) return EFI_UNSUPPORTED;
   TRY(ReadOrder());
   const ScopedValue showFirst(current_, 0);

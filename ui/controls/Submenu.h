@@ -10,8 +10,13 @@ class UiSubmenu : public UiSetupControl {
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
   void SetDimensions(Extent size) override;
+  bool ActsOnFirstClick() const override { return true; }
+  Point PointerRest() const override { return Bounds.Center(); }
 
  private:
+  Rect ItemArea() const;
+  EFI_GUID Icon() const;
+  void ShowDestination() const;
   void Follow();
 };
 

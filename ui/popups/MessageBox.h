@@ -36,6 +36,7 @@ class UiMessageBox : public UiPopup {
   EFI_STATUS LabelButtons(std::span<const String> customLabels);
   void FitToText(std::u16string_view message);
   void PlaceButtons();
+  bool HandleMouse(ActionRecord& action);
   EFI_STATUS HandleKey(UiActionCode code);
 
   MessageBoxType type_ = MessageBoxType::TextOnly;

@@ -74,6 +74,8 @@ class UiButton : public UiControl {
 
   /// Keeps a copy. Of a label with colour escapes only the first run is shown.
   EFI_STATUS SetText(std::u16string_view text);
+  /// The same, but a label wider than `width` is cut and ends in "...".
+  EFI_STATUS SetFittedText(std::u16string_view text, int width);
   std::u16string_view Text() const { return text_; }
   /// Puts the label's top left corner here, inside the button, instead of where the style would.
   void SetTextPosition(Point position);

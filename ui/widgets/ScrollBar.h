@@ -13,7 +13,7 @@ enum class ScrollCode : uint8_t {
   ThumbTop = 3,
   /// A click below the thumb, or a drag downwards: `Value` is where its bottom is to go.
   ThumbBottom = 4,
-  /// The thumb was dragged against an end: `Value` is again its bottom.
+  /// The thumb was dragged as far down as it goes: `Value` is again its bottom.
   TrackEnd = 6,
 };
 
@@ -70,7 +70,7 @@ class UiScrollBar : public UiControl {
   Rect Thumb() const;
   void PlaceArrows();
   EFI_STATUS DrawHoveredThumb() const;
-  bool Drag(int pointerY);
+  void Drag(int pointerY) const;
   bool ClickTrack(Point pointer) const;
   void Report(ScrollCode code, int value = 0) const;
 

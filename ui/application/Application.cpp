@@ -1,0 +1,115 @@
+#include "ui/application/Application.h"
+
+#include "browser/forms/Conditions.h"
+#include "browser/forms/FormSets.h"
+#include "browser/setup/Saving.h"
+#include "core/lib/Scope.h"
+#include "ui/application/Header.h"
+#include "ui/application/Hotkeys.h"
+
+namespace foyer {
+
+constinit UiApplication* gUiApplication = nullptr;
+constinit HeaderFocus gUiHeaderFocus = HeaderFocus::MainFrame;
+
+namespace {
+
+/// A lock key, or a modifier going up or down: nothing that anyone should answer.
+bool IsBareModifier(const KeyCodeRecord& key) {
+  constexpr uint32_t CapsLock = 31;
+  constexpr uint32_t NumLock = 85;
+  constexpr uint32_t ScrollLock = 103;
+  if (key.PhysicalKey == CapsLock || key.PhysicalKey == NumLock || key.PhysicalKey == ScrollLock) return true;
+  return key.ScanCode == 0 && key.UnicodeChar == 0;
+}
+
+}  // namespace
+
+UiApplication::UiApplication() = default;
+
+UiApplication::~UiApplication() {
+  DestroyRetiredObjects();
+  gUiHeaderFocus = HeaderFocus::MainFrame;
+}
+
+EFI_STATUS UiApplication::Initialize() {
+  if (CurrentLists().PageCount() == 0) return EFI_OUT_OF_RESOURCES;
+  header_ = TRY(Make<UiHeader>());
+  TRY(pages_.Resize(CurrentLists().PageCount()));
+  // A page that cannot be built leaves its slot empty, and the others keep their ids.
+  for (size_t index = 0; index < pages_.size(); ++index) AddPage(*GetPageRecord(index));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS UiApplication::Draw() {
+  UiPage* page = CurrentPage();
+  return page != nullptr ? page->Draw() : EFI_NOT_FOUND;
+}
+
+EFI_STATUS UiApplication::HandleAction(ActionRecord& action) {
+  if (!action.IsKey()) return EFI_UNSUPPORTED;
+  const UiHotkey* hotkey = FindApplicationHotkey(action.Key);
+  if (hotkey == nullptr) return IsBareModifier(action.Key) ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  hotkey->Handler();
+  action.ClearAction();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
+  const EFI_STATUS status = CurrentPage() != nullptr ? CurrentPage()->HandleAction(action) : EFI_UNSUPPORTED;
+
+  // What other drivers have changed meanwhile waits for the user to finish an edit.
+  if (CurrentPage() == nullptr || !CurrentPage()->HasActiveEdit()) {
+    RefreshSignalledQuestions();
+    if (ApplyHiiPackageNotifications() == EFI_SUCCESS) Redraw = true;
+  }
+  DestroyRetiredObjects();
+  return status;
+}
+
+EFI_STATUS UiApplication::AddPage(const PageRecord& record) {
+  const size_t index = record.PageId;
+  if (index >= pages_.size()) TRY(pages_.Resize(index + 1));
+  RemovePage(index);
+  if (record.HiiHandle == nullptr || record.HiiHandle == RemovedPageHandle()) return EFI_SUCCESS;
+
+  // Conditions that are evaluated while the controls are made must see their own page as the current one.
+  const ScopedValue current(PageIndex, index);
+  auto page = TRY(Make<UiPage>());
+  TRY(page->Initialize(record));
+  pages_[index] = std::move(page);
+  return EFI_SUCCESS;
+}
+
+void UiApplication::RemovePage(size_t index) {
+  if (index < pages_.size()) Retire(std::move(pages_[index]));
+}
+
+void UiApplication::ShowPage(size_t index) {
+  if (Page(index) != nullptr) PageIndex = index;
+  Redraw = true;
+}
+
+UiPage* CurrentUiPage() { return gUiApplication != nullptr ? gUiApplication->CurrentPage() : nullptr; }
+
+bool IsCurrentPageInconsistent() {
+  const PageRecord* record = gUiApplication != nullptr ? GetPageRecord(gUiApplication->PageIndex) : nullptr;
+  return record != nullptr && CheckInconsistency(*record);
+}
+
+void UiGoToParentPage() {
+  UiPage* page = CurrentUiPage();
+  if (page == nullptr) return;
+  if (page->Record.ParentPageId == 0) {
+    gUiApplication->Leave = DiscardChangesAndExit();
+  } else {
+    page->GoToParent();
+  }
+}
+
+void UiFrameRefreshClock() {
+  UiPage* page = CurrentUiPage();
+  if (page != nullptr) page->Frame(FrameKind::Clock).Draw();
+}
+
+}  // namespace foyer
