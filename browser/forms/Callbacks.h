@@ -35,9 +35,6 @@ class [[nodiscard]] DriverCall {
   ScopedValue<uint32_t> variable_;
 };
 
-/// The protocol of the driver that published a form set.
-Result<EFI_HII_CONFIG_ACCESS_PROTOCOL*> FindConfigAccess(EFI_HII_HANDLE handle);
-
 /// Before a new value goes into the cache: keeps an interactive question's old one for the next callback. Null only
 /// drops the last snapshot.
 void SnapshotControlValue(const ControlRecord* control);

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "browser/data/Records.h"
-#include "core/lib/String.h"
+#include "core/lib/DevicePath.h"
+#include "platform/uefi/HiiConfigAccess.h"
 
 namespace foyer {
+
+/// Of the driver that published a form set.
+Result<EFI_HII_CONFIG_ACCESS_PROTOCOL*> FindConfigAccess(EFI_HII_HANDLE handle);
+Result<DevicePathView> GetHiiHandleDevicePath(EFI_HII_HANDLE handle);
 
 /// "GUID=...&NAME=...&PATH=...", with the device path of the variable's driver.
 Result<String> BuildConfigHeader(const VariableRecord& variable);
