@@ -22,7 +22,8 @@ Result<Buffer> TextAsField(const ControlRecord& control, std::u16string_view tex
 
 /// No wider than the default, nor than the field.
 Result<Buffer> DefaultAsField(const ControlRecord& control, ByteSpan value) {
-  if (!HoldsText(control)) return Buffer::Copy(value.first(std::min<size_t>(value.size(), GetStorageWidth(control.Opcode))));
+  if (!HoldsText(control))
+    return Buffer::Copy(value.first(std::min<size_t>(value.size(), GetStorageWidth(control.Opcode))));
   const auto token = static_cast<EFI_STRING_ID>(NumberFromBytes(value));
   return TextAsField(control, token != 0 ? HiiGetString(control.HiiHandle, token) : String());
 }
@@ -52,21 +53,6 @@ EFI_STATUS SetControlDefault(const ControlRecord& control, ByteSpan value) {
 
 EFI_STATUS WriteControlDefault(VariableCache& cache, const ControlRecord& control, ByteSpan value) {
   return cache.WriteField(control.VariableIndex, GetQuestionVarOffset(control), TRY(DefaultAsField(control, value)));
-}
-
-EFI_STATUS LoadDefaultsIntoCache(VariableCache& cache, DefaultKind kind) {
-  TRY(LoadVariableSnapshot(cache));
-  for (const PageRecord* page : CurrentLists().Pages()) {
-    if (!IsLive(page)) continue;
-    for (const ControlRecord* control : page->Controls) {
-      const VariableRecord* variable = GetVariableRecord(control->VariableIndex);
-      if (control->DefaultWidth == 0 || variable == nullptr) continue;
-      if (IsDirectNvramVariable(control->VariableIndex, *variable)) continue;
-      WriteControlDefault(cache, *control,
-                          kind == DefaultKind::FailSafe ? control->FailSafeDefault() : control->StandardDefault());
-    }
-  }
-  return EFI_SUCCESS;
 }
 
 EFI_STATUS LoadExpressionDefault(const ControlRecord& control, bool asStandard) {

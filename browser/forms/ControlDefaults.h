@@ -5,14 +5,9 @@
 
 namespace foyer {
 
-enum class DefaultKind : uint8_t { Standard, FailSafe };
-
 /// Writes one of a control's defaults into its field of a cache. A string's default is a token, and its text is
 /// written.
 EFI_STATUS WriteControlDefault(VariableCache& cache, const ControlRecord& control, ByteSpan value);
-
-/// Fills a cache with every variable as stored, and then with the defaults of the questions that are kept by drivers.
-EFI_STATUS LoadDefaultsIntoCache(VariableCache& cache, DefaultKind kind);
 
 /// Evaluates the default of a control that has `ControlFlags::ExpressionDefault` and makes it the control's value; with
 /// `asStandard` also its standard default.

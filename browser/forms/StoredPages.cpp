@@ -8,12 +8,15 @@
 namespace foyer {
 namespace {
 
-GuidRecord GuidRecordOf(const FormPackage& package) { return {package.Head().Guid, package.Class(), package.SubClass()}; }
+GuidRecord GuidRecordOf(const FormPackage& package) {
+  return {package.Head().Guid, package.Class(), package.SubClass()};
+}
 
 FormSetEntry* FindFormSetOfForm(std::span<FormSetEntry> formSets, const PageHead& page) {
   const GuidRecord* wanted = gSetupData.Lists.Guid(page.GuidIndex);
   for (FormSetEntry& entry : formSets) {
-    if (wanted != nullptr && GuidRecordOf(entry.Package) == *wanted && entry.Package.HasForm(page.FormId)) return &entry;
+    if (wanted != nullptr && GuidRecordOf(entry.Package) == *wanted && entry.Package.HasForm(page.FormId))
+      return &entry;
   }
   return nullptr;
 }
@@ -38,7 +41,8 @@ Result<Opcodes> Relocate(const ControlRecord& stored, const FormPackage& package
   if (stored.OpcodeOffset != 0 && found.Opcode == nullptr) return EFI_NOT_FOUND;
   if (stored.ConditionOffset == 0) return found;
   found.Condition = package.OpcodeAt(stored.OpcodeOffset + stored.ConditionOffset);
-  if (!IsCondition(found.Condition) || (found.Opcode != nullptr && found.Condition > found.Opcode)) return EFI_NOT_FOUND;
+  if (!IsCondition(found.Condition) || (found.Opcode != nullptr && found.Condition > found.Opcode))
+    return EFI_NOT_FOUND;
   return found;
 }
 
@@ -76,7 +80,7 @@ EFI_STATUS AddStoredPage(SetupLists& lists, const PageRecord& stored, const Form
     TRY(controls.Append(TRY(entry != nullptr ? CopyBound(lists, *control, *entry) : CopyUnbound(lists, *control))));
   }
   TRY(lists.AddPage(head, controls));
-  return IsTopLevelForm(gSetupData.Lists.Guid(head.GuidIndex), head.FormId) ? root.AddGoto(lists, head, true) : EFI_SUCCESS;
+  return IsTopLevelForm(head) ? root.AddGoto(lists, head, true) : EFI_SUCCESS;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 namespace foyer {
 
 bool IsSetupScreenOpen();
+bool IsPageShown(size_t page);
 
 /// The page is rebuilt and drawn when the current action has returned.
 void RequestPageRedraw();

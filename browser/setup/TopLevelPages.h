@@ -12,6 +12,9 @@ struct PageHead;
 /// True for that form of the board's own form set.
 bool IsSetupForm(const PageHead& page, uint16_t formId);
 
+/// True for the forms that stand at the top, whatever the setup data says.
+bool IsTopLevelForm(const PageHead& page);
+
 /// Runs each time setup starts.
 void ArrangeTopLevelPages();
 
