@@ -11,9 +11,12 @@ namespace foyer {
 struct BbsInfo {
   std::span<BBS_TABLE> Devices;
   std::span<const HDD_INFO> Channels;
+
+  /// The device of an entry of `LegacyDevOrder`; null when the table has no such device.
+  BBS_TABLE* Find(uint16_t entry) const;
 };
 
-/// An error when there is no legacy BIOS.
+Result<EFI_LEGACY_BIOS_PROTOCOL*> LocateLegacyBios();
 Result<BbsInfo> GetBbsInfo();
 
 /// The device's own description, up to 50 characters; EFI_NOT_FOUND when it has none.

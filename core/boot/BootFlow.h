@@ -9,7 +9,7 @@ namespace foyer {
 extern bool gSetupRequested;
 /// The flow that a hot key chose. It stays `SingleAttempt` for as long as that flow runs.
 extern BootFlow gPendingBootFlow;
-/// The option that the flow `KeyOption` boots.
+/// Chooses the flow `KeyOption`, and the option that it boots.
 void SelectKeyOptionBoot(uint16_t number);
 
 /// The variable `BootFlow`.

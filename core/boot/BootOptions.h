@@ -1,14 +1,11 @@
 // The `Boot####` and `Driver####` load options in memory, and the order variables that list them.
 #pragma once
 
-#include "core/lib/DevicePath.h"
-#include "core/lib/Flags.h"
+#include "core/lib/FunctionRef.h"
+#include "core/lib/LoadOption.h"
 #include "platform/protocols/BootFlow.h"
 
 namespace foyer {
-
-enum class LoadOptionAttributes : uint32_t { None = 0, Active = 1, Hidden = 8 };
-FOYER_FLAGS(LoadOptionAttributes)
 
 /// Where the identifier of a boot device came from.
 enum class BootDeviceKind : uint16_t { AtaDisk = 0, Usb = 1, UefiFile = 3, Other = 9 };
@@ -21,6 +18,8 @@ struct LegacyDeviceEntry {
   char16_t UserName[51];
   char Serial[32];
 };
+
+inline bool IsLegacyPath(DevicePathView path) { return path.FirstNode().Is<BBS_BBS_DEVICE_PATH>(); }
 
 struct BootOption {
   uint16_t Number = 0;
@@ -40,7 +39,7 @@ struct BootOption {
   DevicePathView Path() const { return DevicePathView::From(FilePathList).ValueOr(); }
   bool IsActive() const { return Has(Attributes, LoadOptionAttributes::Active); }
   bool IsHidden() const { return Has(Attributes, LoadOptionAttributes::Hidden); }
-  bool IsLegacy() const;
+  bool IsLegacy() const { return IsLegacyPath(Path()); }
 };
 
 /// In the order in which the firmware lists the variables. Loading again replaces the records: keep an option's
@@ -53,16 +52,6 @@ extern Vector<BootOption> gDriverOptions;
 extern uint16_t gDisabledOrderMarker;
 extern uint16_t gDisabledDriverOrderMarker;
 
-enum class OptionKind : uint8_t { Boot, Driver };
-
-/// "Boot0001" or "Driver0001".
-struct OptionVariableName {
-  OptionVariableName(OptionKind kind, uint16_t number);
-  operator const CHAR16*() const { return Text; }
-
-  CHAR16 Text[11];
-};
-
 /// Loads every well-formed option, and rewrites both orders so that they list each once: active options first, hidden
 /// ones last.
 EFI_STATUS LoadBootOptions();
@@ -73,10 +62,11 @@ BootOption* FindDriverOption(uint16_t number);
 /// The description; for a legacy option, the label of its group.
 std::u16string_view GetBootOptionName(const BootOption& option);
 
-/// The option numbers in the bytes of an order variable.
-Result<Vector<uint16_t>> OrderFromBytes(ByteSpan bytes);
-/// `BootOrder` or `DriverOrder`, as stored.
-Result<Vector<uint16_t>> ReadStoredOrder(OptionKind kind);
 void MoveHiddenOptionsLast(OptionKind kind, std::span<uint16_t> order);
+/// Swaps each entry that goes last with the next one that does not. Only the others keep their order.
+void SwapToEnd(std::span<uint16_t> list, FunctionRef<bool(uint16_t)> goesLast);
+
+/// Writes one of the volatile variables that tell setup's lists how long they are.
+void PublishCount(const CHAR16* name, const EFI_GUID& vendor, size_t count);
 
 }  // namespace foyer

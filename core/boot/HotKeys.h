@@ -13,6 +13,8 @@ bool KeyMatches(uint32_t actual, uint32_t required);
 bool KeyMatches(const HotKey& actual, const HotKey& required);
 
 /// Loads the `Key####` variables whose boot option is still the one that they were made for.
+void ReloadKeyOptions();
+/// The same, and tells the operating system that such keys are supported.
 void LoadKeyOptions();
 
 }  // namespace foyer

@@ -7,6 +7,8 @@ namespace foyer {
 
 /// The file that removable media boot from.
 inline constexpr std::u16string_view DefaultBootFile = u"\\EFI\\BOOT\\BOOTX64.EFI";
+/// Loads it from a file system, without starting it.
+Result<EFI_HANDLE> LoadDefaultBootFile(EFI_HANDLE volume);
 
 /// `following` is the rest of the boot order from this option on: a legacy boot falls back on its devices.
 EFI_STATUS BootOptionByNumber(uint16_t number, std::span<const uint16_t> following = {});

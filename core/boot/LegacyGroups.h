@@ -20,11 +20,14 @@ constexpr bool IsLegacyEntryEnabled(uint16_t entry) { return (entry & LegacyDevi
 constexpr uint8_t BbsIndexOf(uint16_t entry) { return entry & 0xFF; }
 
 Result<Buffer> ReadStoredLegacyDevOrder();
+/// The entries of the option's devices; none when its group is malformed.
+std::span<uint16_t> LegacyEntriesOf(const BootOption& option, MutableByteSpan order);
 
 /// Brings `BootOrder`, `LegacyDevOrder` and the loaded options into line with each other and with the devices present.
 void SyncLegacyGroups();
 
-/// A copy of `source` with its groups in the order of `BootOrder`. The options' group offsets follow it.
+/// A copy of `source` with its groups in the order of `BootOrder`. The options' group offsets follow it. After an
+/// error, `source` is as good as it gets.
 Result<Buffer> SortLegacyDevOrder(ByteSpan source);
 
 }  // namespace foyer

@@ -5,7 +5,7 @@
 
 namespace foyer {
 
-/// The name of the group's first device. Empty when the group is malformed.
+/// The name of the group's first device; the option's description when it has none.
 std::u16string_view GetLegacyGroupLabel(const BootOption& option);
 
 /// The option whose group the priorities page edits. It is kept by number, so it outlasts loading the options again.

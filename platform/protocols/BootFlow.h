@@ -17,7 +17,6 @@ enum class BootFlow : uint32_t {
   SingleAttempt = 7,  ///< No time-out and no hot keys; `AlternateBootProtocol` makes the one attempt.
   FlashPage = 9,      ///< Setup opens at the flash-update page.
   KeyOption = 0xA,
-  Reserved = 0xB,
   RegisteredHotKey = 0x1005,
 };
 
@@ -40,6 +39,10 @@ struct [[gnu::packed]] LegacyGroupHeader {
   uint32_t DeviceType;
   /// Counts itself and the entries.
   uint16_t Length;
+
+  static constexpr LegacyGroupHeader For(uint32_t deviceType, size_t deviceCount) {
+    return {deviceType, static_cast<uint16_t>(sizeof(Length) + deviceCount * sizeof(uint16_t))};
+  }
 };
 static_assert(sizeof(LegacyGroupHeader) == 6);
 

@@ -9,14 +9,6 @@ inline constexpr uint16_t BBS_LOWEST_PRIORITY = 0xFFFD;
 inline constexpr uint16_t BBS_UNPRIORITIZED_ENTRY = 0xFFFE;
 inline constexpr uint16_t BBS_IGNORE_ENTRY = 0xFFFF;
 
-/// Values of `BBS_TABLE::DeviceType`.
-inline constexpr uint16_t BBS_FLOPPY = 1;
-inline constexpr uint16_t BBS_HARDDISK = 2;
-inline constexpr uint16_t BBS_CDROM = 3;
-inline constexpr uint16_t BBS_USB = 5;
-inline constexpr uint16_t BBS_EMBED_NETWORK = 6;
-inline constexpr uint16_t BBS_BEV_DEVICE = 0x80;
-
 struct [[gnu::packed]] BBS_TABLE {
   uint16_t BootPriority;
   uint32_t Bus;
