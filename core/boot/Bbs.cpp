@@ -119,7 +119,7 @@ EFI_STATUS MoveLegacyDeviceFirst(const BootOption& option, std::optional<size_t>
   if (device) {
     ranking.AddChosen(option.LegacyDevices[*device].BbsIndex);
   } else {
-    Buffer edited = GetVariableByIndex(VariableIndex::LegacyDevOrder);
+    Buffer edited = GetVariableByIndex(FixedVariable::LegacyDevOrder);
     for (const uint16_t entry : LegacyEntriesOf(option, edited)) ranking.AddChosen(entry);
   }
   if (ranking.empty()) return EFI_UNSUPPORTED;

@@ -19,7 +19,7 @@ constinit uint16_t gBootMenuSelection = NoBootMenuSelection;
 
 namespace {
 
-Vector<uint16_t> EditedBootOrder() { return OrderFromBytes(GetVariableByIndex(VariableIndex::BootOrder)).ValueOr(); }
+Vector<uint16_t> EditedBootOrder() { return OrderFromBytes(GetVariableByIndex(FixedVariable::BootOrder)).ValueOr(); }
 
 /// The options in the order that is being edited. Those that it lacks, being disabled, take the places of its markers.
 Vector<uint16_t> EditedBootOrderWithDisabled() {
@@ -81,7 +81,7 @@ bool IsBootEntryDisabled(size_t index, EntryOrder order) {
   const auto entry = FindBootEntry(index, LegacyGroups::Whole, order);
   if (!entry || std::ranges::count(EditedBootOrder(), entry->Option->Number) == 0) return true;
   if (!entry->Option->IsLegacy()) return false;
-  Buffer groups = GetVariableByIndex(VariableIndex::LegacyDevOrder);
+  Buffer groups = GetVariableByIndex(FixedVariable::LegacyDevOrder);
   const auto devices = LegacyEntriesOf(*entry->Option, groups);
   return devices.empty() || !IsLegacyEntryEnabled(devices[0]);
 }

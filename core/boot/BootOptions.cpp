@@ -81,8 +81,8 @@ EFI_STATUS RebuildOrder(OptionKind kind) {
 void RebuildBootOrder() {
   RebuildOrder(OptionKind::Boot);
   SyncLegacyGroups();
-  RefreshCachedVariable(VariableIndex::BootOrder);
-  RefreshCachedVariable(VariableIndex::LegacyDevOrder);
+  RefreshCachedVariable(FixedVariable::BootOrder);
+  RefreshCachedVariable(FixedVariable::LegacyDevOrder);
   PublishCount(u"BootManager", BootManagerVariableGuid, gBootOptions.size());
   PublishCount(u"BootNowCount", BootNowCountGuid, gBootOptions.size());
 }
@@ -90,7 +90,7 @@ void RebuildBootOrder() {
 void RebuildDriverOrder() {
   RebuildOrder(OptionKind::Driver);
   PublishCount(u"DriverManager", DriverManagerVariableGuid, gDriverOptions.size());
-  RefreshCachedVariable(VariableIndex::DriverOrder);
+  RefreshCachedVariable(FixedVariable::DriverOrder);
 }
 
 }  // namespace

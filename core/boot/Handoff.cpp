@@ -49,8 +49,8 @@ void EnsureValueCache() {
 }
 
 uint16_t ReadTimeout() {
-  if (const auto seconds = ReadAt<uint16_t>(ReadVariableByIndex(VariableIndex::Timeout))) return *seconds;
-  WriteVariableByIndex(VariableIndex::Timeout, BytesOf(DefaultTimeout));
+  if (const auto seconds = ReadAt<uint16_t>(ReadVariableByIndex(FixedVariable::Timeout))) return *seconds;
+  WriteVariableByIndex(FixedVariable::Timeout, BytesOf(DefaultTimeout));
   return DefaultTimeout;
 }
 
@@ -122,7 +122,7 @@ std::optional<EFI_STATUS> CheckPasswordAndRunSetup() {
 
 /// Preparing for setup is what gives the browser's settings variable its full size.
 void CompleteBrowserSettings() {
-  if (ReadVariableByIndex(VariableIndex::BrowserSettings).size() < sizeof(BrowserSettings)) {
+  if (ReadVariableByIndex(FixedVariable::BrowserSettings).size() < sizeof(BrowserSettings)) {
     BrowserTeardown(PrepareSetupData());
   }
 }

@@ -40,7 +40,7 @@ Result<GroupPosition> FindPosition(MutableByteSpan order, size_t offset) {
 }  // namespace
 
 std::u16string_view GetLegacyGroupLabel(const BootOption& option) {
-  Buffer order = GetVariableByIndex(VariableIndex::LegacyDevOrder);
+  Buffer order = GetVariableByIndex(FixedVariable::LegacyDevOrder);
   const auto entries = LegacyEntriesOf(option, order);
   if (entries.empty()) return option.Description;
   if (!IsLegacyEntryEnabled(entries[0])) return DisabledGroupLabel();
@@ -55,7 +55,7 @@ void ChooseBbsOption(const BootOption& option) { gChosenBbsOption = option.Numbe
 BootOption* ChosenBbsOption() { return gChosenBbsOption ? FindBootOption(*gChosenBbsOption) : nullptr; }
 
 Result<uint16_t> GetAdjacentLegacyDevice(size_t offset, StepDirection direction) {
-  const auto [entries, index] = TRY(FindPosition(gValueCache.Entry(VariableIndex::LegacyDevOrder), offset));
+  const auto [entries, index] = TRY(FindPosition(gValueCache.Entry(FixedVariable::LegacyDevOrder), offset));
   const uint16_t current = entries[index];
   if (current == gDisabledOrderMarker) return current;
   if (direction == StepDirection::Previous) return index > 0 ? entries[index - 1] : current;
@@ -64,7 +64,7 @@ Result<uint16_t> GetAdjacentLegacyDevice(size_t offset, StepDirection direction)
 }
 
 Result<Buffer> UpdateLegacyDevOrderGroup(size_t offset, uint16_t device) {
-  Buffer order = GetCachedVariable(VariableIndex::LegacyDevOrder);
+  Buffer order = GetCachedVariable(FixedVariable::LegacyDevOrder);
   const auto [entries, index] = TRY(FindPosition(order, offset));
   TRY(MoveOrderEntry(entries, index, device, gDisabledOrderMarker, [](uint16_t) { return false; }));
   return order;

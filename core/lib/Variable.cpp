@@ -28,4 +28,21 @@ EFI_STATUS DeleteVariable(const CHAR16* name, const EFI_GUID& vendor, uint32_t a
   return WriteVariable(name, vendor, attributes, {});
 }
 
+EFI_STATUS ForEachVariableName(FunctionRef<EFI_STATUS(const CHAR16*, const EFI_GUID&)> visit) {
+  constexpr size_t UsualNameLength = 40;
+  auto name = TRY(Vector<CHAR16>::WithSize(UsualNameLength));
+  EFI_GUID vendor = {};
+  while (true) {
+    UINTN size = ContentBytes(name).size();
+    const EFI_STATUS status = gRuntimeServices->GetNextVariableName(&size, name.data(), &vendor);
+    if (status == EFI_NOT_FOUND) return EFI_SUCCESS;
+    if (status == EFI_BUFFER_TOO_SMALL && size > ContentBytes(name).size()) {
+      TRY(name.Resize(size / sizeof(CHAR16) + 1));
+    } else {
+      TRY(status);
+      TRY(visit(name.data(), vendor));
+    }
+  }
+}
+
 }  // namespace foyer

@@ -1,6 +1,7 @@
 // Reading and writing UEFI variables.
 #pragma once
 
+#include "core/lib/FunctionRef.h"
 #include "core/lib/Vector.h"
 #include "platform/uefi/SystemTable.h"
 
@@ -29,5 +30,8 @@ Result<T> ReadVariable(const CHAR16* name, const EFI_GUID& vendor, uint32_t* att
 
 EFI_STATUS WriteVariable(const CHAR16* name, const EFI_GUID& vendor, uint32_t attributes, ByteSpan data);
 EFI_STATUS DeleteVariable(const CHAR16* name, const EFI_GUID& vendor, uint32_t attributes = 0);
+
+/// Visits every variable, until `visit` fails. It must not write any.
+EFI_STATUS ForEachVariableName(FunctionRef<EFI_STATUS(const CHAR16* name, const EFI_GUID& vendor)> visit);
 
 }  // namespace foyer

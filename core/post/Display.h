@@ -1,18 +1,12 @@
 // The graphics output and its modes, and the switch between the text console and graphics.
 #pragma once
 
-#include "core/lib/Result.h"
+#include "core/lib/Vector.h"
+#include "graphics/Geometry.h"
 
 struct EFI_GRAPHICS_OUTPUT_PROTOCOL;
 
 namespace foyer {
-
-struct Resolution {
-  size_t Width = 0;
-  size_t Height = 0;
-
-  friend constexpr bool operator==(const Resolution&, const Resolution&) = default;
-};
 
 /// Null while no graphics output sits on a device.
 extern EFI_GRAPHICS_OUTPUT_PROTOCOL* gGraphicsOutput;
@@ -20,20 +14,22 @@ extern EFI_GRAPHICS_OUTPUT_PROTOCOL* gGraphicsOutput;
 EFI_GRAPHICS_OUTPUT_PROTOCOL* LocateGraphicsOutput();
 
 /// 0 by 0 without a graphics output.
-Resolution CurrentResolution();
+Extent CurrentResolution();
 
-EFI_STATUS SetNearestGraphicsMode(Resolution wanted);
-/// EFI_NOT_FOUND when no mode has exactly this resolution.
-EFI_STATUS SetGraphicsModeByResolution(Resolution wanted);
+EFI_STATUS SetNearestGraphicsMode(Extent wanted);
 /// The display's own resolution, or else 1024x768.
 EFI_STATUS SetNativeGraphicsMode();
 
+/// Pixels are 0x00RRGGBB. What lies outside the screen is not filled, and cannot be read.
+void FillScreenArea(Rect area, uint32_t color);
+Result<Vector<uint32_t>> ReadScreenArea(Rect area);
 /// Fills the screen with black.
 void ClearGraphicsScreen();
 
-/// Without console control these do nothing, and the console counts as showing text.
+// Without console control these do nothing.
 void SwitchConsoleToText();
 void SwitchConsoleToGraphics();
-bool IsConsoleInGraphicsMode();
+/// Goes back to text if graphics are showing, which ends the logo.
+void LeaveGraphicsConsole();
 
 }  // namespace foyer

@@ -1,9 +1,6 @@
 // Pictures drawn straight onto the graphics output at power-on, before there is a compositor.
 #pragma once
 
-#include <optional>
-
-#include "core/lib/Memory.h"
 #include "core/post/Display.h"
 #include "platform/protocols/PostManager.h"
 
@@ -15,39 +12,31 @@ struct ImagePlacement {
   INTN Y = 0;
 };
 
-/// A rectangle of pixels, on the screen or inside a picture.
-struct ImageArea {
-  size_t X = 0;
-  size_t Y = 0;
-  size_t Width = 0;
-  size_t Height = 0;
-};
-
 /// Whether a picture that is larger than the screen may bring a larger mode.
 enum class ModeChange : bool { Forbidden, Allowed };
 
-/// Decodes a picture, draws it and answers its size. An animation keeps a copy of the data, and runs until
-/// `StopImageAnimations`.
-Result<Resolution> DrawImage(ByteSpan image, ImagePlacement placement, ModeChange modeChange);
+/// Decodes a picture, draws it and answers its size. An animation keeps a copy of the data, and runs until it is
+/// stopped.
+Result<Extent> DrawImage(ByteSpan image, ImagePlacement placement, ModeChange modeChange);
 
-/// Sends what lies on the screen of `size.Width * size.Height` pixels. With a `frame`, only that part of them is sent.
-void BltImageAligned(const void* pixels, Resolution size, ImagePlacement placement,
-                     std::optional<ImageArea> frame = {});
+/// Sends as much of the pixels as lies on the screen.
+void BltImageAligned(std::span<const uint32_t> pixels, Extent size, ImagePlacement placement);
 
 /// Returns to the mode in which a picture was last drawn, if something has changed it since.
 void RestoreImageGraphicsMode();
 
 /// Ends all animations and clears the screen.
 void StopImageAnimations();
+/// The same, but a screen without animations is left alone.
+void StopRunningAnimations();
 
-/// What was drawn between the last `StartTrackingDrawnArea` and `StopTrackingDrawnArea`.
+/// What has been drawn since tracking was started.
 struct DrawnArea {
-  ImageArea Bounds;
+  Rect Bounds;
   bool Animated = false;
 };
 
 void StartTrackingDrawnArea();
-void StopTrackingDrawnArea();
 const DrawnArea& TrackedDrawnArea();
 
 }  // namespace foyer

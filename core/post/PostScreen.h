@@ -19,7 +19,7 @@ void DrawPostScreenLogo();
 
 /// A copy of the screen's pixels.
 struct ScreenPicture {
-  Resolution Size;
+  Extent Size;
   Vector<uint32_t> Pixels;
 };
 

@@ -33,19 +33,19 @@ struct TextCell {
   friend constexpr bool operator==(const TextCell&, const TextCell&) = default;
 };
 
+inline constexpr TextCell BlankCell = {u' ', NormalText};
+
 /// The cells of one row; none for a row that is not on the screen.
 std::span<TextCell> ScreenRow(size_t row);
 
-/// Blanks the image, and forgets what the console shows.
+/// Blanks the image, and forgets what the console shows: the next flush writes every cell of the dirty rows.
 void ResetScreenBuffers();
-/// Makes the next flush write every cell of the dirty rows.
-void ForgetConsoleContents();
 /// Blanks the image and the console, and hides the cursor.
 void ClearPostScreen(uint8_t attribute);
 /// Blanks only the console, if there is one, and hides the cursor.
 void ClearConsole(uint8_t attribute);
 
-/// Colour escapes change the attribute on the way. What passes the end of the row is dropped.
+/// Colour escapes change the attribute on the way. Control characters, and what passes the end of the row, are dropped.
 void WriteScreenText(size_t column, size_t row, std::u16string_view text, uint8_t attribute);
 
 /// Widens the range of rows that the next flush looks at.

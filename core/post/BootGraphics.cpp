@@ -1,0 +1,91 @@
+#include "core/post/BootGraphics.h"
+
+#include "core/lib/ByteReader.h"
+#include "core/lib/Services.h"
+#include "core/post/PostImage.h"
+#include "graphics/image/Bmp.h"
+#include "platform/uefi/AcpiTable.h"
+
+namespace foyer {
+namespace {
+
+struct [[gnu::packed]] BootGraphicsTable {
+  EFI_ACPI_DESCRIPTION_HEADER Header;
+  uint16_t Version;
+  uint8_t Displayed;
+  uint8_t ImageType;
+  uint64_t ImageAddress;
+  uint32_t ImageOffsetX;
+  uint32_t ImageOffsetY;
+};
+static_assert(sizeof(BootGraphicsTable) == 56);
+
+/// A name whose characters lie in memory in reading order.
+template <typename Number>
+constexpr Number AcpiName(std::string_view name) {
+  Number value = 0;
+  for (size_t i = 0; i < name.size(); ++i) value |= static_cast<Number>(name[i]) << (8 * i);
+  return value;
+}
+
+constinit BootGraphicsTable gBgrtTable = {
+    .Header = {.Signature = AcpiName<uint32_t>("BGRT"),
+               .Length = sizeof(BootGraphicsTable),
+               .Revision = 1,
+               .OemId = {'T', 'U', 'N', 'D', 'R', 'A'},
+               .OemTableId = AcpiName<uint64_t>("O R V"),
+               .OemRevision = 0x01072009,
+               .CreatorId = AcpiName<uint32_t>("ORV "),
+               .CreatorRevision = 0x00010013},
+    .Version = 1,
+};
+/// Empty while no table is published.
+constinit Buffer gBgrtImage;
+constinit UINTN gBgrtKey = 0;
+
+Result<Buffer> CaptureScreenToBmp(Rect area) {
+  const auto pixels = TRY(ReadScreenArea(area));
+  return EncodeBmp(pixels, area.Size());
+}
+
+EFI_STATUS InstallTable() {
+  auto* acpi = TRY(RequireProtocol<EFI_ACPI_TABLE_PROTOCOL>());
+  uint8_t sum = 0;
+  for (const uint8_t byte : BytesOf(gBgrtTable)) sum += byte;
+  gBgrtTable.Header.Checksum -= sum;
+  return acpi->InstallAcpiTable(acpi, &gBgrtTable, sizeof(gBgrtTable), &gBgrtKey);
+}
+
+EFI_STATUS UninstallTable() {
+  if (gBgrtImage.empty()) return EFI_NOT_FOUND;
+  auto* acpi = TRY(RequireProtocol<EFI_ACPI_TABLE_PROTOCOL>());
+  return acpi->UninstallAcpiTable(acpi, gBgrtKey);
+}
+
+}  // namespace
+
+void PublishScreenAsBgrt() {
+  RemoveBgrt();
+  const DrawnArea& drawn = TrackedDrawnArea();
+  auto image = CaptureScreenToBmp(drawn.Bounds);
+  if (!image || !gBgrtImage.empty()) return;
+
+  // An animation goes on changing the screen, which then no longer shows this picture.
+  gBgrtTable.Displayed = !drawn.Animated;
+  gBgrtTable.ImageAddress = reinterpret_cast<uintptr_t>(image->data());
+  gBgrtTable.ImageOffsetX = drawn.Bounds.X;
+  gBgrtTable.ImageOffsetY = drawn.Bounds.Y;
+  if (Succeeded(InstallTable())) gBgrtImage = std::move(*image);
+}
+
+void InvalidateBgrt() {
+  if (!gBgrtTable.Displayed || Failed(UninstallTable())) return;
+  gBgrtTable.Displayed = false;
+  if (Failed(InstallTable())) gBgrtImage.Reset();
+}
+
+void RemoveBgrt() {
+  if (Succeeded(UninstallTable())) gBgrtImage.Reset();
+}
+
+}  // namespace foyer
