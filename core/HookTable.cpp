@@ -4,6 +4,11 @@
 
 #include "core/Mouse.h"
 #include "core/post/DefaultColors.h"
+#include "core/boot/BootFlow.h"
+#include "core/boot/BootMenu.h"
+#include "core/boot/HotKeys.h"
+#include "core/boot/TextBootMenu.h"
+#include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 
 namespace foyer {
@@ -27,13 +32,13 @@ constexpr Row<void()> HookEnterSetup = {};
 
 constexpr Row<void()> HookBeforeBoot = {};
 
-constexpr Row<void()> HookDriverInit = {};
+constexpr Row<void()> HookDriverInit = {Run<CheckOsIndications>};
 
 constexpr Row<void()> HookBootHandoff = {};
 
 constexpr Row<UiActionCode(const KeyCodeRecord&)> HookKeyToAction = {MapKeyToAction};
 
-constexpr Row<void()> HookCheckHotkeys = {};
+constexpr Row<void()> HookCheckHotkeys = {CheckPostHotkeys};
 
 constexpr Row<void()> HookBeforeLegacyBoot = {};
 
@@ -88,6 +93,9 @@ void InvokeHook(Row<Signature> row, Arguments&&... arguments) {
   for (const auto member : row) member(arguments...);
 }
 
+/// For the steps that cannot be left out: a row without members runs the plain form.
+void InvokeHookOr(Row<void()> row, void (*fallback)()) { row.size() != 0 ? InvokeHook(row) : fallback(); }
+
 template <typename Input>
 UiActionCode Translate(Row<UiActionCode(const Input&)> row, const Input& input) {
   UiActionCode code = ActionNone;
@@ -97,7 +105,7 @@ UiActionCode Translate(Row<UiActionCode(const Input&)> row, const Input& input) 
 
 }  // namespace
 
-void CallQuietBootLogoHook() { InvokeHook(table::HookQuietBootLogo); }
+void CallQuietBootLogoHook() { InvokeHookOr(table::HookQuietBootLogo, DrawQuietBootLogo); }
 void CallEnterSetupHook() { InvokeHook(table::HookEnterSetup); }
 void CallBeforeBootHook() { InvokeHook(table::HookBeforeBoot); }
 void CallDriverInitHook() { InvokeHook(table::HookDriverInit); }
@@ -115,8 +123,8 @@ void CallUserDefaultsRestoredHook() { InvokeHook(table::HookUserDefaultsRestored
 void CallDefaultsCachedHook() { InvokeHook(table::HookDefaultsCached); }
 void CallChangesDiscardedHook() { InvokeHook(table::HookChangesDiscarded); }
 void CallSetupValueChangedHook() { InvokeHook(table::HookSetupValueChanged); }
-void CallShowBootMenuHook() { InvokeHook(table::HookShowBootMenu); }
-void CallBootMenuChoiceHook() { InvokeHook(table::HookBootMenuChoice); }
+void CallShowBootMenuHook() { InvokeHookOr(table::HookShowBootMenu, ShowTextBootMenu); }
+void CallBootMenuChoiceHook() { InvokeHookOr(table::HookBootMenuChoice, BootMenuChoiceDefault); }
 void CallSetupResetHook() { InvokeHook(table::HookSetupReset); }
 void CallBootMenuLaunchHook() { InvokeHook(table::HookBootMenuLaunch); }
 void CallSignOnDoneHook() { InvokeHook(table::HookSignOnDone); }

@@ -51,6 +51,16 @@ struct Rect {
     const int bottom = Bottom() < other.Bottom() ? Bottom() : other.Bottom();
     return left < right && top < bottom ? Rect{left, top, right - left, bottom - top} : Rect{};
   }
+
+  /// The smallest rectangle around both.
+  constexpr Rect Union(Rect other) const {
+    if (Empty() || other.Empty()) return Empty() ? other : *this;
+    const int left = X < other.X ? X : other.X;
+    const int top = Y < other.Y ? Y : other.Y;
+    const int right = Right() > other.Right() ? Right() : other.Right();
+    const int bottom = Bottom() > other.Bottom() ? Bottom() : other.Bottom();
+    return {left, top, right - left, bottom - top};
+  }
 };
 
 constexpr bool IsPointInRect(Rect rect, Point point) {

@@ -4,6 +4,7 @@
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/DiskInfo.h"
+#include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/UsbIo.h"
 
 namespace foyer {
@@ -36,10 +37,10 @@ Result<BootDeviceKind> ReadAtaSerial(std::span<char> serial, EFI_DISK_INFO_PROTO
   AtaIdentifyData identity = {};
   uint32_t size = sizeof(identity);
   TRY(disk.Identify(&disk, &identity, &size));
-  char text[sizeof(identity.SerialNumber)];
-  for (size_t i = 0; i < sizeof(text); ++i) text[i] = identity.SerialNumber[i ^ 1];
+  char text[LongestAtaSerial];
+  for (size_t i = 0; i < sizeof(text); ++i) text[i] = identity.SerialNumber[i];
 
-  std::string_view trimmed = FieldText(text).substr(0, LongestAtaSerial);
+  std::string_view trimmed = FieldText(text);
   while (trimmed.starts_with(' ')) trimmed.remove_prefix(1);
   while (trimmed.ends_with(' ')) trimmed.remove_suffix(1);
   StrCpy(serial, trimmed);

@@ -5,9 +5,7 @@
 
 namespace foyer {
 
-/// The file that removable media boot from.
-inline constexpr std::u16string_view DefaultBootFile = u"\\EFI\\BOOT\\BOOTX64.EFI";
-/// Loads it from a file system, without starting it.
+/// Loads `DefaultBootFile` from a file system, without starting it.
 Result<EFI_HANDLE> LoadDefaultBootFile(EFI_HANDLE volume);
 
 /// `following` is the rest of the boot order from this option on: a legacy boot falls back on its devices.

@@ -6,6 +6,9 @@
 
 namespace foyer {
 
+/// The file that removable media boot from.
+inline constexpr std::u16string_view DefaultBootFile = u"\\EFI\\BOOT\\BOOTX64.EFI";
+
 enum class LoadOptionAttributes : uint32_t { None = 0, Active = 1, Hidden = 8, Application = 0x100 };
 FOYER_FLAGS(LoadOptionAttributes)
 

@@ -15,6 +15,12 @@ void InitLibraryGlobals(EFI_SYSTEM_TABLE* systemTable) {
   gRuntimeServices = systemTable->RuntimeServices;
 }
 
+void UpdateTableCrc(EFI_TABLE_HEADER& table) {
+  uint32_t crc = table.CRC32 = 0;
+  gBootServices->CalculateCrc32(&table, table.HeaderSize, &crc);
+  table.CRC32 = crc;
+}
+
 void* GetSystemConfigurationTable(const EFI_GUID& guid) {
   for (const auto& entry : std::span(gSystemTable->ConfigurationTable, gSystemTable->NumberOfTableEntries)) {
     if (entry.VendorGuid == guid) return entry.VendorTable;

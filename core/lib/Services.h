@@ -14,6 +14,9 @@ extern EFI_RUNTIME_SERVICES* gRuntimeServices;
 /// Keeps the tables; later calls change nothing.
 void InitLibraryGlobals(EFI_SYSTEM_TABLE* systemTable);
 
+/// To be called after changing a member of one of the three tables.
+void UpdateTableCrc(EFI_TABLE_HEADER& table);
+
 /// The first configuration table with this GUID, or null.
 void* GetSystemConfigurationTable(const EFI_GUID& guid);
 

@@ -3,7 +3,7 @@
 #include "core/lib/ByteReader.h"
 #include "core/lib/Services.h"
 #include "core/post/PostImage.h"
-#include "graphics/image/Bmp.h"
+#include "graphics/image/BmpHeader.h"
 #include "platform/uefi/AcpiTable.h"
 
 namespace foyer {
@@ -44,8 +44,25 @@ constinit Buffer gBgrtImage;
 constinit UINTN gBgrtKey = 0;
 
 Result<Buffer> CaptureScreenToBmp(Rect area) {
+  constexpr uint32_t BytesPerPixel = 3;
   const auto pixels = TRY(ReadScreenArea(area));
-  return EncodeBmp(pixels, area.Size());
+  const uint32_t width = area.Width;
+  const uint32_t height = area.Height;
+  const uint32_t padding = width % 4;
+  // The size counts each row's padding as whole pixels, so it is a little more than the rows take.
+  const uint32_t imageSize = (width + padding) * height * BytesPerPixel;
+  const BmpHeader header = {
+      .FileSize = uint32_t{sizeof(BmpHeader)} + imageSize, .Width = width, .Height = height, .ImageSize = imageSize};
+
+  Buffer file = TRY(Buffer::WithSize(header.FileSize));
+  uint8_t* out = file.data() + CopyBytes(file, BytesOf(header));
+  for (size_t row = height; row-- > 0; out += padding) {
+    for (const uint32_t& pixel : pixels.Span().subspan(row * width, width)) {
+      __builtin_memcpy(out, &pixel, BytesPerPixel);
+      out += BytesPerPixel;
+    }
+  }
+  return file;
 }
 
 EFI_STATUS InstallTable() {

@@ -10,7 +10,6 @@
 #include "core/lib/ByteReader.h"
 #include "core/lib/Event.h"
 #include "core/lib/FirmwareFile.h"
-#include "core/lib/Flags.h"
 #include "core/lib/Services.h"
 #include "core/post/BootGraphics.h"
 #include "core/post/PlatformLanguages.h"
@@ -83,15 +82,29 @@ void InitPostScreen() {
   CallSignOnDoneHook();
 }
 
+struct ScreenPicture {
+  Extent Size;
+  Vector<uint32_t> Pixels;
+};
+
+/// Only the logo needs saving: the text screen can be drawn again.
+ScreenPicture SaveScreenPicture() {
+  if (!IsLogoShown()) return {};
+  const Extent size = CurrentResolution();
+  return {size, ReadScreenArea(Rect::At({}, size)).ValueOr()};
+}
+
 void RestoreScreenPicture(const ScreenPicture& picture) {
-  if (IsLogoShown()) {
-    SwitchConsoleToGraphics();
-    RestoreImageGraphicsMode();
-    RestoreGraphicsScreen(picture);
-  } else if (gSystemTable->ConOut != nullptr) {
+  MouseSuspend();
+  if (!IsLogoShown()) {
     StopImageAnimations();
     DrawPostScreenLogo();
+  } else if (!picture.Pixels.empty()) {
+    SwitchConsoleToGraphics();
+    RestoreImageGraphicsMode();
+    BltImageAligned(picture.Pixels, picture.Size, {});
   }
+  MouseRefresh();
 }
 
 void StartHotkeyTimer() {
@@ -104,7 +117,7 @@ void StartHotkeyTimer() {
 void StartPostScreen() {
   gStarted = true;
   LoadKeyOptions();
-  const ScreenPicture picture = IsLogoShown() ? SaveGraphicsScreen() : ScreenPicture();
+  const ScreenPicture picture = SaveScreenPicture();
   if (CallPostScreenReadyHook()) RestoreScreenPicture(picture);
   StartHotkeyTimer();
 }
@@ -185,22 +198,6 @@ void DrawPostScreenLogo() {
   ClearConsole(NormalText);
   ShowPostMessagesBelow(DrawTextScreenLogo());
   CallPostLogoDrawnHook();
-  MouseRefresh();
-}
-
-ScreenPicture SaveGraphicsScreen() {
-  MouseSuspend();
-  const Extent size = CurrentResolution();
-  ScreenPicture picture = {size, ReadScreenArea(Rect::At({}, size)).ValueOr()};
-  MouseRefresh();
-  return picture;
-}
-
-void RestoreGraphicsScreen(const ScreenPicture& picture) {
-  if (picture.Pixels.empty()) return;
-  MouseSuspend();
-  if (CurrentResolution() != picture.Size) SetNearestGraphicsMode(picture.Size);
-  BltImageAligned(picture.Pixels, picture.Size, {});
   MouseRefresh();
 }
 

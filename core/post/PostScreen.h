@@ -1,8 +1,7 @@
 // The power-on screen, which comes up as soon as the consoles that it needs have arrived.
 #pragma once
 
-#include "core/lib/Vector.h"
-#include "core/post/Display.h"
+#include "platform/uefi/Base.h"
 
 namespace foyer {
 
@@ -16,15 +15,5 @@ void StopHotkeyTimer();
 
 /// Draws the text screen: its logo, and the messages so far below it.
 void DrawPostScreenLogo();
-
-/// A copy of the screen's pixels.
-struct ScreenPicture {
-  Extent Size;
-  Vector<uint32_t> Pixels;
-};
-
-/// No pixels without a graphics output.
-ScreenPicture SaveGraphicsScreen();
-void RestoreGraphicsScreen(const ScreenPicture& picture);
 
 }  // namespace foyer

@@ -3,6 +3,7 @@
 #include "core/lib/Debug.h"
 #include "core/lib/Services.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/boot/BootDrivers.h"
 #include "reference/board/console/Console.h"
 
 namespace foyer::reference {
@@ -13,6 +14,9 @@ constexpr BoardDriver Drivers[] = {
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
+    {"FirmwareMenu", RemoveFirmwareMenu},
+    {"LegacyBios", StartLegacyBios},
+    {"AlternateBoot", StartAlternateBoot},
 };
 
 }  // namespace

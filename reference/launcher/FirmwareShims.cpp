@@ -47,11 +47,7 @@ EFI_STATUS LogStatusCode(uint32_t type, uint32_t value, uint32_t, const EFI_GUID
 void UseVariableServices(decltype(GetVariable)* get, decltype(SetVariable)* set) {
   gRuntimeServices->GetVariable = get;
   gRuntimeServices->SetVariable = set;
-  EFI_TABLE_HEADER& header = gRuntimeServices->Hdr;
-  header.CRC32 = 0;
-  uint32_t crc = 0;
-  gBootServices->CalculateCrc32(&header, header.HeaderSize, &crc);
-  header.CRC32 = crc;
+  UpdateTableCrc(gRuntimeServices->Hdr);
 }
 
 void StepAside(EFI_EVENT, void*) {

@@ -1,0 +1,138 @@
+#include "platform/uefi/LegacyBios.h"
+
+#include "core/lib/Debug.h"
+#include "core/lib/DevicePath.h"
+#include "core/lib/Services.h"
+#include "core/lib/Variable.h"
+#include "platform/SetupVariable.h"
+#include "platform/uefi/AtaIdentify.h"
+#include "platform/uefi/DiskInfo.h"
+#include "reference/board/boot/BootDrivers.h"
+#include "reference/board/chips/ChipBus.h"
+
+namespace foyer::reference {
+namespace {
+
+constexpr uint8_t MassStorageClass = 1;
+constexpr uint8_t AhciSubclass = 6;
+constexpr uint8_t NetworkClass = 2;
+
+/// The drives hang on the chipset's second SATA controller, which the machine beneath does not have.
+constexpr PCI_DEVICE_PATH SataController = {NodeHeader<PCI_DEVICE_PATH>(), 4, 0x11};
+constexpr PCI_DEVICE_PATH NetworkCard = {NodeHeader<PCI_DEVICE_PATH>(), 0, 0x19};
+
+struct LegacyDevice {
+  uint16_t Type;
+  std::string_view Description;
+  std::string_view Serial;
+
+  bool IsDrive() const { return Type != BBS_TYPE_EMBEDDED_NETWORK; }
+};
+
+/// A drive's place in this list is its port.
+constexpr LegacyDevice Devices[] = {
+    {BBS_TYPE_HARDDRIVE, "P0: Larkspur SSD 512GB", "LK512-004117"},
+    {BBS_TYPE_HARDDRIVE, "P1: Heron HD 2TB", "HR2T-903355"},
+    {BBS_TYPE_CDROM, "P2: Plover DVD-RW", "PV24-118820"},
+    {BBS_TYPE_EMBEDDED_NETWORK, "Onboard LAN Boot Agent"},
+};
+constexpr size_t DeviceCount = std::size(Devices);
+
+/// The descriptions, in a BIOS's read-only memory below 1 MiB.
+class DescriptionRom final : public Chip {
+ public:
+  static constexpr uint16_t Segment = 0xE800;
+  static constexpr size_t SlotSize = 64;
+
+  bool Read(AddressSpace space, uint64_t address, size_t width, uint32_t& value) override {
+    const uint64_t offset = address - uint64_t{Segment} * 16;
+    if (space != AddressSpace::Memory || width != 1 || offset >= DeviceCount * SlotSize) return false;
+    const std::string_view text = Devices[offset / SlotSize].Description;
+    value = offset % SlotSize < text.size() ? text[offset % SlotSize] : 0;
+    return true;
+  }
+
+  bool Write(AddressSpace, uint64_t, size_t, uint32_t) override { return false; }
+};
+
+constinit DescriptionRom gRom;
+constinit BBS_TABLE gTable[DeviceCount] = {};
+constinit EFI_DISK_INFO_PROTOCOL gDiskInfo[DeviceCount] = {};
+constinit DevicePath gPaths[DeviceCount];
+
+EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL* self, void* data, uint32_t* size) {
+  if (std::exchange(*size, sizeof(AtaIdentifyData)) < sizeof(AtaIdentifyData)) return EFI_BUFFER_TOO_SMALL;
+  const LegacyDevice& device = Devices[self - gDiskInfo];
+  auto& identity = *static_cast<AtaIdentifyData*>(data) = {};
+  identity.SerialNumber.Set(device.Serial);
+  identity.Model.Set(device.Description.substr(device.Description.find(' ') + 1));
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS WhichPort(EFI_DISK_INFO_PROTOCOL* self, uint32_t* port, uint32_t* drive) {
+  *port = static_cast<uint32_t>(self - gDiskInfo);
+  *drive = 0;
+  return EFI_SUCCESS;
+}
+
+constexpr EFI_DISK_INFO_PROTOCOL DiskInfo = {EFI_DISK_INFO_AHCI_INTERFACE_GUID,
+                                             [](auto*, void*, uint32_t*) { return EFI_NOT_FOUND; }, Identify,
+                                             [](auto*, void*, uint32_t*, uint8_t*) { return EFI_NOT_FOUND; }, WhichPort};
+
+Result<DevicePath> PathOf(uint16_t index) {
+  const ACPI_HID_DEVICE_PATH root = {NodeHeader<ACPI_HID_DEVICE_PATH>(), EISA_PNP_ID(0x0A03), 0};
+  if (!Devices[index].IsDrive()) return DevicePath::FromNodes(BytesOf(root), BytesOf(NetworkCard));
+  const SATA_DEVICE_PATH port = {NodeHeader<SATA_DEVICE_PATH>(), index, UINT16_MAX, 0};
+  return AppendDevicePathNode(TRY(DevicePath::FromNodes(BytesOf(root), BytesOf(SataController))), BytesOf(port));
+}
+
+EFI_STATUS AddDevice(uint16_t index) {
+  const LegacyDevice& device = Devices[index];
+  gPaths[index] = TRY(PathOf(index));
+  const EFI_HANDLE handle = TRY(InstallProtocol(*gPaths[index].Get()));
+  if (device.IsDrive()) TRY(InstallProtocol(gDiskInfo[index] = DiskInfo, handle));
+
+  gTable[index] = {.BootPriority = BBS_UNPRIORITIZED_ENTRY,
+                   .Class = device.IsDrive() ? MassStorageClass : NetworkClass,
+                   .SubClass = device.IsDrive() ? AhciSubclass : uint8_t{0},
+                   .DeviceType = device.Type,
+                   .DescStringOffset = static_cast<uint16_t>(index * DescriptionRom::SlotSize),
+                   .DescStringSegment = DescriptionRom::Segment,
+                   .DeviceHandle = handle};
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS LegacyBoot(EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, uint32_t, const void*) {
+  DebugPrint("legacy boot:");
+  for (size_t priority = 0; priority < DeviceCount; ++priority) {
+    for (size_t index = 0; index < DeviceCount; ++index) {
+      if (gTable[index].BootPriority == priority) DebugPrint(" [%a]", Devices[index].Description);
+    }
+  }
+  DebugPrint("\n");
+  return EFI_DEVICE_ERROR;
+}
+
+EFI_STATUS GetBbsInfo(EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** hddInfo, uint16_t* bbsCount,
+                      BBS_TABLE** bbsTable) {
+  *hddCount = 0;
+  *hddInfo = nullptr;
+  *bbsCount = DeviceCount;
+  *bbsTable = gTable;
+  return EFI_SUCCESS;
+}
+
+constexpr EFI_LEGACY_BIOS_PROTOCOL LegacyBios = {.LegacyBoot = LegacyBoot, .GetBbsInfo = GetBbsInfo};
+
+}  // namespace
+
+EFI_STATUS StartLegacyBios() {
+  const auto settings = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid);
+  if (settings && settings->LegacySupport == 0) return EFI_SUCCESS;
+
+  TRY(AttachChip(gRom));
+  for (uint16_t index = 0; index < DeviceCount; ++index) TRY(AddDevice(index));
+  return InstallProtocol(LegacyBios).Status();
+}
+
+}  // namespace foyer::reference
