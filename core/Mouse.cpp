@@ -13,9 +13,9 @@ constinit MouseDriverProtocol* gMouseDriver = nullptr;
 void MouseInit() {
   gMouseDriver = gGraphicsOutput != nullptr ? LocateProtocol<MouseDriverProtocol>() : nullptr;
   if (gMouseDriver == nullptr) return;
-  const Resolution mode = CurrentResolution();
-  const size_t width = std::max<size_t>(mode.Width, MinimumScreenSize.Width);
-  const size_t height = std::max<size_t>(mode.Height, MinimumScreenSize.Height);
+  const Extent mode = CurrentResolution();
+  const int width = std::max(mode.Width, MinimumScreenSize.Width);
+  const int height = std::max(mode.Height, MinimumScreenSize.Height);
   gMouseDriver->SetRange(gMouseDriver, 0, 0, static_cast<uint32_t>(width - 1), static_cast<uint32_t>(height - 1));
 }
 

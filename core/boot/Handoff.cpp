@@ -81,7 +81,8 @@ void WaitForHotKey(uint16_t seconds) {
   }
 }
 
-/// Runs the boot flow, the time-out, and the flow of a key that is pressed during it. False when the hand-over must end.
+/// Runs the boot flow, the time-out, and the flow of a key that is pressed during it. False when the hand-over must
+/// end.
 bool RunBootFlow() {
   gPostStatus = PostStatus::Waiting;
   const uint16_t timeout = ReadTimeout();
@@ -172,7 +173,7 @@ class BootAttempts {
     }
 
     const Vector<uint16_t> order = ActiveBootOrder();
-    if (!gSetupRequested) MouseRelease();
+    if (!gSetupRequested) MouseStop();
     while (true) {
       if (const auto status = Walk(order)) return status;
       if (BootFlowFallback() != EFI_NOT_STARTED) return {};

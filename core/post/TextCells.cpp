@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/lib/HiiString.h"
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 #include "platform/uefi/HiiFont.h"
 
 namespace foyer {

@@ -4,8 +4,8 @@
 
 #include "core/Mouse.h"
 #include "core/lib/Services.h"
+#include "core/lib/TextEscapes.h"
 #include "core/post/TextCells.h"
-#include "core/post/TextEscapes.h"
 #include "core/post/TextMode.h"
 #include "platform/uefi/SimpleTextOutput.h"
 
@@ -96,9 +96,11 @@ class ConsoleWriter {
 
  private:
   static void HidePointerNear(size_t row) {
-    MouseRecord mouse;
-    if (Failed(MouseGetPosition(mouse))) return;
-    const size_t pointerRow = mouse.Y / CellHeight;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    int32_t wheel = 0;
+    if (gMouseDriver == nullptr || Failed(gMouseDriver->GetPosition(gMouseDriver, &x, &y, &wheel))) return;
+    const size_t pointerRow = y / CellHeight;
     if (row <= pointerRow + 1 && pointerRow <= row + 1) MouseSuspend();
   }
 
@@ -120,7 +122,8 @@ class ConsoleWriter {
     for (const TextCell& cell : cells) {
       if (cell.Character != 0) text[length++] = cell.Character;
     }
-    if (std::exchange(attribute_, cells[0].Attribute) != cells[0].Attribute) console_.SetAttribute(&console_, attribute_);
+    if (std::exchange(attribute_, cells[0].Attribute) != cells[0].Attribute)
+      console_.SetAttribute(&console_, attribute_);
     if (cursor_ != column) console_.SetCursorPosition(&console_, column, row);
     console_.OutputString(&console_, text);
     cursor_ = column + cells.size();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 #include "graphics/screen/Screen.h"
 
 namespace foyer {
@@ -40,7 +40,8 @@ class RunBuilder {
   EFI_STATUS Add(const BraceEscape& escape) {
     TRY(EndRun());
     if (escape.Command == PositionCommand && font_.Width != 0) {
-      next_.XOffset = static_cast<uint16_t>(int64_t{font_.Width} * escape.Numbers[0] / ActiveLayout().PositionEscapeUnit);
+      next_.XOffset =
+          static_cast<uint16_t>(int64_t{font_.Width} * escape.Numbers[0] / ActiveLayout().PositionEscapeUnit);
     }
     return EFI_SUCCESS;
   }

@@ -4,7 +4,7 @@
 #include "browser/forms/Question.h"
 #include "browser/setup/SetupScreen.h"
 #include "core/lib/HiiString.h"
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 #include "graphics/FvImage.h"
 #include "graphics/screen/Screen.h"
 #include "strings/Tokens.h"

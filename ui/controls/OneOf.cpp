@@ -6,7 +6,7 @@
 #include "core/boot/BootOptions.h"
 #include "core/boot/LegacyOrderEditor.h"
 #include "core/lib/HiiString.h"
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 #include "graphics/screen/Screen.h"
 #include "graphics/text/TextRuns.h"
 

@@ -17,9 +17,7 @@ constinit bool gStartedForPopups = false;
 
 EFI_STATUS Transfer(EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, const PixelBuffer& pixels, Point position) {
   if (gGraphicsOutput == nullptr) return EFI_NOT_READY;
-  const Resolution mode = CurrentResolution();
-  const Rect display = {0, 0, static_cast<int>(mode.Width), static_cast<int>(mode.Height)};
-  const Rect area = Rect::At(position, pixels.Size()).Intersect(display);
+  const Rect area = Rect::At(position, pixels.Size()).Intersect(Rect::At({}, CurrentResolution()));
   if (area.Empty()) return EFI_SUCCESS;
 
   const Point inPixels = area.Origin() - position;

@@ -3,8 +3,6 @@
 #include "core/lib/Debug.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Services.h"
-#include "core/lib/Variable.h"
-#include "platform/SetupVariable.h"
 #include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/DiskInfo.h"
 #include "reference/board/boot/BootDrivers.h"
@@ -75,9 +73,9 @@ EFI_STATUS WhichPort(EFI_DISK_INFO_PROTOCOL* self, uint32_t* port, uint32_t* dri
   return EFI_SUCCESS;
 }
 
-constexpr EFI_DISK_INFO_PROTOCOL DiskInfo = {EFI_DISK_INFO_AHCI_INTERFACE_GUID,
-                                             [](auto*, void*, uint32_t*) { return EFI_NOT_FOUND; }, Identify,
-                                             [](auto*, void*, uint32_t*, uint8_t*) { return EFI_NOT_FOUND; }, WhichPort};
+constexpr EFI_DISK_INFO_PROTOCOL DiskInfo = {
+    EFI_DISK_INFO_AHCI_INTERFACE_GUID, [](auto*, void*, uint32_t*) { return EFI_NOT_FOUND; }, Identify,
+    [](auto*, void*, uint32_t*, uint8_t*) { return EFI_NOT_FOUND; }, WhichPort};
 
 Result<DevicePath> PathOf(uint16_t index) {
   const ACPI_HID_DEVICE_PATH root = {NodeHeader<ACPI_HID_DEVICE_PATH>(), EISA_PNP_ID(0x0A03), 0};
@@ -127,9 +125,6 @@ constexpr EFI_LEGACY_BIOS_PROTOCOL LegacyBios = {.LegacyBoot = LegacyBoot, .GetB
 }  // namespace
 
 EFI_STATUS StartLegacyBios() {
-  const auto settings = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid);
-  if (settings && settings->LegacySupport == 0) return EFI_SUCCESS;
-
   TRY(AttachChip(gRom));
   for (uint16_t index = 0; index < DeviceCount; ++index) TRY(AddDevice(index));
   return InstallProtocol(LegacyBios).Status();

@@ -1,4 +1,4 @@
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 
 #include <algorithm>
 
