@@ -2,7 +2,6 @@
 
 #include "browser/data/Caches.h"
 #include "browser/forms/Question.h"
-#include "browser/setup/SetupScreen.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/TextEscapes.h"
 #include "graphics/FvImage.h"
@@ -92,11 +91,11 @@ EFI_STATUS UiEdit::Route(ActionRecord& action) {
 }
 
 EFI_STATUS UiEdit::HandleMouse(ActionRecord& action) {
-  if (!Failed(field_.HandleAction(action))) return EFI_SUCCESS;
+  if (Succeeded(field_.HandleAction(action))) return EFI_SUCCESS;
   // Merely moving the pointer does not end an edit. Whatever does is still for others to act on.
   const UiActionCode code = action.Code();
   if (code == ActionMouseClick || code == ActionEnter || code == ActionEscape || action.Mouse.Wheel != 0) {
-    if (!Failed(CommitOpenEdit())) RequestPageRedraw();
+    CommitOpenEdit();
   }
   return EFI_UNSUPPORTED;
 }
@@ -125,14 +124,14 @@ void UiStringEdit::ShowValue() {
   const QuestionField field = GetQuestionField(Record);
   String text = String::WithLength(field.Width / sizeof(char16_t)).ValueOr();
   // Without a place in the cache, the row goes on showing what was typed.
-  if (!Failed(GetCachedField(field.Variable, field.Offset, MutableContentBytes(text)))) field_.Editor.SetText(text);
+  if (Succeeded(GetCachedField(field.Variable, field.Offset, MutableContentBytes(text)))) field_.Editor.SetText(text);
   text.WipeAndFree();
 }
 
 EFI_STATUS UiStringEdit::HandleKey(ActionRecord& action) {
   if (!LeavesRow(action.Code())) return field_.HandleAction(action);
-  // The frame goes on to move the focus, but on the first and last row that draws nothing.
-  if (!Failed(CommitOpenEdit())) RequestPageRedraw();
+  // The frame goes on to move the focus.
+  CommitOpenEdit();
   return EFI_UNSUPPORTED;
 }
 
@@ -207,6 +206,8 @@ void UiNumeric::StoreText() {
   Store(typed.Value, Change::Typed);
 }
 
-void UiNumeric::Store(uint64_t value, Change /*change*/) { CommitValue(BytesOf(value).first(rules_.Width)); }
+void UiNumeric::Store(uint64_t value, Change change) {
+  CommitValue(BytesOf(value).first(rules_.Width), std::to_underlying(change));
+}
 
 }  // namespace foyer

@@ -70,7 +70,7 @@ bool UiPassword::Matches(std::u16string_view password) const {
   Buffer typed = StoredForm(password).ValueOr();
   Buffer stored = Buffer::WithSize(FieldSize(Record)).ValueOr();
   const bool same = !stored.empty() &&
-                    !Failed(GetCachedField(Record.VariableIndex, GetQuestionVarOffset(Record), stored)) &&
+                    Succeeded(GetCachedField(Record.VariableIndex, GetQuestionVarOffset(Record), stored)) &&
                     SameBytes(typed, stored);
   Wipe(typed);
   Wipe(stored);
@@ -93,7 +93,7 @@ EFI_STATUS UiPassword::CheckCurrent() const {
 
   TypedPassword current;
   TRY(Ask(Str::EnterCurrentPassword, current));
-  const bool right = disk ? !Failed(HddUnlock(current.Text, gSelectedHddIndex, type)) : Matches(current.Text);
+  const bool right = disk ? Succeeded(HddUnlock(current.Text, gSelectedHddIndex, type)) : Matches(current.Text);
   return right ? EFI_SUCCESS : Refuse(Str::InvalidPassword);
 }
 

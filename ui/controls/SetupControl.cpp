@@ -62,10 +62,10 @@ void UiValueChangeCallback(const ControlRecord& question, ByteSpan value) {
   if (question.VariableIndex == FixedVariable::Language) AdoptStoredLanguage();
 }
 
-void UiValueControl::CommitValue(ByteSpan value) const {
+void UiValueControl::CommitValue(ByteSpan value, uint8_t numericType) const {
   SnapshotControlValue(&Record);
   StoreValue(value);
-  if (IsInteractive()) InvokeControlCallback(Record, EFI_BROWSER_ACTION_CHANGED);
+  if (IsInteractive()) InvokeControlCallback(Record, EFI_BROWSER_ACTION_CHANGED, numericType);
 }
 
 EFI_STATUS UiValueControl::SyncWhenDue() {

@@ -53,7 +53,7 @@ class UiValueControl : public UiSetupControl {
   /// Hands a new value to the callback.
   void StoreValue(ByteSpan value) const { callback_(Record, value); }
   /// The same, and then tells an interactive question's driver, which may refuse it. Check `IsRetired` afterwards.
-  void CommitValue(ByteSpan value) const;
+  void CommitValue(ByteSpan value, uint8_t numericType = 0) const;
 
   /// For timer actions: when the refresh interval is over and nothing on the page is being edited, reads the question
   /// from storage again. EFI_UNSUPPORTED at all other times.

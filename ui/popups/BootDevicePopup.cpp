@@ -110,7 +110,7 @@ const UiControl& UiBootDevicePopup::NextInTabOrder() const {
 }
 
 EFI_STATUS UiBootDevicePopup::HandleAction(ActionRecord& action) {
-  if (!Failed(enterSetup_.HandleAction(action)) || !Failed(second_.HandleAction(action))) {
+  if (Succeeded(enterSetup_.HandleAction(action)) || Succeeded(second_.HandleAction(action))) {
     return buttonPressed_ ? EFI_ABORTED : EFI_SUCCESS;
   }
   if (action.KeyCode() == ActionTab) {
@@ -118,7 +118,7 @@ EFI_STATUS UiBootDevicePopup::HandleAction(ActionRecord& action) {
     return EFI_SUCCESS;
   }
   const EFI_STATUS status = UiDeviceList::HandleAction(action);
-  if (!Failed(status) && !IsEmpty()) FocusOn(*this);
+  if (Succeeded(status) && !IsEmpty()) FocusOn(*this);
   return status;
 }
 

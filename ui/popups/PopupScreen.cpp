@@ -61,7 +61,7 @@ PopupScreen::PopupScreen() {
   ++gHolders;
   if (gGraphicsScreen.IsRunning()) return;
   status_ = StartOverDisplay();
-  gStartedForPopups = !Failed(status_);
+  gStartedForPopups = Succeeded(status_);
 }
 
 PopupScreen::~PopupScreen() {
