@@ -7,6 +7,13 @@ namespace {
 
 constexpr IfrValue Undefined{.Type = EFI_IFR_TYPE_UNDEFINED};
 
+/// Any opcode that can stand in an expression, whether or not it means anything here.
+bool IsOperator(const IfrOpcode* op) {
+  const auto within = [op](IfrOp first, IfrOp last) { return op->OpCode >= first && op->OpCode <= last; };
+  return within(IfrOp::EqIdVal, IfrOp::Not) || within(IfrOp::ToLower, IfrOp::Map) || within(IfrOp::Match, IfrOp::Set) ||
+         within(IfrOp::Equal, IfrOp::Span) || Is(op, IfrOp::Version) || Is(op, IfrOp::Catenate);
+}
+
 Result<QuestionField> FindField(const ControlRecord& control, const IfrOpcode* op) {
   const auto access = ReadOpcode<EFI_IFR_GET>(op);
   for (uint32_t index = 0; index < VariableCount(); ++index) {
@@ -73,12 +80,11 @@ Result<IfrValue> Apply(const ControlRecord& control, const IfrOpcode* op, IfrVal
 }  // namespace
 
 std::optional<uint64_t> EvaluateConditionFast(const ControlRecord& control, const IfrOpcode* opener) {
-  // An opener without a scope has one operand, which may have a scope of its own.
-  const IfrOpcode* first = NextOpcode(opener);
-  const IfrOpcode* end = opener->Scope ? SkipScope(opener) : SkipScope(first);
-
   IfrValueStack stack;
-  for (const IfrOpcode* op = first; op != end; op = Is(op, IfrOp::Map) ? SkipScope(op) : NextOpcode(op)) {
+  size_t depth = 0;
+  for (const IfrOpcode* op = NextOpcode(opener); IsOperator(op) || (Is(op, IfrOp::End) && depth-- > 0);
+       op = Is(op, IfrOp::Map) ? SkipScope(op) : NextOpcode(op)) {
+    depth += op->Scope && !Is(op, IfrOp::Map);
     if (Is(op, IfrOp::Undefined)) return {};
     const Result<IfrValue> value = Apply(control, op, stack);
     // Going on after failed arithmetic would let a Set store some other operand.
