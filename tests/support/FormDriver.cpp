@@ -1,7 +1,5 @@
 #include "tests/support/FormDriver.h"
 
-#include <format>
-
 #include "core/lib/HiiString.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/DevicePath.h"
@@ -27,6 +25,12 @@ std::string NameOf(EFI_BROWSER_ACTION action) {
   return action < std::size(Names) ? Names[action] : "DEFAULT";
 }
 
+std::string Hex(unsigned value, int digits) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "%0*x", digits, value);
+  return text;
+}
+
 /// What stands behind the header.
 std::u16string BodyOf(const std::u16string& configuration) {
   const size_t at = configuration.find(u'&', configuration.find(u"PATH="));
@@ -39,15 +43,16 @@ FormDriver& FormDriver::Of(const Access* protocol) { return *reinterpret_cast<co
 
 void FormDriver::Publish(const Bytes& packageList) {
   interface_.Driver = this;
-  interface_.Protocol = {
-      [](const Access* self, const CHAR16* request, const CHAR16** progress, CHAR16** results) {
-        return Of(self).Extract(request, progress, results);
-      },
-      [](const Access* self, const CHAR16* configuration, const CHAR16** progress) {
-        return Of(self).Route(configuration, progress);
-      },
-      [](const Access* self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t type, EFI_IFR_TYPE_VALUE* value,
-         EFI_BROWSER_ACTION_REQUEST* request) { return Of(self).Callback({action, question, type, value, request}); }};
+  interface_.Protocol = {[](const Access* self, const CHAR16* request, const CHAR16** progress, CHAR16** results) {
+                           return Of(self).Extract(request, progress, results);
+                         },
+                         [](const Access* self, const CHAR16* configuration, const CHAR16** progress) {
+                           return Of(self).Route(configuration, progress);
+                         },
+                         [](const Access* self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t type,
+                            EFI_IFR_TYPE_VALUE* value, EFI_BROWSER_ACTION_REQUEST* request) {
+                           return Of(self).Callback({action, question, type, value, request});
+                         }};
   const VENDOR_DEVICE_PATH node{NodeHeader<VENDOR_DEVICE_PATH>(), {.Data4 = {0, 0, 0, 0, 0, 0, 0, number_}}};
   path_ = Pack(node, NodeHeader<END_DEVICE_PATH>());
 
@@ -66,21 +71,24 @@ void FormDriver::Update(const tools::FormSet& set) {
 
 void FormDriver::Remove() { Database()->RemovePackageList(Database(), handle_); }
 
-std::u16string FormDriver::Text(EFI_STRING_ID token) const { return std::u16string(HiiGetString(handle_, token).View()); }
+std::u16string FormDriver::Text(EFI_STRING_ID token) const {
+  return std::u16string(HiiGetString(handle_, token).View());
+}
 
 std::u16string FormDriver::Header(const EFI_GUID& vendor, std::u16string_view name) const {
   std::string header = "GUID=";
-  for (const uint8_t byte : Pack(vendor)) header += std::format("{:02x}", byte);
+  for (const uint8_t byte : Pack(vendor)) header += Hex(byte, 2);
   header += "&NAME=";
-  for (const uint16_t character : name) header += std::format("{:04x}", character);
+  for (const uint16_t character : name) header += Hex(character, 4);
   header += "&PATH=";
-  for (const uint8_t byte : path_) header += std::format("{:02x}", byte);
+  for (const uint8_t byte : path_) header += Hex(byte, 2);
   return tools::FromUtf8(header);
 }
 
 std::string FormDriver::DevicePathText() const {
   const auto* path = reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(path_.data());
-  return tools::ToUtf8(String::Adopt(LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>()->ConvertDevicePathToText(path, false, false)));
+  return tools::ToUtf8(
+      String::Adopt(LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>()->ConvertDevicePathToText(path, false, false)));
 }
 
 EFI_STATUS FormDriver::Extract(const CHAR16* request, const CHAR16** progress, CHAR16** results) {
@@ -108,8 +116,8 @@ EFI_STATUS FormDriver::Route(const CHAR16* configuration, const CHAR16** progres
 }
 
 EFI_STATUS FormDriver::Callback(const DriverCallback& call) {
-  std::string line = std::format("{} {}", NameOf(call.Action), call.Question);
-  if (call.Type <= EFI_IFR_TYPE_BOOLEAN) line += std::format(" = {}", uint64_t{call.Value->u64});
+  std::string line = NameOf(call.Action) + " " + std::to_string(call.Question);
+  if (call.Type <= EFI_IFR_TYPE_BOOLEAN) line += " = " + std::to_string(call.Value->u64);
   if (call.Type == EFI_IFR_TYPE_STRING) line += " = " + tools::ToUtf8(Text(call.Value->string));
   Calls.push_back(line);
   if (OnCallback) return OnCallback(call);
