@@ -56,7 +56,7 @@ void FormDriver::Publish(const Bytes& packageList) {
   const VENDOR_DEVICE_PATH node{NodeHeader<VENDOR_DEVICE_PATH>(), {.Data4 = {0, 0, 0, 0, 0, 0, 0, number_}}};
   path_ = Pack(node, NodeHeader<END_DEVICE_PATH>());
 
-  const EFI_HANDLE driver = *InstallProtocol(EFI_DEVICE_PATH_PROTOCOL::Guid, path_.data());
+  const EFI_HANDLE driver = *InstallProtocol(EFI_DEVICE_PATH_PROTOCOL::Guid, std::as_const(path_).data(), nullptr);
   if (!InstallProtocol(interface_.Protocol, driver) ||
       Failed(Database()->NewPackageList(Database(), ListOf(packageList), driver, &handle_))) {
     Complain("the test's form set could not be published");
