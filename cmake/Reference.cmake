@@ -2,8 +2,8 @@
 
 foyer_sources(reference_sources reference/board)
 foyer_library(reference ${reference_sources})
-add_dependencies(reference_efi generated_headers)
-add_dependencies(reference_host generated_headers)
+add_dependencies(reference_efi generated_headers setup_forms)
+add_dependencies(reference_host generated_headers setup_forms)
 target_link_libraries(reference_host PUBLIC support_host)
 
 # Linked into the driver in place of the real instructions and a real board's settings.

@@ -86,11 +86,9 @@ struct [[gnu::packed]] SetupVariable {
   uint8_t SataHotPlug;
   uint8_t DiskSpinUpDelay;
   uint8_t DisplayOrder[3];
-  uint8_t QuietHoursStart[3];  ///< Hour, minute, second.
-  uint8_t ServiceDate[4];      ///< Year (two bytes), month, day.
   uint16_t DebugPort;
   int8_t TemperatureOffset;
-  uint8_t Spare1[32];
+  uint8_t Spare1[39];
 
   ProcessorFacts Processor;
   uint8_t Spare2[12];

@@ -5,6 +5,7 @@
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/console/Console.h"
+#include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
 namespace {
@@ -17,6 +18,8 @@ constexpr BoardDriver Drivers[] = {
     {"FirmwareMenu", RemoveFirmwareMenu},
     {"LegacyBios", StartLegacyBios},
     {"AlternateBoot", StartAlternateBoot},
+    {"Setup", StartSetupDriver},
+    {"SetupActions", StartSetupActions},
 };
 
 }  // namespace

@@ -42,6 +42,8 @@ class VarStore {
   VarStore Id(EFI_VARSTORE_ID id) const;
   /// For the setup data only.
   VarStore Storage(VariableFlags flags) const;
+  /// Gives the variable a value on a new machine: these bytes, then zeros, under the defaults of its questions.
+  VarStore Initial(Bytes value = {}) const;
 
  private:
   FormSet* set_;

@@ -39,6 +39,11 @@ VarStore VarStore::Storage(VariableFlags flags) const {
   return *this;
 }
 
+VarStore VarStore::Initial(Bytes value) const {
+  node_->Initial = std::move(value);
+  return *this;
+}
+
 EFI_QUESTION_ID Item::Id() const { return node_->As<EFI_IFR_QUESTION>().Question.QuestionId; }
 
 Item Item::Id(Number id) const {

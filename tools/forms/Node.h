@@ -1,8 +1,8 @@
 // One IFR opcode and the opcodes in its scope: the tree that the forms language builds.
 #pragma once
 
-#include <cstring>
 #include <list>
+#include <optional>
 #include <stdexcept>
 
 #include "browser/data/Records.h"
@@ -37,6 +37,7 @@ struct Node {
   size_t Width = 0;  ///< Of a question's value.
   ControlAccess Access = ControlAccess::ByCondition;
   VariableFlags Storage = VariableFlags::None;
+  std::optional<Bytes> Initial;
 
   Node& Add(IfrOp op, const Bytes& operands = {}, bool alwaysScoped = false);
   Node& AddRaw(Bytes bytes);

@@ -1,0 +1,20 @@
+// The questions of the board's setup forms that call its drivers back.
+#pragma once
+
+#include "platform/uefi/Base.h"
+
+namespace foyer::reference {
+
+/// The vendor of `DynamicGotos`, which lists the tuning presets.
+inline constexpr EFI_GUID DynamicGotosGuid = "64B1D8E2-9F37-4C0A-A5E3-7D28C90F41B6"_guid;
+
+enum class BoardQuestion : uint16_t {
+  /// The entries of the list of tuning presets are called back with their position as their id.
+  StockPreset,
+  EfficientPreset,
+  FastPreset,
+
+  ResetFans = 0x100,
+};
+
+}  // namespace foyer::reference

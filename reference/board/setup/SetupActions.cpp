@@ -1,0 +1,57 @@
+// The items of the Setup form set that change several settings at once. Like any edit, these last only if saved.
+#include "core/lib/BrowserData.h"
+#include "core/lib/Variable.h"
+#include "forms/SetupTokens.h"
+#include "platform/SetupVariable.h"
+#include "platform/SpecialControls.h"
+#include "reference/board/setup/SetupDriver.h"
+
+namespace foyer::reference {
+namespace {
+
+template <typename Edit>
+EFI_STATUS EditSetup(const Edit& edit) {
+  SetupVariable setup{};
+  TRY(GetBrowserData(MutableBytesOf(setup), &SetupVariableGuid, SetupVariableName));
+  edit(setup);
+  return SetBrowserData(BytesOf(setup), &SetupVariableGuid, SetupVariableName);
+}
+
+/// Zero is "Auto".
+template <uint8_t Ratio, uint16_t Watts>
+EFI_STATUS ApplyPreset() {
+  return EditSetup([](SetupVariable& setup) {
+    setup.CpuRatio = Ratio;
+    setup.CpuPowerLimit = Watts;
+    setup.CpuBurstPowerLimit = Watts + Watts / 4;
+  });
+}
+
+EFI_STATUS ResetFans() {
+  return EditSetup([](SetupVariable& setup) {
+    setup.CpuFan.Mode = FanMode::Standard;
+    for (ChassisFanSettings& fan : setup.ChassisFans) fan.Mode = FanMode::Standard;
+  });
+}
+
+EFI_STATUS PublishPresets() {
+  const struct {
+    DynamicGotoHeader Header{.Count = 3};
+    DynamicGoto Entries[3] = {{gSetupFormsHandle, SetupToken::StockPreset, SetupToken::StockPresetHelp},
+                              {gSetupFormsHandle, SetupToken::EfficientPreset, SetupToken::EfficientPresetHelp},
+                              {gSetupFormsHandle, SetupToken::FastPreset, SetupToken::FastPresetHelp}};
+  } presets;
+  return WriteVariable(u"DynamicGotos", DynamicGotosGuid, VolatileBoot, BytesOf(presets));
+}
+
+}  // namespace
+
+EFI_STATUS StartSetupActions() {
+  TRY(OnQuestion(BoardQuestion::StockPreset, ApplyPreset<0, 0>, EFI_BROWSER_ACTION_CHANGED));
+  TRY(OnQuestion(BoardQuestion::EfficientPreset, ApplyPreset<32, 64>, EFI_BROWSER_ACTION_CHANGED));
+  TRY(OnQuestion(BoardQuestion::FastPreset, ApplyPreset<44, 140>, EFI_BROWSER_ACTION_CHANGED));
+  TRY(OnQuestion(BoardQuestion::ResetFans, ResetFans));
+  return PublishPresets();
+}
+
+}  // namespace foyer::reference

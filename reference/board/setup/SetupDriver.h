@@ -1,0 +1,32 @@
+// The driver that publishes the board's Setup form set, keeps its variables, and passes on the callbacks of its
+// questions.
+#pragma once
+
+#include "core/lib/Memory.h"
+#include "platform/uefi/HiiConfigAccess.h"
+#include "reference/board/setup/Questions.h"
+
+namespace foyer::reference {
+
+/// A variable as it is on a new machine. The build makes these from the forms.
+struct InitialVariable {
+  const CHAR16* Name;
+  EFI_GUID Vendor;
+  uint32_t Attributes;
+  ByteSpan Value;
+};
+
+EFI_STATUS StartSetupDriver();
+
+/// The form set's package list; "forms/SetupTokens.h" names some of its strings.
+extern EFI_HII_HANDLE gSetupFormsHandle;
+
+/// Runs `handler` when the user chooses or changes an interactive question. It runs inside the browser's callback, so
+/// it can open the board's screens and use `GetBrowserData` and `SetBrowserData`.
+EFI_STATUS OnQuestion(BoardQuestion question, EFI_STATUS (*handler)(),
+                      EFI_BROWSER_ACTION when = EFI_BROWSER_ACTION_CHANGING);
+
+/// The tuning presets and the fans' reset.
+EFI_STATUS StartSetupActions();
+
+}  // namespace foyer::reference

@@ -1,0 +1,22 @@
+// The Tools tab.
+#include "reference/forms/BoardForms.h"
+
+namespace foyer::reference {
+
+void AddToolsPages(BoardForms& board) {
+  const Page drivers = board.SubPage(board.AdminOnly(board.Tools), "Driver Health",
+                                     "Shows and repairs the faults that drivers report.", Picture::MenuIconChipset1024);
+  const Page controllers = board.NewPage("Driver Health");
+  board.Template(drivers, FixedVariable::DriverHealthCount)
+      .Goto("", controllers.Id)
+      .Help("Lists the devices of this driver.");
+  board.Template(controllers, FixedVariable::DriverHealthControllerCount)
+      .Goto("", controllers.Id)
+      .Help("Shows this device's messages, and repairs it if needed.");
+
+  board.Marked(board.AdminOnly(board.Tools), BoardVariable::ShellItem, 1)
+      .Goto("Launch EFI Shell", board.Tools.Id)
+      .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
+}
+
+}  // namespace foyer::reference
