@@ -27,11 +27,14 @@
 #define ft_strlen __builtin_strlen
 
 #define ft_jmp_buf FontJumpBuffer
-#define ft_setjmp(buffer) __builtin_setjmp((void**)&(buffer))
-#define ft_longjmp(buffer, value) __builtin_longjmp((void**)&(buffer), 1)
+#define ft_setjmp(buffer) FontSetJump((void*)&(buffer))
+#define ft_longjmp(buffer, value) FontLongJump((void*)&(buffer))
 
 // NOLINTBEGIN(modernize-*)
-typedef void* FontJumpBuffer[5];
+typedef void* FontJumpBuffer[8];
+// In Jump.cpp.
+__attribute__((sysv_abi, returns_twice)) int FontSetJump(void* buffer);
+__attribute__((sysv_abi, noreturn)) void FontLongJump(void* buffer);
 
 static inline int ft_strncmp(const char* first, const char* second, size_t limit) {
   for (; limit > 0; --limit, ++first, ++second) {
