@@ -2,12 +2,18 @@
 
 #include <initializer_list>
 
+#include "board/SetupCopy.h"
+#include "browser/security/DiskSecurity.h"
+#include "browser/security/Passwords.h"
+#include "browser/setup/PostHooks.h"
+#include "browser/setup/Saving.h"
+#include "browser/setup/TopLevelPages.h"
 #include "core/Mouse.h"
-#include "core/post/DefaultColors.h"
 #include "core/boot/BootFlow.h"
 #include "core/boot/BootMenu.h"
 #include "core/boot/HotKeys.h"
 #include "core/boot/TextBootMenu.h"
+#include "core/post/DefaultColors.h"
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 
@@ -28,11 +34,11 @@ namespace table {
 
 constexpr Row<void()> HookQuietBootLogo = {};
 
-constexpr Row<void()> HookEnterSetup = {};
+constexpr Row<void()> HookEnterSetup = {PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy};
 
 constexpr Row<void()> HookBeforeBoot = {};
 
-constexpr Row<void()> HookDriverInit = {Run<CheckOsIndications>};
+constexpr Row<void()> HookDriverInit = {Run<CheckOsIndications>, InstallBrowserHotKeyProtocol};
 
 constexpr Row<void()> HookBootHandoff = {};
 
@@ -54,6 +60,8 @@ constexpr Row<void()> HookDefaultsLoaded = {};
 
 constexpr Row<void()> HookBootWaitTick = {};
 
+constexpr Row<void(std::span<char16_t>)> HookEncodePassword = {EncodePasswordDefault};
+
 constexpr Row<void(ColorScheme&)> HookGetColors = {GetDefaultColors};
 
 constexpr Row<void()> HookKeyHandled = {};
@@ -66,9 +74,11 @@ constexpr Row<void()> HookChangesDiscarded = {};
 
 constexpr Row<void()> HookSetupValueChanged = {};
 
-constexpr Row<void()> HookShowBootMenu = {};
+constexpr Row<void()> HookShowBootMenu = {ShowGraphicalBbsPopup};
 
-constexpr Row<void()> HookBootMenuChoice = {};
+constexpr Row<void()> HookBootMenuChoice = {BootSelectedDefault};
+
+constexpr Row<void(const VariableCache&, const MessageBoxDescriptor&)> HookLoadStandardDefaults = {LoadDefaultValues};
 
 constexpr Row<void()> HookSetupReset = {};
 
@@ -78,13 +88,13 @@ constexpr Row<void()> HookBootMenuLaunch = {};
 
 constexpr Row<void()> HookSignOnDone = {};
 
-constexpr Row<void()> HookSetupStart = {};
+constexpr Row<void()> HookSetupStart = {ArrangeTopLevelPages};
 
 constexpr Row<void()> HookPostLogoDrawn = {};
 
 constexpr Row<void()> HookQuietBootTab = {};
 
-constexpr Row<bool()> HookPostScreenReady = {};
+constexpr Row<bool()> HookPostScreenReady = {HddSecurityHookInit};
 
 }  // namespace table
 
@@ -134,6 +144,12 @@ void CallQuietBootTabHook() { InvokeHook(table::HookQuietBootTab); }
 
 UiActionCode CallKeyToActionHook(const KeyCodeRecord& key) { return Translate(table::HookKeyToAction, key); }
 UiActionCode CallMouseToActionHook(const MouseRecord& mouse) { return Translate(table::HookMouseToAction, mouse); }
+
+void CallEncodePasswordHook(std::span<char16_t> password) { InvokeHook(table::HookEncodePassword, password); }
+
+void CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question) {
+  InvokeHook(table::HookLoadStandardDefaults, defaults, question);
+}
 
 ColorScheme CallGetColorsHook() {
   ColorScheme colors = {};

@@ -1,13 +1,17 @@
 // The steps at which features join the core flows. Raising a hook runs all its members, in the order of the table.
 #pragma once
 
+#include <span>
+
 #include "platform/uefi/Base.h"
 
 namespace foyer {
 
 enum class UiActionCode : uint32_t;
 struct KeyCodeRecord;
+struct MessageBoxDescriptor;
 struct MouseRecord;
+class VariableCache;
 
 struct ColorScheme;
 
@@ -64,6 +68,12 @@ void CallQuietBootTabHook();
 
 /// The sign-on is done and keys can be read. True when a member drew over the screen, which must then be restored.
 bool CallPostScreenReadyHook();
+
+/// A password field is about to be stored or compared. The members encode it in place.
+void CallEncodePasswordHook(std::span<char16_t> password);
+
+/// The user has asked for the standard defaults, and is to confirm that.
+void CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question);
 
 /// A control asks for its colours.
 ColorScheme CallGetColorsHook();

@@ -10,6 +10,8 @@ struct BoardSettings {
   uint64_t PciExpressBase = 0x60000000;
   /// Base of the chipset's ACPI I/O registers; the power-management timer lies 8 bytes above it.
   uint16_t AcpiIoBase = 0x400;
+  /// The key of the password encoding. Stored passwords stay valid only between builds that agree on it.
+  uint16_t PasswordMultiplier = 0x6D2B;
 };
 
 extern const BoardSettings gBoardSettings;

@@ -14,4 +14,8 @@ inline constexpr EFI_GUID UserPasswordValidGuid = "AB1404CA-4801-4208-98BF-30D52
 inline constexpr EFI_GUID AdminPasswordValidGuid = "541D5A75-95EE-43C7-9E5D-2394DC486249"_guid;
 inline constexpr EFI_GUID InvalidPasswordGuid = "D69240C0-DD40-4F2D-9863-4848DA6E615F"_guid;
 
+/// The variable `BbsPopupCalled` holds this mark once the boot menu has been used.
+inline constexpr EFI_GUID BbsPopupCalledGuid = "C62E90B5-4F13-47D8-A07B-8D35E1F2694C"_guid;
+inline constexpr uint32_t BbsPopupCalledMark = 0x55AA55AA;
+
 }  // namespace foyer

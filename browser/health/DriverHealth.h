@@ -11,6 +11,7 @@ String GetControllerHealthString(size_t node);
 
 /// Lists the controllers and children of one driver, and publishes their number.
 void RefreshDriverHealthList(size_t driver);
+void FreeDriverHealthList();
 
 /// Shows the controller's messages, and repairs, reconnects or reboots as its state asks. Answers the HII handle of the
 /// forms in which it wants to be configured, or null.

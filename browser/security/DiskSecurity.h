@@ -12,12 +12,10 @@ extern size_t gSelectedHddIndex;
 /// Arms the unlock prompts. Always false: nothing has been drawn yet.
 bool HddSecurityHookInit();
 
-/// The driver's own string that holds the disk's model name; `NoString` when there is no such disk.
-EFI_STRING_ID GetHddNameToken(size_t disk);
+/// The model name; empty when there is no such disk.
+std::u16string_view GetHddName(size_t disk);
 
-/// Selects the disk, and brings `state` up to date with it.
-void GetHddSecurityStatus(HddSecurityState& state, size_t disk);
-/// The same for the cached disk-security variable.
+/// Selects the disk, and puts its state into the cached disk-security variable and into `IDESecDev`.
 void RefreshHddSecurityVariable(size_t disk);
 
 /// Passwords are taken in upper case. EFI_ACCESS_DENIED when the disk refuses.

@@ -37,7 +37,7 @@ void CheckBootPassword(bool forceAsk);
 /// The second guards the first entry to setup or the boot menu.
 void PromptSetupPassword();
 
-/// Withholds the load-defaults key from a user, and makes an administrator of anyone when there is no such password.
+/// Withholds the load-defaults key from anyone but the administrator. It runs after `PromptSetupPassword`.
 void ApplyPasswordAccessHook();
 /// False once the key has been withheld: it then counts as a key that nobody takes.
 bool IsLoadDefaultsKeyAllowed();

@@ -5,17 +5,28 @@
 
 namespace foyer {
 
+class VariableCache;
+
 /// Setup ends in a cold reset. Both flags last for the whole boot.
 extern bool gResetAtExit;
 /// Something has been saved, so that a later discard must not call the reset off.
 extern bool gSetupValuesSaved;
 
-/// Asks the question, if one is given. True when every value was written.
-bool SaveChanges(const MessageBoxDescriptor* question);
-/// These two ask first, and answer whether setup is to end.
+// Each of these asks the user first.
+
+/// True when every value was written. When some are refused, the rest is still written, and the user is told.
+bool SaveChanges(const MessageBoxDescriptor& question);
+/// These two answer whether setup is to end.
 bool SaveChangesAndExit();
 bool DiscardChangesAndExit();
+void DiscardChanges();
 
-void DiscardChanges(bool ask);
+/// Raises the hook that loads the standard defaults.
+void LoadStandardDefaults();
+/// That hook's member. The passwords and the language stay as they are.
+void LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question);
+
+/// Tells the board, through a variable of its forms, whether the settings being saved need a reset.
+void SetResetPending(bool pending);
 
 }  // namespace foyer

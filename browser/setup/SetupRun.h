@@ -5,8 +5,8 @@
 
 namespace foyer {
 
-/// The index of the page on which the next run starts; 0 for the first one.
-extern uint32_t gStartPage;
+/// True from the first step of a run to its last, which is longer than its screen is open.
+bool IsSetupRunning();
 
 /// Shows setup until the user leaves it. Does not return when that ends in a reset.
 EFI_STATUS RunSetup();
@@ -14,7 +14,7 @@ EFI_STATUS RunSetup();
 /// Parses the form sets, opens their questions and loads the caches.
 EFI_STATUS PrepareSetupData();
 
-/// Undoes a run, or `PrepareSetupData`, and passes the status on.
+/// Undoes `PrepareSetupData`, resets the text console, and passes the status on.
 EFI_STATUS BrowserTeardown(EFI_STATUS status);
 
 /// Fills in the version numbers of the version text, in every language.

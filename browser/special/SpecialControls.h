@@ -3,7 +3,6 @@
 
 #include <optional>
 
-#include "core/lib/Vector.h"
 #include "platform/SpecialControls.h"
 
 namespace foyer {
@@ -22,9 +21,6 @@ struct SpecialControl {
 
 /// Nothing for an ordinary control.
 std::optional<SpecialControl> FindSpecialControl(const ControlRecord& control);
-
-/// Makes the question a one-of of the platform's languages, and answers the opcodes that it then points at.
-Result<Buffer> BuildLanguageOneOf(ControlRecord& control);
 
 /// Does what a special goto stands for, after the goto itself has been followed. An ordinary one is left alone.
 void HandleSpecialControlAction(const ControlRecord& control);

@@ -107,7 +107,7 @@ EFI_STATUS RunRequestedSetup() {
   const ScopedValue silence(gPostMessagesAllowed, false);
   const ScopedValue inSetup(gInSetup, true);
   gPostStatus = PostStatus::EnteringSetup;
-  if (auto* keyboard = gSystemTable->ConIn) keyboard->Reset(keyboard, false);
+  ResetConsoleInput();
   const EFI_STATUS status = RunSetup();
   gSetupRequested = false;
   return status;

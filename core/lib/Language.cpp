@@ -69,4 +69,8 @@ std::string_view CurrentLanguage() {
 
 void SetCurrentLanguage(std::string_view code) { StrCpy(gCurrentLanguage, code); }
 
+void AdoptStoredLanguage() {
+  if (const auto code = ReadPlatformLang()) SetCurrentLanguage(*code);
+}
+
 }  // namespace foyer

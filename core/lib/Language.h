@@ -24,6 +24,8 @@ Result<AsciiString> ReadPlatformLang();
 /// The language in which texts are shown: `PlatformLang` until it is set. Empty when there is neither.
 std::string_view CurrentLanguage();
 void SetCurrentLanguage(std::string_view code);
+/// Goes over to `PlatformLang`, if that can be read.
+void AdoptStoredLanguage();
 
 /// One of the languages that the platform offers. Language questions hold an index into `gPlatformLanguages`.
 struct PlatformLanguage {

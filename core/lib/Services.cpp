@@ -1,6 +1,7 @@
 #include "core/lib/Services.h"
 
 #include "core/lib/Event.h"
+#include "platform/uefi/SimpleTextInput.h"
 
 namespace foyer {
 
@@ -44,6 +45,10 @@ void SignalProtocolEvent(const EFI_GUID& guid) {
   if (const auto handle = InstallProtocol(guid, nullptr)) {
     gBootServices->UninstallProtocolInterface(*handle, &guid, nullptr);
   }
+}
+
+void ResetConsoleInput() {
+  if (auto* keyboard = gSystemTable->ConIn) keyboard->Reset(keyboard, false);
 }
 
 EFI_STATUS SignalEventGroup(const EFI_GUID& group) {

@@ -62,6 +62,9 @@ EFI_STATUS UninstallProtocol(const Protocol& interface, EFI_HANDLE handle) {
 /// Runs everyone who listens for the GUID, by installing it and taking it away again.
 void SignalProtocolEvent(const EFI_GUID& guid);
 
+/// Drops the keys that wait at the console, if there is one.
+void ResetConsoleInput();
+
 /// Runs the notifications of an event group.
 EFI_STATUS SignalEventGroup(const EFI_GUID& group);
 

@@ -109,7 +109,9 @@ void RestoreScreenPicture(const ScreenPicture& picture) {
 
 void StartHotkeyTimer() {
   if (gHotkeyTimer || gHandedOver) return;
-  const auto check = [](EFI_EVENT, void*) { CallCheckHotkeysHook(); };
+  const auto check = [](EFI_EVENT, void*) {
+    if (!gHotkeyTimerPaused) CallCheckHotkeysHook();
+  };
   gHotkeyTimer = CreateTimerEvent(check, nullptr, TimerPeriodic, HotkeyPeriod).ValueOr();
   if (gHotkeyTimer) gHotkeyTimer.Signal();
 }
@@ -117,8 +119,7 @@ void StartHotkeyTimer() {
 void StartPostScreen() {
   gStarted = true;
   LoadKeyOptions();
-  const ScreenPicture picture = SaveScreenPicture();
-  if (CallPostScreenReadyHook()) RestoreScreenPicture(picture);
+  KeepPostScreen([] { return CallPostScreenReadyHook(); });
   StartHotkeyTimer();
 }
 
@@ -183,6 +184,13 @@ void EnsurePostScreen() {
   if (!gInitialized) InitPostScreen();
   if (!gStarted) StartPostScreen();
 }
+
+void KeepPostScreen(FunctionRef<bool()> drawsOver) {
+  const ScreenPicture picture = SaveScreenPicture();
+  if (drawsOver()) RestoreScreenPicture(picture);
+}
+
+constinit bool gHotkeyTimerPaused = false;
 
 void StopHotkeyTimer() {
   gHandedOver = true;

@@ -102,8 +102,10 @@ bool ScrollVirtualScreen() {
 
 void Compose(GraphicsLayer& layer) {
   const int alpha = layer.LayerAlphaOn ? layer.LayerAlpha : OpaqueAlpha;
-  ComposeLayer(gCompositor.Composition, layer.Position, layer.View(), {layer.PerPixelAlpha, layer.KeyTransparent, alpha});
-  if (layer.Afterwards == AfterFlush::SnapshotBelow) ReadPixelRect(layer.Pixels(), gCompositor.Composition, layer.Position);
+  ComposeLayer(gCompositor.Composition, layer.Position, layer.View(),
+               {layer.PerPixelAlpha, layer.KeyTransparent, alpha});
+  if (layer.Afterwards == AfterFlush::SnapshotBelow)
+    ReadPixelRect(layer.Pixels(), gCompositor.Composition, layer.Position);
 }
 
 /// Brings `LastFlushed` up to date inside `area`, and answers whether it had to.
@@ -183,6 +185,8 @@ void FreeGraphicsScreen() {
   gCompositor = {};
   SetTickPeriod(NormalTickPeriod);
 }
+
+void ForgetVideoContents() { gCompositor.BackgroundSent = false; }
 
 void UpdateScreen() {
   const DrawingGuard guard;

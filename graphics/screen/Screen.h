@@ -44,6 +44,9 @@ void FreeGraphicsScreen();
 /// Composes the visible layers and sends what changed.
 void UpdateScreen();
 
+/// Someone else has drawn on the display: the next time the background is laid down, all of the screen is sent.
+void ForgetVideoContents();
+
 /// Keeps timer notifications from drawing for a scope. The compositor, the fonts and the picture cache hold one inside
 /// their own operations; a flow holds one while it draws objects that a timer draws too.
 class [[nodiscard]] DrawingGuard {

@@ -56,7 +56,11 @@ EFI_STATUS UiApplication::HandleAction(ActionRecord& action) {
 }
 
 EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
+  const bool nested = inAction_;
+  const ScopedValue acting(inAction_, true);
   const EFI_STATUS status = CurrentPage() != nullptr ? CurrentPage()->HandleAction(action) : EFI_UNSUPPORTED;
+  // A hand-over from inside a callback runs the loop again, under an action that still needs its objects and forms.
+  if (nested) return status;
 
   // What other drivers have changed meanwhile waits for the user to finish an edit.
   if (CurrentPage() == nullptr || !CurrentPage()->HasActiveEdit()) {

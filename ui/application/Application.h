@@ -53,6 +53,7 @@ class UiApplication : public UiObject {
  private:
   Owned<UiHeader> header_;
   Vector<Owned<UiPage>> pages_;
+  bool inAction_ = false;
 };
 
 /// Null outside setup.

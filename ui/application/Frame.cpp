@@ -3,7 +3,7 @@
 
 #include "browser/data/SetupLists.h"
 #include "browser/forms/Question.h"
-#include "browser/special/SpecialControls.h"
+#include "browser/special/Lists.h"
 #include "core/lib/HiiString.h"
 #include "graphics/screen/FixedLayers.h"
 #include "graphics/screen/Screen.h"

@@ -13,14 +13,6 @@
 #include "ui/application/Application.h"
 
 namespace foyer {
-namespace {
-
-void AdoptStoredLanguage() {
-  const auto code = GetVariableAlloc(u"PlatformLang", EFI_GLOBAL_VARIABLE);
-  if (code) SetCurrentLanguage(FieldText(std::span(reinterpret_cast<const char*>(code->data()), code->size())));
-}
-
-}  // namespace
 
 bool RefreshCountdown::Elapsed(const ControlRecord& record) {
   if (record.RefreshRate() == 0 || ++ticks_ < record.RefreshRate()) return false;

@@ -1,6 +1,7 @@
 #include "ui/input/UiAction.h"
 
 #include "core/lib/Services.h"
+#include "core/post/PostScreen.h"
 #include "platform/uefi/SimpleTextInput.h"
 #include "ui/application/Application.h"
 
@@ -38,7 +39,9 @@ Result<KeyCodeRecord> WaitForKeyCode() {
   return first;
 }
 
-UiAction::UiAction() : timer_(CreateTimerEvent(CountTick, &tickCount_, TimerPeriodic, TickPeriod).ValueOr()) {
+UiAction::UiAction()
+    : timer_(CreateTimerEvent(CountTick, &tickCount_, TimerPeriodic, TickPeriod).ValueOr()),
+      ownsKeyboard_(gHotkeyTimerPaused, true) {
   // So that the first report does not count as a move.
   MouseGetPosition(Mouse);
 }

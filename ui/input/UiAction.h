@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/lib/Event.h"
+#include "core/lib/Scope.h"
 #include "ui/input/ActionRecord.h"
 
 namespace foyer {
@@ -23,6 +24,7 @@ class UiAction : public ActionRecord {
 
   uint32_t tickCount_ = 0;  ///< Raised by the timer.
   Event timer_;
+  ScopedValue<bool> ownsKeyboard_;
 };
 
 /// The first key of a burst; the rest is dropped. EFI_NOT_READY when none comes within 50 ms.

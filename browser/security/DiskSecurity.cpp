@@ -1,0 +1,272 @@
+#include "browser/security/DiskSecurity.h"
+
+#include <algorithm>
+
+#include "browser/data/Caches.h"
+#include "browser/security/PostPrompt.h"
+#include "browser/setup/Boxes.h"
+#include "browser/setup/SetupScreen.h"
+#include "core/lib/DevicePath.h"
+#include "core/lib/Event.h"
+#include "core/lib/Print.h"
+#include "core/lib/Scope.h"
+#include "core/lib/Services.h"
+#include "core/lib/Variable.h"
+#include "core/post/PostScreen.h"
+#include "platform/uefi/DiskInfo.h"
+#include "strings/Tokens.h"
+#include "ui/popups/EditPopup.h"
+
+namespace foyer {
+namespace {
+
+constexpr size_t MaxPasswordLength = std::tuple_size_v<HddPassword> - 1;
+constexpr size_t LabelNameLength = 12;
+constexpr int UnlockTries = 3;
+
+/// A password in the form that the disk takes, which does not outlive its owner in memory.
+class DiskPassword {
+ public:
+  DiskPassword() = default;
+  explicit DiskPassword(std::u16string_view typed) { Assign(typed); }
+  DiskPassword(const DiskPassword&) = delete;
+  DiskPassword& operator=(const DiskPassword&) = delete;
+  ~DiskPassword() { Forget(); }
+
+  void Assign(std::u16string_view typed) {
+    Forget();
+    std::ranges::transform(typed.substr(0, MaxPasswordLength), text_.begin(),
+                           [](char16_t character) { return static_cast<char>(ToUpper(character)); });
+  }
+  void Forget() { Wipe(MutableBytesOf(text_)); }
+  const char* Text() const { return text_.data(); }
+
+ private:
+  HddPassword text_{};
+};
+
+struct HddSecurityRecord {
+  EFI_HANDLE Handle = nullptr;
+  HddSecurityProtocol* Protocol = nullptr;
+  String Name;
+  /// Where the disk is, and the start of its name: "P2:Model".
+  String Label;
+  bool AwaitsPrompt = false;
+  bool UserUnlocked = false;
+  /// Of the last unlock: the disk wants it again when its password is removed.
+  DiskPassword Password;
+
+  bool IsPresent() const { return HandleProtocol<HddSecurityProtocol>(Handle) == Protocol; }
+};
+
+constinit Vector<Owned<HddSecurityRecord>> gHddRecords;
+constinit Event gDisksReady;
+constinit void* gDisksReadyRegistration = nullptr;
+constinit bool gBootStarted = false;
+
+Result<HddStatus> ReadStatus(HddSecurityProtocol& security) {
+  HddStatus status{};
+  TRY(security.GetStatus(&security, &status));
+  return status;
+}
+
+bool IsBehindPci(DevicePathView path) {
+  for (const DevicePathNode node : path) {
+    if (node.Is<PCI_DEVICE_PATH>()) return true;
+  }
+  return false;
+}
+
+const CHAR16* ModelName(const HddSecurityProtocol& security) {
+  if (security.Device == nullptr) return nullptr;
+  const HddNameRecord* name = security.NamedByPort != 0 ? security.Device->PortName : security.Device->IndexName;
+  return name != nullptr ? name->ModelName : nullptr;
+}
+
+Result<String> DescribePlace(const HddSecurityProtocol& security, EFI_DISK_INFO_PROTOCOL& info, size_t index) {
+  if (security.NamedByPort == 0) return Format(u"%s%d", HiiGetString(Str::HddPrefix).View(), index);
+  uint32_t port = 0;
+  uint32_t device = 0;
+  info.WhichIde(&info, &port, &device);
+  return Format(u"P%d", port);
+}
+
+EFI_STATUS AddHddRecord(EFI_HANDLE handle) {
+  auto* security = HandleProtocol<HddSecurityProtocol>(handle);
+  auto* info = HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle);
+  if (security == nullptr || info == nullptr || !IsBehindPci(TRY(DevicePathView::OfHandle(handle)))) {
+    return EFI_UNSUPPORTED;
+  }
+
+  auto record = TRY(Make<HddSecurityRecord>());
+  record->Handle = handle;
+  record->Protocol = security;
+  record->AwaitsPrompt = Has(TRY(ReadStatus(*security)), HddStatus::Locked);
+  record->Label = TRY(DescribePlace(*security, *info, gHddRecords.size()));
+  const CHAR16* model = ModelName(*security);
+  record->Name = TRY(String::Copy(model != nullptr ? model : record->Label.CStr()));
+  if (model != nullptr) {
+    record->Label = TRY(Format(u"%s:%s", record->Label.View(), record->Name.View().substr(0, LabelNameLength)));
+  }
+  return gHddRecords.Append(std::move(record));
+}
+
+/// Drops the disks that have gone, and appends the new ones.
+void BuildHddSecurityList() {
+  for (size_t i = gHddRecords.size(); i-- > 0;) {
+    if (!gHddRecords[i]->IsPresent()) gHddRecords.Erase(i);
+  }
+  for (EFI_HANDLE handle : LocateHandles(HddSecurityProtocol::Guid).ValueOr()) {
+    const auto isThisDisk = [handle](const auto& record) { return record->Handle == handle; };
+    if (std::ranges::none_of(gHddRecords, isThisDisk)) AddHddRecord(handle);
+  }
+}
+
+HddSecurityRecord* GetHddRecord(size_t disk) {
+  if (gHddRecords.empty()) BuildHddSecurityList();
+  return disk < gHddRecords.size() && gHddRecords[disk]->IsPresent() ? gHddRecords[disk].Get() : nullptr;
+}
+
+void GetHddSecurityStatus(HddSecurityState& state, const HddSecurityRecord& record) {
+  const HddStatus status = ReadStatus(*record.Protocol).ValueOr();
+  state.Supported = Has(status, HddStatus::Supported);
+  state.Enabled = Has(status, HddStatus::Enabled);
+  state.Locked = Has(status, HddStatus::Locked);
+  state.Frozen = Has(status, HddStatus::Frozen);
+
+  HddPasswordFlags flags{};
+  if (Failed(record.Protocol->GetPasswordFlags(record.Protocol, &flags))) return;
+  state.UserPasswordSet = Has(flags, HddPasswordFlags::UserPasswordSet);
+  state.MasterPasswordSet = Has(flags, HddPasswordFlags::MasterPasswordSet);
+  state.MasterPasswordHidden = state.Locked != 0 || record.UserUnlocked || state.MasterPasswordSet == 0;
+}
+
+Result<IdeSecDev> ReadIdeSecDev() { return ReadVariable<IdeSecDev>(u"IDESecDev", IdeSecDevGuid); }
+
+void WriteIdeSecDev(const IdeSecDev& disks) {
+  WriteVariable(u"IDESecDev", IdeSecDevGuid, VolatileBoot, BytesOf(disks));
+}
+
+bool AskForPassword(size_t disk, std::u16string_view label) {
+  for (int attempt = 0; attempt < UnlockTries; ++attempt) {
+    if (attempt == 0) {
+      ShowMessageBoxText(label, HiiGetString(Str::HddEnterUserPassword));
+    } else {
+      ShowMessageByTokens(Str::InvalidPassword, Str::PressEnterToRetry);
+    }
+    auto typed = ShowEditPopup(label, MaxPasswordLength, TextEntry::Password);
+    if (!typed) break;
+    const bool unlocked = Succeeded(HddUnlock(*typed, disk, HddPasswordType::User)) ||
+                          Succeeded(HddUnlock(*typed, disk, HddPasswordType::Master));
+    typed->WipeAndFree();
+    if (unlocked) return true;
+  }
+  return false;
+}
+
+void PromptHddUnlock(size_t disk, std::u16string_view label) {
+  KeepPostScreen([&] {
+    RunPostPrompt([&] {
+      if (!AskForPassword(disk, label)) ShowMessageBoxText(label, HiiGetString(Str::HddStillLocked));
+    });
+    return !IsSetupScreenOpen();
+  });
+}
+
+void PromptLockedDrives() {
+  for (size_t disk = 0; disk < gHddRecords.size() && !gBootStarted; ++disk) {
+    if (std::exchange(gHddRecords[disk]->AwaitsPrompt, false)) PromptHddUnlock(disk, gHddRecords[disk]->Label);
+  }
+}
+
+EFI_HANDLE NextReadyHandle() {
+  EFI_HANDLE handle = nullptr;
+  UINTN size = sizeof(handle);
+  const EFI_STATUS status =
+      gBootServices->LocateHandle(ByRegisterNotify, nullptr, gDisksReadyRegistration, &size, &handle);
+  return Failed(status) ? nullptr : handle;
+}
+
+void HddSecurityNotify(EFI_EVENT, void*) {
+  // A prompt lowers the priority, so a further announcement can arrive meanwhile. The loop below takes that one too.
+  static constinit bool running = false;
+  if (running) return;
+  const ScopedValue guard(running, true);
+
+  if (!ReadIdeSecDev()) WriteIdeSecDev({});
+  while (EFI_HANDLE ready = NextReadyHandle()) {
+    BuildHddSecurityList();
+    PromptLockedDrives();
+    IdeSecDev disks{};
+    disks.Count = static_cast<uint16_t>(gHddRecords.size());
+    WriteIdeSecDev(disks);
+    static_cast<void>(InstallProtocol(HddUnlockedSignalGuid, nullptr, ready));
+  }
+}
+
+}  // namespace
+
+constinit size_t gSelectedHddIndex = 0;
+
+bool HddSecurityHookInit() {
+  if (gDisksReady) return false;
+  gDisksReady =
+      RegisterProtocolNotifyCallback(HddSecurityReadyProtocol, HddSecurityNotify, nullptr, &gDisksReadyRegistration)
+          .ValueOr();
+  if (gDisksReady) gDisksReady.Signal();
+  return false;
+}
+
+std::u16string_view GetHddName(size_t disk) {
+  const HddSecurityRecord* record = GetHddRecord(disk);
+  return record != nullptr ? record->Name.View() : u"";
+}
+
+void RefreshHddSecurityVariable(size_t disk) {
+  gSelectedHddIndex = disk;
+  const HddSecurityRecord* record = GetHddRecord(disk);
+  if (record == nullptr) return;
+  auto state = ReadAt<HddSecurityState>(gValueCache.Entry(FixedVariable::HddSecurityState)).ValueOr();
+  GetHddSecurityStatus(state, *record);
+  SetCachedField(FixedVariable::HddSecurityState, 0, BytesOf(state));
+
+  if (auto disks = ReadIdeSecDev(); disks && disk < disks->Disks.size()) {
+    disks->Disks[disk] = state;
+    WriteIdeSecDev(*disks);
+  }
+}
+
+EFI_STATUS HddUnlock(std::u16string_view password, size_t disk, HddPasswordType type) {
+  HddSecurityRecord* record = GetHddRecord(disk);
+  if (record == nullptr || Failed(record->Protocol->Unlock(record->Protocol, type, DiskPassword(password).Text()))) {
+    return EFI_ACCESS_DENIED;
+  }
+  record->Password.Assign(password);
+  record->UserUnlocked |= type == HddPasswordType::User;
+  return EFI_SUCCESS;
+}
+
+bool HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type) {
+  HddSecurityRecord* record = GetHddRecord(disk);
+  if (record == nullptr) {
+    ShowMessageBoxText({}, HiiGetString(Str::HddPasswordUnsupported));
+    return false;
+  }
+  HddSecurityProtocol* security = record->Protocol;
+  if (Has(ReadStatus(*security).ValueOr(HddStatus::Locked), HddStatus::Locked)) return false;
+
+  const EFI_STATUS status = password.empty() ? security->RemovePassword(security, type, record->Password.Text())
+                                             : security->SetPassword(security, type, DiskPassword(password).Text(), 0);
+  if (Succeeded(status)) record->Password.Forget();
+  return Succeeded(status);
+}
+
+void HddSecurityBeforeBoot() {
+  gBootStarted = true;
+  gHddRecords.Reset();
+  for (EFI_HANDLE handle : LocateHandles(HddSecurityProtocol::Guid).ValueOr()) {
+    if (auto* security = HandleProtocol<HddSecurityProtocol>(handle)) security->Freeze(security);
+  }
+}
+
+}  // namespace foyer

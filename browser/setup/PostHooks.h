@@ -1,0 +1,12 @@
+// The browser's members of the power-on hooks: the hot-key protocol, and the graphical boot menu.
+#pragma once
+
+namespace foyer {
+
+void InstallBrowserHotKeyProtocol();
+
+void ShowGraphicalBbsPopup();
+/// Tells the board that the menu was used, and boots the choice.
+void BootSelectedDefault();
+
+}  // namespace foyer

@@ -1,0 +1,185 @@
+#include "browser/setup/Saving.h"
+
+#include <algorithm>
+
+#include "browser/data/Defaults.h"
+#include "browser/forms/Callbacks.h"
+#include "browser/forms/Conditions.h"
+#include "browser/forms/ControlDefaults.h"
+#include "browser/setup/SaveOrders.h"
+#include "browser/setup/SetupScreen.h"
+#include "core/HookTable.h"
+#include "core/boot/LegacyGroups.h"
+#include "core/boot/LegacyOrderEditor.h"
+#include "core/lib/Debug.h"
+#include "core/lib/Language.h"
+#include "core/lib/Services.h"
+#include "platform/SetupSignals.h"
+#include "platform/SetupVariable.h"
+#include "strings/Tokens.h"
+
+namespace foyer {
+namespace {
+
+/// Loading defaults leaves these alone.
+constexpr uint32_t VariablesWithoutDefaults[] = {
+    FixedVariable::Language,          FixedVariable::UserDefaults,     FixedVariable::HddSecurityState,
+    FixedVariable::AddBootOption,     FixedVariable::DeleteBootOption, FixedVariable::LegacyGroupCount,
+    FixedVariable::LegacyDeviceCount, FixedVariable::AddDriverOption,  FixedVariable::DeleteDriverOption};
+
+bool PassesChecks() {
+  if (CheckNoSubmit()) return false;
+  const PageRecord* page = CurrentPageRecord();
+  return page == nullptr || !CheckInconsistency(*page);
+}
+
+/// A variable that storage does not have starts out with its default.
+bool IsUnchanged(uint32_t index) {
+  const Buffer stored = ReadVariableByIndex(index);
+  return SameBytes(gValueCache.Entry(index), stored.empty() ? gStandardDefaultsCache.Entry(index) : stored.Span());
+}
+
+EFI_STATUS SaveVariable(uint32_t index) {
+  if (gValueCache.Entry(index).empty()) return EFI_SUCCESS;
+  if (index == FixedVariable::BootOrder) return SaveOptionOrder(OptionKind::Boot);
+  if (index == FixedVariable::DriverOrder) return SaveOptionOrder(OptionKind::Driver);
+  if (index == FixedVariable::LegacyDevOrder) return SaveLegacyDevOrder();
+  const EFI_STATUS status = WriteVariableByIndex(index, gValueCache.Entry(index));
+  return Failed(status) && !IsUnchanged(index) ? status : EFI_SUCCESS;
+}
+
+bool SaveAllVariables() {
+  bool saved = true;
+  for (uint32_t index = 0; index < VariableCount(); ++index) {
+    const EFI_STATUS status = SaveVariable(index);
+    if (Succeeded(status)) continue;
+    DebugPrint("Setup: %s was not saved: %r\n", GetVariableRecord(index)->Name, status);
+    saved = false;
+  }
+  return saved;
+}
+
+/// The priorities page of a legacy group counts its rows by a variable, which a reload forgets.
+void RecountChosenGroup() {
+  const BootOption* group = ChosenBbsOption();
+  if (group == nullptr) return;
+  SetCachedNumber(FixedVariable::LegacyDeviceCount, 0, sizeof(uint16_t), group->LegacyDevices.size());
+}
+
+void DropEdits() {
+  LoadVariableCache();
+  if (!gEntryLanguage.empty()) {
+    WriteVariableByIndex(FixedVariable::Language, gEntryLanguage);
+    AdoptStoredLanguage();
+  }
+  CallChangesDiscardedHook();
+  RecountChosenGroup();
+  if (!gSetupValuesSaved) gResetAtExit = false;
+  CallbackAllControls(EFI_BROWSER_ACTION_RETRIEVE);
+  ShowReplacedValues();
+}
+
+/// False when the control has no default to take.
+bool CopyCachedDefault(const ControlRecord& control, const VariableCache& defaults) {
+  const auto [index, offset, storageWidth] = GetQuestionField(control);
+  const size_t width = control.Type == ControlType::OrderedList ? control.DefaultWidth : storageWidth;
+  const ByteSpan source = defaults.Entry(index);
+  if (width == 0 || offset + width > source.size()) return false;
+
+  switch (index) {
+    case FixedVariable::BrowserSettings:
+      if (const auto settings = ReadAt<BrowserSettings>(source)) {
+        gValueCache.WriteField(index, offsetof(BrowserSettings, QuietBoot), BytesOf(settings->QuietBoot));
+      }
+      return false;
+    case FixedVariable::BootOrder:
+    case FixedVariable::DriverOrder:
+      return Succeeded(gValueCache.CopyEntry(index, source));
+    case FixedVariable::LegacyDevOrder: {
+      auto sorted = SortLegacyDevOrder(source);
+      return sorted && Succeeded(gValueCache.SetEntry(index, *std::move(sorted)));
+    }
+    default:
+      if (std::ranges::count(VariablesWithoutDefaults, index) != 0) return false;
+      return Succeeded(gValueCache.WriteField(index, offset, source.subspan(offset, width)));
+  }
+}
+
+void LoadControlDefault(const ControlRecord& control, const VariableCache& defaults) {
+  const bool interactive = Has(control.Flags, ControlFlags::Interactive);
+  const bool setByDriver =
+      interactive && InvokeControlCallback(control, EFI_BROWSER_ACTION_DEFAULT_STANDARD) != EFI_UNSUPPORTED;
+  if (Has(control.Flags, ControlFlags::ExpressionDefault)) {
+    LoadExpressionDefault(control, true);
+  } else if (!setByDriver && CopyCachedDefault(control, defaults) && interactive) {
+    InvokeControlCallback(control, EFI_BROWSER_ACTION_CHANGED);
+  }
+}
+
+void LoadAllControlDefaults(const VariableCache& defaults) {
+  const ScopedValue sweep(gInCallbackSweep, true);
+  for (size_t index = 0; index < PageCount(); ++index) {
+    const PageRecord& page = *GetPageRecord(index);
+    if (page.HiiHandle == nullptr) continue;
+    for (const ControlRecord* control : page.Controls) {
+      if (control->Opcode != nullptr) LoadControlDefault(*control, defaults);
+    }
+  }
+}
+
+}  // namespace
+
+constinit bool gResetAtExit = false;
+constinit bool gSetupValuesSaved = false;
+
+bool SaveChanges(const MessageBoxDescriptor& question) {
+  if (!Confirm(question) || !PassesChecks()) return false;
+  if (gResetAtExit) SetResetPending(true);
+  const bool saved = SaveAllVariables();
+  gSetupValuesSaved = true;
+  gEntryLanguage = ReadVariableByIndex(FixedVariable::Language);
+  CallChangesSavedHook();
+  SignalProtocolEvent(SetupSavedSignalGuid);
+  if (!saved) ShowMessageBox({Str::Error, Str::SaveFailed}, MessageBoxType::Ok);
+  return saved;
+}
+
+bool SaveChangesAndExit() {
+  if (!SaveChanges({Str::SaveChangesAndExit, Str::SaveChangesAndExitQuestion})) return false;
+  gResetAtExit = true;
+  return true;
+}
+
+void DiscardChanges() {
+  if (Confirm({Str::DiscardChanges, Str::DiscardChangesQuestion})) DropEdits();
+}
+
+bool DiscardChangesAndExit() {
+  if (!Confirm({Str::DiscardAndExit, Str::DiscardAndExitQuestion})) return false;
+  DropEdits();
+  gSetupValuesSaved = false;
+  return true;
+}
+
+void LoadStandardDefaults() {
+  CallLoadStandardDefaultsHook(gStandardDefaultsCache, {Str::LoadDefaults, Str::LoadDefaultsQuestion});
+}
+
+void LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question) {
+  if (!Confirm(question)) return;
+  LoadAllControlDefaults(defaults);
+  RecountChosenGroup();
+  gResetAtExit = true;
+  CallDefaultsLoadedHook();
+  ShowReplacedValues();
+}
+
+void SetResetPending(bool pending) {
+  for (uint32_t index = 0; index < VariableCount(); ++index) {
+    if (GetVariableRecord(index)->VarStoreId != ResetPendingVarStoreId) continue;
+    SetCachedNumber(index, 0, sizeof(uint16_t), pending);
+    return;
+  }
+}
+
+}  // namespace foyer
