@@ -18,7 +18,8 @@ if(NOT EXISTS ${FOYER_FREETYPE})
   file(LOCK ${FOYER_FREETYPE}.lock RELEASE)
 endif()
 
-set(freetype_sources base/ftbase.c base/ftinit.c base/ftbitmap.c truetype/truetype.c sfnt/sfnt.c smooth/smooth.c)
+set(freetype_sources base/ftbase.c base/ftbitmap.c base/ftdebug.c base/ftinit.c
+  truetype/truetype.c sfnt/sfnt.c smooth/smooth.c)
 list(TRANSFORM freetype_sources PREPEND ${FOYER_FREETYPE}/src/)
 foyer_library(freetype ${freetype_sources})
 # Its warnings are not ours to mend, and it computes with wrapping integers on purpose.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gmock/gmock.h>
-
 #include <random>
 
 #include "core/post/Display.h"
@@ -16,7 +15,7 @@ inline constexpr Color Red = 0xFF0000;
 inline constexpr Color Green = 0x00FF00;
 inline constexpr Color Blue = 0x0000FF;
 
-inline PixelBuffer Filled(Extent size, Pixel fill = TransparentColorKey) { return *AllocatePixelBuffer(size, fill); }
+inline PixelBuffer Plain(Extent size, Pixel fill = TransparentColorKey) { return *AllocatePixelBuffer(size, fill); }
 
 inline std::vector<Pixel> PixelsOf(PixelView view) {
   std::vector<Pixel> pixels;
@@ -27,7 +26,7 @@ inline std::vector<Pixel> PixelsOf(PixelView view) {
 /// Random pixels, with plenty of the key colour and of the alphas 0 and 255.
 inline PixelBuffer Noise(Extent size, unsigned seed) {
   std::mt19937 random(seed);
-  PixelBuffer noise = Filled(size);
+  PixelBuffer noise = Plain(size);
   for (Pixel& pixel : std::span(noise.data(), size.Width * size.Height)) {
     pixel = static_cast<Pixel>(random());
     if (random() % 5 == 0) pixel = Recolored(pixel, TransparentColorKey);

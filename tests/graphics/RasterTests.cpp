@@ -45,7 +45,7 @@ TEST_F(Raster, ComposingAgreesWithThePerPixelRuleInEveryModeAndPlace) {
 }
 
 TEST_F(Raster, ReadingPastAnEdgeGivesTheKeyColour) {
-  EXPECT_THAT(SketchOf(*ReadPixelRect(Filled({2, 2}, Red), {-1, 1, 4, 2})), ElementsAre(".RR.", "...."));
+  EXPECT_THAT(SketchOf(*ReadPixelRect(Plain({2, 2}, Red), {-1, 1, 4, 2})), ElementsAre(".RR.", "...."));
 }
 
 TEST_F(Raster, FiguresHaveTheirPixels) {
@@ -81,7 +81,7 @@ TEST_F(Raster, FiguresHaveTheirPixels) {
        {"RRRRR", "RgggR", "RgbgR", "Rg#gR", "Rg#gR", "RgggR", "RRRRR"}},
   };
   for (const auto& [draw, sketch] : figures) {
-    PixelBuffer canvas = Filled({int(sketch[0].size()), int(sketch.size())});
+    PixelBuffer canvas = Plain({int(sketch[0].size()), int(sketch.size())});
     draw(canvas);
     EXPECT_EQ(SketchOf(canvas), sketch);
   }
@@ -117,11 +117,11 @@ TEST_F(Raster, NothingPaintsOutsideItsCanvasOrTouchesAlpha) {
 }
 
 TEST_F(Raster, AnAntiAliasedLineSharesItsInkOnLightAndDarkGrounds) {
-  PixelBuffer dark = Filled({5, 2}, 0);
+  PixelBuffer dark = Plain({5, 2}, 0);
   DrawAntiAliasedLine(dark, {4, 1}, {0, 0}, Blue);
   EXPECT_THAT(PixelsOf(dark), ElementsAre(255, 191, 127, 63, 0, 0, 64, 128, 192, 255));
 
-  PixelBuffer light = Filled({2, 5}, Blue);
+  PixelBuffer light = Plain({2, 5}, Blue);
   DrawAntiAliasedLine(light, {1, 0}, {0, 4}, 0);
   EXPECT_THAT(Column(light, 1), ElementsAre(0, 64, 128, 192, 255));
   EXPECT_THAT(Column(light, 0), ElementsAre(255, 191, 127, 63, 0));
@@ -183,14 +183,14 @@ TEST_F(Raster, SmoothingDarkensInkNextToTransparency) {
 }
 
 TEST_F(Raster, APopupHasARoundedOutlineInsideFadingBands) {
-  PixelBuffer window = Filled({31, 30});
+  PixelBuffer window = Plain({31, 30});
   DrawDropShadow(window);
   EXPECT_THAT(SketchOf(window.View().Region({8, 8, 10, 9})),
               ElementsAre("..........", "...####...", "..##..##..", ".##....##.", ".#......#.", ".##....##.",
                           "..##..##..", "...####...", ".........."));
 
   // On full blue, what is missing from a pixel is the alpha that darkened it.
-  window = Filled({60, 60}, Blue);
+  window = Plain({60, 60}, Blue);
   DrawRoundedDropShadow(window);
   const auto alphas = [&](Rect area) {
     std::vector<Pixel> pixels = PixelsOf(window.View().Region(area));
@@ -209,7 +209,7 @@ TEST_F(Raster, APopupHasARoundedOutlineInsideFadingBands) {
 
 TEST_F(Raster, AFramedPanelHasAnXAndEitherShadingOrGlow) {
   const auto face = [](PanelFlags flags) {
-    PixelBuffer pixels = Filled({21, 24}, 0);
+    PixelBuffer pixels = Plain({21, 24}, 0);
     DrawFramedPanel(pixels, {flags, 5, Red, Green, Blue, Blue});
     return pixels;
   };

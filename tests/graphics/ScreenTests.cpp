@@ -15,11 +15,13 @@ using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-void Paint(Rect area, Color color) { ASSERT_EQ(AddOneShotLayer(area.Origin(), Filled(area.Size(), color)), EFI_SUCCESS); }
+void Paint(Rect area, Color color) {
+  ASSERT_EQ(AddOneShotLayer(area.Origin(), Plain(area.Size(), color)), EFI_SUCCESS);
+}
 
 void Place(GraphicsLayer& layer, Rect area, Color color) {
   layer.Position = area.Origin();
-  layer.SetPixels(Filled(area.Size(), color));
+  layer.SetPixels(Plain(area.Size(), color));
   AddLayer(layer);
 }
 
@@ -190,7 +192,8 @@ TEST_F(Screen, OnlyTheFirstModalWindowBlursAndItsSnapshotUndoesThat) {
 TEST_F(Screen, ATextCanNameAPicture) {
   Start();
   EXPECT_EQ(CreateFfsGuidImageLayer({}, u"94BE4A0E-1292-44F6-9D0C-85F64E6D0FED"), EFI_UNSUPPORTED);
-  for (const char16_t* nothing : {u"FFSGUID:", u"FFSGUID:94BE4A0E-12", u"FFSGUID:04BE4A0E-1292-44F6-9D0C-85F64E6D0FED"}) {
+  for (const char16_t* nothing :
+       {u"FFSGUID:", u"FFSGUID:94BE4A0E-12", u"FFSGUID:04BE4A0E-1292-44F6-9D0C-85F64E6D0FED"}) {
     EXPECT_EQ(CreateFfsGuidImageLayer({}, nothing), EFI_SUCCESS);
   }
   pc.Volume.Reads.clear();

@@ -42,7 +42,10 @@ TEST_F(Text, EveryScriptHasGlyphsAndControlCodesHaveNone) {
     const std::vector<Pixel> glyph = Rendered({&character, 1});
     EXPECT_TRUE(!glyph.empty() && glyph != unknown) << std::hex << int{character};
   }
-  EXPECT_EQ(Rendered(u"\uFFF1" "a\r\x1B\uFFF0" "b"), Rendered(u"ab"));
+  EXPECT_EQ(Rendered(u"\uFFF1"
+                     "a\r\x1B\uFFF0"
+                     "b"),
+            Rendered(u"ab"));
 }
 
 TEST_F(Text, TheFirstRangeThatHoldsACharacterServesIt) {
@@ -141,9 +144,12 @@ TEST_F(Text, WrappingBreaksAtBlanksAndElseOneCharacterEarly) {
 }
 
 TEST_F(Text, EscapesColourAndPlaceTheRunsAfterThem) {
-  const auto text = u"a \x1B[1;31;40m\uFFF1" "b\x1B[0;31;40m\x1B{p40#c\x1B[1;32md\x1B[me\x1B[ \x1B{p"sv;
+  const auto text =
+      u"a \x1B[1;31;40m\uFFF1"
+      "b\x1B[0;31;40m\x1B{p40#c\x1B[1;32md\x1B[me\x1B[ \x1B{p"sv;
   std::vector<std::tuple<std::u16string, Color, int>> runs;
-  for (const TextRun& run : *SplitColorRuns(text, Body, Blue)) runs.emplace_back(run.Text.View(), run.Foreground, run.XOffset);
+  for (const TextRun& run : *SplitColorRuns(text, Body, Blue))
+    runs.emplace_back(run.Text.View(), run.Foreground, run.XOffset);
   EXPECT_EQ(runs, (decltype(runs){{u"a ", Blue, -1},
                                   {u"b", 0xFF1010, -1},
                                   {u"c", 0x980000, 80},
@@ -165,7 +171,7 @@ TEST_F(Text, LinesAreAlignedInTheirBoxOnTheBaseline) {
     EXPECT_EQ(InkOf(*RenderTextBitmap({100, 60}, u"HH", {Body, flags})), ink.MovedBy(offset));
   }
 
-  EXPECT_EQ(RenderTextBitmap({}, u"HH", {Body})->Size(), (Extent{line.Width(), 22}));
+  EXPECT_EQ(RenderTextBitmap(Extent{}, u"HH", {Body})->Size(), (Extent{line.Width(), 22}));
   const PixelBuffer two = *RenderTextBitmap({40, 0}, u"HH HH", {Body, Wrap});
   EXPECT_EQ(InkOf(two).Height, ink.Height + 22);
   EXPECT_EQ(PixelsOf(*RenderTextBitmap({40, 44}, u"HH\0HH\0"sv, {Body, Wrap | LineList})), PixelsOf(two));
@@ -181,7 +187,7 @@ class TextOnScreen : public ScreenTest {
   /// What the row shows after `draw`, on a black ground.
   template <typename Draw>
   std::vector<uint32_t> Look(Draw draw) {
-    AddOneShotLayer({}, Filled({400, 400}, 0));
+    AddOneShotLayer({}, Plain({400, 400}, 0));
     Update();
     EXPECT_EQ(draw(), EFI_SUCCESS);
     sent = Update();

@@ -1,7 +1,7 @@
 // Fonts and texts as another driver, or a damaged flash chip, might supply them.
 #include "core/lib/ByteReader.h"
 #include "core/lib/Services.h"
-#include "core/post/TextEscapes.h"
+#include "core/lib/TextEscapes.h"
 #include "graphics/screen/Screen.h"
 #include "graphics/text/DrawText.h"
 #include "graphics/text/Font.h"
@@ -31,12 +31,14 @@ FUZZ_TARGET(FontPack, input) {
   if (pool.BlocksInUse() != blocks) Complain("the fonts leaked");
 }
 
-// Two bytes of layout flags, one of width, and a text in which each byte is a character. High ones become U+FF80 and up.
+// Two bytes of layout flags, one of width, and a text in which each byte is a character. High ones become U+FF80 and
+// up.
 FUZZ_TARGET(TextEscapes, input) {
   const Pool& pool = SharedFirmware().Pool;
   static EFI_GRAPHICS_OUTPUT_PROTOCOL* output = nullptr;
   output = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
-  if (!gGraphicsScreen.IsRunning() && (Failed(InitGraphicsScreen(output)) || Failed(LoadFontPack()))) Complain("no screen");
+  if (!gGraphicsScreen.IsRunning() && (Failed(InitGraphicsScreen(output)) || Failed(LoadFontPack())))
+    Complain("no screen");
 
   ByteReader in(input);
   const TextStyle style = {BodyFont(), TextLayoutFlags(in.Read<uint16_t>().ValueOr())};
