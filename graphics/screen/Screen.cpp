@@ -207,6 +207,13 @@ void UpdateScreen() {
   });
 }
 
+void FollowPointer() {
+  const DrawingGuard guard;
+  if (!gGraphicsScreen.IsRunning() || !ScrollVirtualScreen()) return;
+  const HeldPointerTimer held;
+  Send(gGraphicsScreen.Bounds());
+}
+
 DrawingGuard::DrawingGuard() {
   gOpenGuards = gOpenGuards + 1;
   __atomic_signal_fence(__ATOMIC_SEQ_CST);

@@ -43,6 +43,8 @@ void FreeGraphicsScreen();
 
 /// Composes the visible layers and sends what changed.
 void UpdateScreen();
+/// Moves the view of a screen that is larger than its video mode, if the pointer has come to its edge.
+void FollowPointer();
 
 /// Someone else has drawn on the display: the next time the background is laid down, all of the screen is sent.
 void ForgetVideoContents();

@@ -20,12 +20,19 @@ enum class MouseEvent : uint32_t {
   HoldEnd = 22,
 };
 
+/// Which buttons are down, and how many notches the wheel has turned towards the user.
+struct MouseControls {
+  bool Left = false;
+  bool Right = false;
+  int16_t Wheel = 0;
+};
+
 struct MouseDriverProtocol {
   static constexpr EFI_GUID Guid = "C7A7030C-C3D8-45EE-BED9-5D9E76762953"_guid;
 
   void* Reserved0;
-  /// Raw input: a position and the state of the buttons (bit 0 left, bit 1 right).
-  EFI_STATUS (*Input)(MouseDriverProtocol* self, uint32_t x, uint32_t y, uint32_t buttons);
+  /// Raw input from a pointing device.
+  EFI_STATUS (*Input)(MouseDriverProtocol* self, uint32_t x, uint32_t y, MouseControls controls);
   EFI_STATUS (*SetRange)(MouseDriverProtocol* self, uint32_t minX, uint32_t minY, uint32_t maxX, uint32_t maxY);
   /// Resumes the pointer after `Stop`.
   EFI_STATUS (*Start)(MouseDriverProtocol* self);

@@ -2,9 +2,10 @@
 
 #include "core/lib/Debug.h"
 #include "core/lib/Services.h"
-#include "reference/board/chips/ChipBus.h"
 #include "reference/board/boot/BootDrivers.h"
+#include "reference/board/chips/ChipBus.h"
 #include "reference/board/console/Console.h"
+#include "reference/board/mouse/Mouse.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -15,6 +16,7 @@ constexpr BoardDriver Drivers[] = {
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
+    {"Mouse", StartMouse},
     {"FirmwareMenu", RemoveFirmwareMenu},
     {"LegacyBios", StartLegacyBios},
     {"AlternateBoot", StartAlternateBoot},

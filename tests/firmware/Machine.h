@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "graphics/Geometry.h"
+#include "platform/SetupVariable.h"
 #include "tests/firmware/devices/Chipset.h"
 #include "tests/firmware/devices/Disk.h"
 #include "tests/firmware/devices/Display.h"
@@ -86,6 +88,42 @@ class Machine {
   Machine& Type(std::u16string_view text);
   /// Lets at least this much virtual time pass, unless the run ends first. Timers fire even when no code is running.
   Machine& Wait(double seconds);
+
+  // Working the setup screen; defined in tests/support/. A step that cannot be taken fails the test and says why.
+  /// From the power-on screen; it switches the machine on if need be.
+  Machine& EnterSetup();
+  /// Goes to the tab with this title, or follows the current page's row with this prompt, by keyboard.
+  Machine& Open(std::u16string_view name);
+  /// Moves the focus to the current page's row with this prompt.
+  Machine& Focus(std::u16string_view prompt);
+  /// Opens a question's list, and picks an option from it.
+  Machine& Choose(std::u16string_view prompt, std::u16string_view option);
+  /// Picks an entry of the list that is open.
+  Machine& Pick(std::u16string_view entry);
+  /// Presses the button with this label in the message box that is open.
+  Machine& Answer(std::u16string_view label);
+
+  // The mouse, in screen pixels.
+  Machine& MoveMouse(Point to);
+  Machine& Click(Point at);
+  /// Clicks the middle of a text on the screen.
+  Machine& Click(std::u16string_view text);
+  Machine& DoubleClick(Point at);
+  Machine& RightClick();
+  Machine& Drag(Point from, Point to);
+  /// Positive towards the user.
+  Machine& Wheel(int notches);
+
+  /// Whether one line of text can be read on the graphical screen; see tests/support/ScreenText.h.
+  bool Shows(std::u16string_view text) const;
+  /// The title of setup's current page, the prompts of its rows that no condition hides, and that of the focused row.
+  std::u16string PageTitle() const;
+  std::vector<std::u16string> Rows() const;
+  std::u16string FocusedRow() const;
+  /// Whether the row with this prompt is in view, with this text to its right.
+  bool ShowsValue(std::u16string_view prompt, std::u16string_view value) const;
+  /// The `Setup` variable in NVRAM.
+  SetupVariable StoredSetup() const;
 
   /// Brings in the keyboard and the screens, for `ConsoleArrival::Never`. Call it from firmware code.
   void ConnectConsoles();

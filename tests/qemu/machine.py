@@ -208,7 +208,7 @@ class Machine:
 
     def click(self, x, y, name="left"):
         """`name` is also "right", "wheel-up" or "wheel-down"."""
-        return self.move(x, y).button(name, True).settle(0.1).button(name, False).settle()
+        return self.move(x, y).button(name, True).button(name, False).settle()
 
     # What can be observed
 

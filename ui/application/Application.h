@@ -54,6 +54,7 @@ class UiApplication : public UiObject {
   Owned<UiHeader> header_;
   Vector<Owned<UiPage>> pages_;
   bool inAction_ = false;
+  bool inAction_ = false;
 };
 
 /// Null outside setup.

@@ -2,6 +2,7 @@
 
 #include "core/lib/Services.h"
 #include "core/post/PostScreen.h"
+#include "graphics/screen/Screen.h"
 #include "platform/uefi/SimpleTextInput.h"
 #include "ui/application/Application.h"
 
@@ -71,6 +72,7 @@ EFI_STATUS UiAction::TakeKey() {
 
 EFI_STATUS UiAction::ReadMouse() {
   TRY(MouseGetPosition(Mouse));
+  FollowPointer();
   if (Mouse.Event == MouseEvent::None && !Mouse.Moved && Mouse.Wheel == 0) return EFI_UNSUPPORTED;
   Kind = UiActionKind::Mouse;
   return EFI_SUCCESS;
