@@ -64,6 +64,8 @@ class Fault {
 
 /// Fails the running test over something that real firmware would not forgive. Outside a test it aborts.
 void Complain(const std::string& message);
+/// For what cannot be carried on from.
+[[noreturn]] void Die(const std::string& message);
 
 /// The parts of the machine that has power.
 template <typename Part>

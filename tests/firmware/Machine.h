@@ -88,6 +88,8 @@ class Machine {
   Machine& Type(std::u16string_view text);
   /// Lets at least this much virtual time pass, unless the run ends first. Timers fire even when no code is running.
   Machine& Wait(double seconds);
+  /// Like `Wait`, but also stops firmware that is busy, as in the middle of a long operation.
+  Machine& RunFor(double seconds);
 
   // Working the setup screen; defined in tests/support/. A step that cannot be taken fails the test and says why.
   /// From the power-on screen; it switches the machine on if need be.
@@ -149,7 +151,6 @@ class Machine {
 
  private:
   struct Internals;
-  friend Machine& SharedFirmware();
 
   void StartBoardDrivers();
   void EnterDriver();

@@ -40,9 +40,11 @@ class Chipset {
   using Registers = std::map<std::pair<AddressSpace, uint64_t>, uint8_t>;
 
   uint8_t* Locate(AddressSpace space, uint64_t address);
+  uint32_t ReadTimer();
 
   Registers provided_;
   Registers registers_;
+  uint64_t timerReadsInARow_ = 0;
 };
 
 }  // namespace foyer::test

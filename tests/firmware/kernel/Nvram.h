@@ -59,6 +59,7 @@ class Nvram {
   EFI_STATUS GetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* attributes, UINTN* size, void* data);
   EFI_STATUS GetNextVariableName(UINTN* nameSize, CHAR16* name, EFI_GUID* vendor);
   EFI_STATUS SetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size, const void* data);
+  EFI_STATUS QueryVariableInfo(uint32_t, uint64_t* capacity, uint64_t* remaining, uint64_t* largest);
   EFI_STATUS GetTime(EFI_TIME* time, void* capabilities);
   EFI_STATUS SetTime(const EFI_TIME* time);
   EFI_STATUS GetWakeupTime(BOOLEAN* enabled, BOOLEAN* pending, EFI_TIME* time);
@@ -66,6 +67,7 @@ class Nvram {
 
   std::vector<StoredVariable> variables_;
   int64_t clockAtPowerOn_ = 1718454600;
+  bool powered_ = false;
   bool alarmEnabled_ = false;
   EFI_TIME alarm_{};
 };
