@@ -67,6 +67,7 @@ class Keyboard {
   /// Puts a key into the buffer and runs nothing but its notifications: for bursts, and for keys held at power-on.
   void Queue(Keystroke key);
   size_t Queued() const { return buffer_.size(); }
+  void Flush() { buffer_.clear(); }
   /// The EFI_*_LOCK_ACTIVE bits.
   uint8_t Locks = 0;
 

@@ -52,13 +52,13 @@ class Nvram {
   // For the other parts of the firmware.
   void PowerOn(EFI_RUNTIME_SERVICES& services);
   void PowerOff();
+  EFI_STATUS SetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size, const void* data);
 
  private:
   int64_t SecondsSincePowerOn() const;
   EFI_STATUS CheckWrite(std::u16string_view name, const StoredVariable* old, uint32_t attributes, size_t size);
   EFI_STATUS GetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* attributes, UINTN* size, void* data);
   EFI_STATUS GetNextVariableName(UINTN* nameSize, CHAR16* name, EFI_GUID* vendor);
-  EFI_STATUS SetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size, const void* data);
   EFI_STATUS QueryVariableInfo(uint32_t, uint64_t* capacity, uint64_t* remaining, uint64_t* largest);
   EFI_STATUS GetTime(EFI_TIME* time, void* capabilities);
   EFI_STATUS SetTime(const EFI_TIME* time);

@@ -32,6 +32,7 @@ class Pool {
   /// A copy that the caller of a service will free, or null.
   void* Duplicate(std::span<const uint8_t> bytes);
   CHAR16* Duplicate(std::u16string_view text);
+  EFI_STATUS FreePool(void* buffer);
   /// Zeroed memory below 4 GiB that lasts until power-off and is not counted.
   uint8_t* ReserveLow(size_t size);
   /// Whether this physical range lies in pages, which are the host's memory at the same address.
@@ -45,7 +46,6 @@ class Pool {
 
   bool Admit(size_t size);
   EFI_STATUS AllocatePool(EFI_MEMORY_TYPE type, UINTN size, void** buffer);
-  EFI_STATUS FreePool(void* buffer);
   EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, UINTN count, EFI_PHYSICAL_ADDRESS* memory);
   EFI_STATUS FreePages(EFI_PHYSICAL_ADDRESS memory, UINTN count);
 
