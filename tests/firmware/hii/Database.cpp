@@ -59,7 +59,6 @@ std::vector<Bytes> PackageList::Serialise(uint8_t type) const {
   for (const StringPackage& strings : Strings) {
     if (wanted(EFI_HII_PACKAGE_STRINGS)) packages.push_back(strings.Serialise());
   }
-  std::ranges::stable_sort(packages, {}, TypeOf);
   return packages;
 }
 

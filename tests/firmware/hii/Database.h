@@ -17,7 +17,7 @@ struct PackageList {
   std::vector<Bytes> Packages;
   std::vector<StringPackage> Strings;
 
-  /// The packages of one type, or all of them, in the order of an export.
+  /// The packages of one type, or all of them.
   std::vector<Bytes> Serialise(uint8_t type = EFI_HII_PACKAGE_TYPE_ALL) const;
   bool Has(uint8_t type) const;
   StringPackage* StringsIn(std::string_view language);
