@@ -1,1 +1,0 @@
-// UEFI in a process.
