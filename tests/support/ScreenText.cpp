@@ -14,7 +14,7 @@ constexpr int LeastContrast = 40;
 constexpr int StandAloneMargin = 10;
 
 /// The largest difference in any one channel.
-[[gnu::no_sanitize("address", "undefined")]] int Distance(Color first, Color second) {
+[[clang::no_sanitize("address", "undefined")]] int Distance(Color first, Color second) {
   const auto channel = [&](int shift) { return std::abs(int(first >> shift & 0xFF) - int(second >> shift & 0xFF)); };
   return std::max({channel(0), channel(8), channel(16)});
 }
@@ -36,7 +36,7 @@ class Pattern {
     });
   }
 
-  [[gnu::no_sanitize("address", "undefined")]] bool Matches(const Pixel* at, SeenText& seen) const {
+  [[clang::no_sanitize("address", "undefined")]] bool Matches(const Pixel* at, SeenText& seen) const {
     seen.Ground = at[bare_.Offset] & ColorMask;
     const Color strongest = at[strongest_.Offset] & ColorMask;
     if (strongest == seen.Ground || Distance(strongest, seen.Ground) < LeastContrast) return false;
@@ -68,8 +68,8 @@ std::set<int> FontHeights(const TextSearch& search) {
           layout.DialogTitleFont.Height, Layout1024.Font.Height};
 }
 
-[[gnu::no_sanitize("address", "undefined")]] void Scan(const PixelBuffer& text, const TextSearch& search,
-                                                       std::vector<SeenText>& found) {
+[[clang::no_sanitize("address", "undefined")]] void Scan(const PixelBuffer& text, const TextSearch& search,
+                                                         std::vector<SeenText>& found) {
   const Rect screen = {search.Margin, 0, gGraphicsScreen.Width - 2 * search.Margin, gGraphicsScreen.Height};
   const Rect area = search.Within.Empty() ? screen : search.Within.Intersect(screen);
   const Pattern pattern(text, search.Margin, gGraphicsScreen.Width);

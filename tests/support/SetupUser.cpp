@@ -1,5 +1,6 @@
 // The steps by which a test works the setup screen. They look at the page to find their way, and act only through the
 // keyboard and the mouse.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "browser/forms/Question.h"

@@ -57,9 +57,6 @@ EFI_STATUS UiApplication::HandleAction(ActionRecord& action) {
 
 EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
   const bool nested = inAction_;
-  const ScopedValue acting(inAction_, true);
-  // An action can run the main loop once more, inside itself: only the outermost may destroy anything.
-  const bool outermost = !inAction_;
   const ScopedValue inAction(inAction_, true);
   const EFI_STATUS status = CurrentPage() != nullptr ? CurrentPage()->HandleAction(action) : EFI_UNSUPPORTED;
   // A hand-over from inside a callback runs the loop again, under an action that still needs its objects and forms.
@@ -70,7 +67,7 @@ EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
     RefreshSignalledQuestions();
     if (ApplyHiiPackageNotifications() == EFI_SUCCESS) Redraw = true;
   }
-  if (outermost) DestroyRetiredObjects();
+  DestroyRetiredObjects();
   return status;
 }
 

@@ -54,7 +54,6 @@ class UiApplication : public UiObject {
   Owned<UiHeader> header_;
   Vector<Owned<UiPage>> pages_;
   bool inAction_ = false;
-  bool inAction_ = false;
 };
 
 /// Null outside setup.
