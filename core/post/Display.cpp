@@ -88,7 +88,9 @@ EFI_GRAPHICS_OUTPUT_PROTOCOL* LocateGraphicsOutput() {
   return gGraphicsOutput;
 }
 
-Extent CurrentResolution() { return gGraphicsOutput != nullptr ? ResolutionOf(*gGraphicsOutput->Mode->Info) : Extent{}; }
+Extent CurrentResolution() {
+  return gGraphicsOutput != nullptr ? ResolutionOf(*gGraphicsOutput->Mode->Info) : Extent{};
+}
 
 EFI_STATUS SetNearestGraphicsMode(Extent wanted) {
   const ModeChoice mode = TRY(FindNearestMode(wanted));
@@ -100,7 +102,8 @@ EFI_STATUS SetNativeGraphicsMode() {
   const auto edid = ReadAt<EdidHead>(display != nullptr ? ByteSpan(display->Edid, display->SizeOfEdid) : ByteSpan());
   if (edid) {
     if ((edid->Features & EdidHead::PreferredTimingIsNative) == 0) return EFI_UNSUPPORTED;
-    if (Succeeded(SetGraphicsModeByResolution({edid->Horizontal.Pixels(), edid->Vertical.Pixels()}))) return EFI_SUCCESS;
+    if (Succeeded(SetGraphicsModeByResolution({edid->Horizontal.Pixels(), edid->Vertical.Pixels()})))
+      return EFI_SUCCESS;
   }
   return SetGraphicsModeByResolution(FallbackResolution);
 }
@@ -120,6 +123,15 @@ Result<Vector<uint32_t>> ReadScreenArea(Rect area) {
   TRY(gGraphicsOutput->Blt(gGraphicsOutput, reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(pixels.data()),
                            EfiBltVideoToBltBuffer, area.X, area.Y, 0, 0, area.Width, area.Height, 0));
   return pixels;
+}
+
+Rect SendPixels(const uint32_t* pixels, Rect place, Rect part) {
+  const Rect shown = part.MovedBy(place.Origin()).Intersect(Rect::At({}, CurrentResolution()));
+  if (shown.Empty()) return {};
+  auto* source = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(const_cast<uint32_t*>(pixels));
+  gGraphicsOutput->Blt(gGraphicsOutput, source, EfiBltBufferToVideo, shown.X - place.X, shown.Y - place.Y, shown.X,
+                       shown.Y, shown.Width, shown.Height, place.Width * sizeof(*source));
+  return shown;
 }
 
 void ClearGraphicsScreen() { FillScreenArea({0, 0, INT32_MAX, INT32_MAX}, 0); }

@@ -23,6 +23,8 @@ EFI_STATUS SetNativeGraphicsMode();
 /// Pixels are 0x00RRGGBB. What lies outside the screen is not filled, and cannot be read.
 void FillScreenArea(Rect area, uint32_t color);
 Result<Vector<uint32_t>> ReadScreenArea(Rect area);
+/// Sends one part of a picture that lies at `place`, and answers the area of the screen that it covered.
+Rect SendPixels(const uint32_t* pixels, Rect place, Rect part);
 /// Fills the screen with black.
 void ClearGraphicsScreen();
 

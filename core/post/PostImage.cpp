@@ -8,7 +8,6 @@
 #include "core/post/PostStatus.h"
 #include "graphics/image/Gif.h"
 #include "graphics/screen/Screen.h"
-#include "platform/uefi/GraphicsOutput.h"
 
 namespace foyer {
 namespace {
@@ -65,16 +64,6 @@ Point AlignedOrigin(Extent size, ImagePlacement placement) {
 bool IsSmall(Extent size) {
   const Extent screen = CurrentResolution();
   return size.Width <= screen.Width * SmallLogoPercent / 100 && size.Height <= screen.Height * SmallLogoPercent / 100;
-}
-
-/// Sends one part of a picture that lies at `place`, and answers the area of the screen that it covered.
-Rect SendPixels(const uint32_t* pixels, Rect place, Rect part) {
-  const Rect shown = part.MovedBy(place.Origin()).Intersect(Rect::At({}, CurrentResolution()));
-  if (shown.Empty()) return {};
-  auto* source = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(const_cast<uint32_t*>(pixels));
-  gGraphicsOutput->Blt(gGraphicsOutput, source, EfiBltBufferToVideo, shown.X - place.X, shown.Y - place.Y, shown.X,
-                       shown.Y, shown.Width, shown.Height, place.Width * sizeof(*source));
-  return shown;
 }
 
 void DrawTracked(const uint32_t* pixels, Rect place) {

@@ -41,7 +41,7 @@ EFI_STATUS PostMgrShowQuietBootText(const CHAR16* text, INTN x, INTN y, ImageAli
 EFI_STATUS PostMgrShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* selection) {
   const uint8_t button = ShowMessageBoxText(TextOf(title), TextOf(message), MessageBoxType{type});
   if (selection != nullptr) *selection = button;
-  return button != NoButton ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  return button != NoButton ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 EFI_STATUS PostMgrSwitchToTextPost() {

@@ -6,6 +6,7 @@
 #include "ui/application/Application.h"
 #include "ui/controls/Memo.h"
 #include "ui/controls/PageMenu.h"
+#include "ui/popups/TimedBox.h"
 #include "ui/widgets/Tooltip.h"
 
 namespace foyer {
@@ -77,6 +78,7 @@ EFI_STATUS UiPage::Draw() {
     frame.Draw();
   }
   DrawTooltip();
+  DrawTimedInfoBox();
   return EFI_SUCCESS;
 }
 

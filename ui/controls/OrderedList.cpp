@@ -34,7 +34,7 @@ EFI_STATUS UiOrderedList::Draw() {
 }
 
 EFI_STATUS UiOrderedList::HandleAction(ActionRecord& action) {
-  if (action.IsTimer()) return list_ ? EFI_UNSUPPORTED : SyncWhenDue();
+  if (action.IsTimer()) return SyncWhenDue();
   if (IsReadOnly() || !Focused) return EFI_UNSUPPORTED;
   if (list_) return HandleOpenList(action);
   const UiActionCode code = action.CodeIn(Bounds);

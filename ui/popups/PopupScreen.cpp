@@ -6,7 +6,6 @@
 #include "graphics/screen/FixedLayers.h"
 #include "graphics/screen/Screen.h"
 #include "graphics/text/Font.h"
-#include "platform/uefi/GraphicsOutput.h"
 #include "ui/GraphicsSession.h"
 
 namespace foyer {
@@ -15,22 +14,17 @@ namespace {
 constinit size_t gHolders = 0;
 constinit bool gStartedForPopups = false;
 
-EFI_STATUS Transfer(EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, const PixelBuffer& pixels, Point position) {
-  if (gGraphicsOutput == nullptr) return EFI_NOT_READY;
-  const Rect area = Rect::At(position, pixels.Size()).Intersect(Rect::At({}, CurrentResolution()));
-  if (area.Empty()) return EFI_SUCCESS;
-
-  const Point inPixels = area.Origin() - position;
-  const Point from = operation == EfiBltBufferToVideo ? inPixels : area.Origin();
-  const Point to = operation == EfiBltBufferToVideo ? area.Origin() : inPixels;
-  auto* buffer = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(const_cast<Pixel*>(pixels.View().Row(0).data()));
-  return gGraphicsOutput->Blt(gGraphicsOutput, buffer, operation, from.X, from.Y, to.X, to.Y, area.Width, area.Height,
-                              pixels.Width() * sizeof(Pixel));
+/// What lies outside the display is black.
+Result<PixelBuffer> ReadDisplay(Rect area) {
+  PixelBuffer pixels = TRY(AllocatePixelBuffer(area.Size(), Colors::Black));
+  const Rect inside = area.Intersect(Rect::At({}, CurrentResolution()));
+  const Vector<Pixel> read = TRY(ReadScreenArea(inside));
+  ComposeLayer(pixels, inside.Origin() - area.Origin(), {read.data(), inside.Size(), inside.Width}, {});
+  return pixels;
 }
 
 EFI_STATUS TakeDisplayAsBackground() {
-  PixelBuffer shown = TRY(AllocatePixelBuffer(gGraphicsScreen.Size(), Colors::Black));
-  TRY(ReadDisplay(shown, {}));
+  PixelBuffer shown = TRY(ReadDisplay(gGraphicsScreen.Bounds()));
   WritePixelRect(gGraphicsScreen.LastFlushed, {}, shown);
   gGraphicsScreen.Background.SetPixels(std::move(shown));
   return EFI_SUCCESS;
@@ -51,11 +45,10 @@ EFI_STATUS StartOverDisplay() {
 
 }  // namespace
 
-EFI_STATUS ReadDisplay(PixelBuffer& pixels, Point position) {
-  return Transfer(EfiBltVideoToBltBuffer, pixels, position);
+Result<PixelBuffer> ReadShownPixels(Rect area) {
+  if (gGraphicsScreen.IsRunning()) return ReadPixelRect(gGraphicsScreen.LastFlushed, area);
+  return ReadDisplay(area);
 }
-
-void WriteDisplay(Point position, const PixelBuffer& pixels) { Transfer(EfiBltBufferToVideo, pixels, position); }
 
 PopupScreen::PopupScreen() {
   ++gHolders;

@@ -21,8 +21,7 @@ class [[nodiscard]] PopupScreen {
   EFI_STATUS status_ = EFI_SUCCESS;
 };
 
-/// Past the compositor, for when it is not running. What lies outside the display is left out.
-EFI_STATUS ReadDisplay(PixelBuffer& pixels, Point position);
-void WriteDisplay(Point position, const PixelBuffer& pixels);
+/// What the user sees in `area`, whether or not a screen is running.
+Result<PixelBuffer> ReadShownPixels(Rect area);
 
 }  // namespace foyer

@@ -31,23 +31,19 @@ struct TimedBox {
 /// Oldest first.
 constinit Vector<Owned<TimedBox>> gTimedBoxes;
 
-Result<PixelBuffer> ReadShown(Rect area) {
-  if (gGraphicsScreen.IsRunning()) return ReadPixelRect(gGraphicsScreen.LastFlushed, area);
-  PixelBuffer pixels = TRY(AllocatePixelBuffer(area.Size()));
-  TRY(ReadDisplay(pixels, area.Origin()));
-  return pixels;
-}
-
-void Show(Point position, const PixelBuffer& pixels) {
-  if (!gGraphicsScreen.IsRunning()) return WriteDisplay(position, pixels);
-  AddSharedOneShotLayer(position, pixels);
-  UpdateScreen();
+void Show(Point position, PixelBuffer& pixels) {
+  if (gGraphicsScreen.IsRunning()) {
+    AddSharedOneShotLayer(position, pixels);
+    UpdateScreen();
+  } else {
+    SendPixels(pixels.data(), Rect::At(position, pixels.Size()), pixels.Bounds());
+  }
 }
 
 void LayNewest() {
   if (gTimedBoxes.empty()) return;
   TimedBox& box = *gTimedBoxes.back();
-  box.Under = ReadShown(Rect::At(box.Position, box.Face.Size())).ValueOr();
+  box.Under = ReadShownPixels(Rect::At(box.Position, box.Face.Size())).ValueOr();
   Show(box.Position, box.Face);
 }
 
@@ -55,7 +51,7 @@ void LiftNewest() {
   if (gTimedBoxes.empty()) return;
   TimedBox& box = *gTimedBoxes.back();
   const PixelBuffer under = std::move(box.Under);
-  PixelBuffer shown = ReadShown(Rect::At(box.Position, under.Size())).ValueOr();
+  PixelBuffer shown = ReadShownPixels(Rect::At(box.Position, under.Size())).ValueOr();
   for (int y = 0; y < shown.Height(); ++y) {
     const auto face = box.Face.View().Row(y);
     const auto row = shown.View().Row(y);
@@ -91,7 +87,7 @@ EFI_STATUS PaintFace(TimedBox& box, std::u16string_view title, std::u16string_vi
   TRY(window->Draw());
   UpdateScreen();
   box.Position = window->Bounds.Origin();
-  box.Face = TRY(ReadShown(window->Bounds));
+  box.Face = TRY(ReadShownPixels(window->Bounds));
   return EFI_SUCCESS;
 }
 

@@ -62,7 +62,6 @@ EFI_STATUS UiTooltip::Draw() {
 }
 
 EFI_STATUS UiTooltip::HandleAction(ActionRecord& action) {
-  // A key that changed the bubble would be lost to the hot keys.
   if (action.IsKey()) return EFI_UNSUPPORTED;
   if (TextAlpha() <= FaintestText) return EFI_ABORTED;
   if (IsPointInRect(Bounds, action.Mouse.Position)) {
