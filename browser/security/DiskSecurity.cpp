@@ -198,7 +198,7 @@ void HddSecurityNotify(EFI_EVENT, void*) {
     BuildHddSecurityList();
     PromptLockedDrives();
     IdeSecDev disks{};
-    disks.Count = static_cast<uint16_t>(gHddRecords.size());
+    disks.State.DiskCount = static_cast<uint16_t>(gHddRecords.size());
     WriteIdeSecDev(disks);
     static_cast<void>(InstallProtocol(HddUnlockedSignalGuid, nullptr, ready));
   }
@@ -230,8 +230,8 @@ void RefreshHddSecurityVariable(size_t disk) {
   GetHddSecurityStatus(state, *record);
   SetCachedField(FixedVariable::HddSecurityState, 0, BytesOf(state));
 
-  if (auto disks = ReadIdeSecDev(); disks && disk < disks->Disks.size()) {
-    disks->Disks[disk] = state;
+  if (auto disks = ReadIdeSecDev(); disks) {
+    disks->State = state;
     WriteIdeSecDev(*disks);
   }
 }

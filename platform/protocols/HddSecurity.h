@@ -56,9 +56,9 @@ inline constexpr EFI_GUID HddSecurityReadyProtocol = "AD77AE29-4C20-4FDD-8504-81
 /// Installed on the same handle when every locked disk has been asked for.
 inline constexpr EFI_GUID HddUnlockedSignalGuid = "1FD29BE6-70D0-42A4-A6E7-E5D10E6AC376"_guid;
 
-/// The start of the disk-security variable, for the disk chosen on the security page. Each field is 0 or 1.
+/// The number of disks, and what holds (1) or does not (0) for the one chosen on the security page.
 struct HddSecurityState {
-  uint16_t Reserved;
+  uint16_t DiskCount;
   uint16_t Supported;
   uint16_t Enabled;
   uint16_t Locked;
@@ -70,17 +70,16 @@ struct HddSecurityState {
 };
 static_assert(sizeof(HddSecurityState) == 16);
 
-/// A password question at this offset of the disk-security variable is the master password; any other is the user's.
-inline constexpr uint16_t HddMasterPasswordOffset = 16;
-
-/// The variable `IDESecDev`.
+/// The variable `IDESecDev`, which setup knows as its disk-security variable. The two fields only give the password
+/// questions their places: a password goes to the disk, and never into them.
 struct IdeSecDev {
-  uint16_t Count;
-  uint16_t Reserved[7];
-  /// Filled in as the disks are listed in setup.
-  std::array<HddSecurityState, 8> Disks;
+  HddSecurityState State;
+  CHAR16 MasterPassword[32];
+  CHAR16 UserPassword[32];
 };
 static_assert(sizeof(IdeSecDev) == 144);
+
+inline constexpr uint16_t HddMasterPasswordOffset = offsetof(IdeSecDev, MasterPassword);
 inline constexpr EFI_GUID IdeSecDevGuid = "3DD0DE67-02D7-4129-914A-9F377CC34B0D"_guid;
 
 }  // namespace foyer
