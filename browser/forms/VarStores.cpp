@@ -49,7 +49,9 @@ EFI_STATUS VarStoreMap::AddImplicitStore(const EFI_GUID& formSet) {
     const std::u16string_view name = FieldText(variable.Name);
     if (variable.VendorGuid == formSet && (name == u"Setup" || name == u"setup")) return stores_.Append({0, index});
   }
-  const VariableRecord setup{.VendorGuid = formSet, .Name = u"Setup", .Attributes = PersistentRuntime};
+  // No driver answers for it: the questions that name no store have only the value cache.
+  const VariableRecord setup{
+      .VendorGuid = formSet, .Name = u"Setup", .Attributes = PersistentRuntime, .Flags = VariableFlags::NeverStored};
   return stores_.Append({0, TRY(AddVariableRecord(lists_, setup))});
 }
 
