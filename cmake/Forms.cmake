@@ -15,6 +15,7 @@ add_custom_command(
   COMMAND forms_tool ${CMAKE_SOURCE_DIR}/reference/forms/texts ${folder}
   DEPENDS forms_tool ${form_texts}
   COMMENT "Compiling the setup forms" VERBATIM)
+set(FOYER_FORM_TEXTS ${folder}/texts.txt)
 add_custom_target(setup_forms DEPENDS ${folder}/SetupData.bin)
 add_dependencies(volume_contents setup_forms)
 

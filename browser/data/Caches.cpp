@@ -89,9 +89,6 @@ void VariableCache::Free() {
   entries_.Reset();
 }
 
-EFI_STATUS LoadVariableSnapshot(VariableCache& cache) { return cache.LoadFromStorage(); }
-void FreeVariableSnapshot() {}
-
 EFI_STATUS LoadVariableCache(const VariableCache* defaults) {
   TRY(gValueCache.LoadFromStorage());
   EFI_STATUS status = EFI_SUCCESS;

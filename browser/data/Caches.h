@@ -42,11 +42,6 @@ extern VariableCache gFailSafeDefaultsCache;
 /// Set by every change of a setting; cleared by whoever has caught up with the changes.
 extern bool gSetupValuesChanged;
 
-/// Fills `cache` with every variable as stored. While setup runs, storage is read only once until the snapshot is
-/// freed.
-EFI_STATUS LoadVariableSnapshot(VariableCache& cache);
-void FreeVariableSnapshot();
-
 /// Rebuilds the value cache from storage. Variables that are not stored take their value from `defaults`.
 EFI_STATUS LoadVariableCache(const VariableCache* defaults = nullptr);
 void RefreshCachedVariable(uint32_t index);
@@ -54,7 +49,7 @@ void RefreshCachedVariable(uint32_t index);
 /// Fills the entries from `firstNew` on, in all three caches, from storage: for form sets that arrive during setup.
 void GrowVariableCaches(uint32_t firstNew);
 
-/// Frees the three caches and the snapshot.
+/// Frees the three caches.
 void FreeVariableCaches();
 
 /// A question's bytes. The language reads and writes as an index into `gPlatformLanguages`.
