@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browser/data/Defaults.h"
 #include "browser/data/UserDefaults.h"
 #include "browser/forms/FormSets.h"
@@ -7,6 +9,7 @@
 #include "browser/setup/SetupRun.h"
 #include "core/boot/BootOptions.h"
 #include "core/lib/Language.h"
+#include "core/post/PlatformLanguages.h"
 #include "core/lib/Variable.h"
 #include "platform/SetupVariable.h"
 #include "tests/firmware/Machine.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browser/forms/FormSets.h"
 #include "tests/firmware/Machine.h"
 #include "tools/forms/SetupDataWriter.h"
