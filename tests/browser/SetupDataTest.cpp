@@ -1,9 +1,7 @@
-#include "browser/data/SetupData.h"
-
+#include <algorithm>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include "browser/data/SetupData.h"
 #include "browser/forms/FormSets.h"
 #include "tests/firmware/Machine.h"
 #include "tools/forms/SetupDataWriter.h"
@@ -98,14 +96,16 @@ std::vector<std::string> DescribeControls() {
     for (const ControlRecord* control : page->Controls) {
       const ControlType type = control->Type == ControlType::Checkbox ? ControlType::OneOf : control->Type;
       const bool isClock = type == ControlType::Date || type == ControlType::Time;
-      const VariableRecord* variable = GetVariableRecord(control->VariableIndex);
+      const bool stores = type != ControlType::Action;
+      const VariableRecord* variable = stores ? GetVariableRecord(control->VariableIndex) : nullptr;
       const PageRecord* destination = GetPageRecord(control->DestPageId);
       if (isClock) continue;
       lines.push_back(testing::PrintToString(std::tuple(
           page->FormId + 0, std::to_underlying(type), control->QuestionId, control->PromptToken, control->HelpToken,
           std::to_underlying(Without(control->Flags, ControlFlags::AccessMask)),
           variable != nullptr ? tools::ToUtf8(variable->Name) : "", destination != nullptr ? destination->FormId : 0,
-          control->Condition != nullptr ? Unpack<uint32_t>({reinterpret_cast<const uint8_t*>(control->Condition), 4}) : 0,
+          control->Condition != nullptr ? Unpack<uint32_t>({reinterpret_cast<const uint8_t*>(control->Condition), 4})
+                                        : 0,
           Bytes(control->StandardDefault().begin(), control->StandardDefault().end()))));
     }
   }
