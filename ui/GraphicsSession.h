@@ -5,7 +5,7 @@
 
 namespace foyer {
 
-/// After a failure there is no screen.
+/// Stops a screen that is still running first. After a failure there is no screen.
 [[nodiscard]] EFI_STATUS StartGraphicsScreen();
 /// Does nothing without a screen.
 void StopGraphicsScreen();
