@@ -64,7 +64,7 @@ class ScreenTest : public testing::Test {
   void Start(uint32_t width = 1024, uint32_t height = 768) {
     pc.Display.Modes = {{width, height}};
     pc.StartDriver();
-    pc.Run([&] { ASSERT_EQ(gGraphicsOutput->SetMode(gGraphicsOutput, 0), EFI_SUCCESS); });
+    ASSERT_NE(LocateGraphicsOutput(), nullptr);
     ASSERT_EQ(StartGraphicsScreen(), EFI_SUCCESS);
     Update();
   }

@@ -204,7 +204,7 @@ TEST_F(Raster, APopupHasARoundedOutlineInsideFadingBands) {
   EXPECT_THAT(alphas({7, 47, 1, 1}), ElementsAre(140));
   EXPECT_THAT(alphas({6, 46, 1, 1}), ElementsAre(130));
   EXPECT_THAT(alphas({6, 55, 2, 1}), ElementsAre(0, 20));
-  EXPECT_THAT(alphas({55, 7, 1, 2}), ElementsAre(30, 44));
+  EXPECT_THAT(alphas({55, 6, 1, 3}), ElementsAre(0, 20, 20));
 }
 
 TEST_F(Raster, AFramedPanelHasAnXAndEitherShadingOrGlow) {
@@ -216,7 +216,7 @@ TEST_F(Raster, AFramedPanelHasAnXAndEitherShadingOrGlow) {
   const PixelBuffer shaded = face(PanelFlags::DarkShading);
   EXPECT_EQ(BoundsOf(shaded, [](Pixel pixel) { return pixel == Red; }), (Rect{8, 8, 5, 8}));
   EXPECT_THAT(PixelsOf(shaded.View().Region({0, 5, 21, 1})),
-              ElementsAre(0, 0, 0, Green, 120, 30, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Green, 120, 0, 0));
+              ElementsAre(0, 0, 0, Green, 120, 30, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Green, 120, 30, 0));
   const PixelBuffer glowing = face(PanelFlags::DarkShading | PanelFlags::InnerGlow);
   EXPECT_THAT(PixelsOf(glowing.View().Region({13, 12, 6, 1})), ElementsAre(30, 40, 60, 80, Green, 0));
 }

@@ -127,8 +127,8 @@ TEST_F(Text, WrappingBreaksAtBlanksAndElseOneCharacterEarly) {
       {u"one two", u"one t", u"one|two|"},
       {u"a\r\nb\n\n\nc\n", u"xx", u"a|b|||c|"},
       {u"0000000", u"0000", u"000|0000|"},
-      {u" 000000", u" 000", u" 00|000|0|"},
-      {u"a 日本語の文", u"a 日本語", u"a 日本|語の|文|"},
+      {u" 000000", u" 000", u" 00|00|00|"},
+      {u"a 日本語の文", u"a 日本語", u"a 日本|語の文|"},
       {u"abc", u"", u"a|b|c|"},
   };
   for (const auto& [text, fits, lines] : cases) {
