@@ -48,6 +48,7 @@ LineMetrics MeasureInk(std::u16string_view text, FontSize font) {
   return line;
 }
 
+/// Where the boxes of two glyphs overlap, as in "fj", the stronger ink stays.
 void PutGlyph(Canvas line, Point pen, const Glyph& glyph, Color color) {
   const Rect placed = glyph.Ink.MovedBy(pen);
   const Rect visible = placed.Intersect(line.Bounds());
@@ -56,7 +57,7 @@ void PutGlyph(Canvas line, Point pen, const Glyph& glyph, Color color) {
   for (int y = 0; y < target.Height(); ++y) {
     const std::span<Pixel> row = target.Row(y);
     const ByteSpan coverage = glyph.Coverage.subspan((skipped.Y + y) * placed.Width + skipped.X, row.size());
-    for (size_t x = 0; x < row.size(); ++x) row[x] = WithAlpha(color, coverage[x]);
+    for (size_t x = 0; x < row.size(); ++x) row[x] = std::max(row[x], WithAlpha(color, coverage[x]));
   }
 }
 

@@ -15,11 +15,19 @@ constexpr int MaximumGlyphScale = 4;
 /// FreeType's lengths count 64ths of a pixel.
 constexpr int FractionBits = 6;
 
-void* FontMemAlloc(FT_Memory, long size) { return AllocateZeroPool(static_cast<size_t>(size)); }
-void FontMemFree(FT_Memory, void* block) { FreePool(block); }
+/// After one allocation has failed, all do until our next call into FreeType. It does not check the allocation of its
+/// hinting context, but does check those that follow before it uses that context.
+constinit bool gOutOfMemory = false;
+
 void* FontMemRealloc(FT_Memory, long oldSize, long newSize, void* block) {
-  return ReallocPool(block, static_cast<size_t>(oldSize), static_cast<size_t>(newSize));
+  if (gOutOfMemory) return nullptr;
+  void* resized = ReallocPool(block, static_cast<size_t>(oldSize), static_cast<size_t>(newSize));
+  gOutOfMemory = resized == nullptr;
+  return resized;
 }
+
+void* FontMemAlloc(FT_Memory memory, long size) { return FontMemRealloc(memory, 0, size, nullptr); }
+void FontMemFree(FT_Memory, void* block) { FreePool(block); }
 
 constinit FT_MemoryRec_ gFontMemory = {nullptr, FontMemAlloc, FontMemFree, FontMemRealloc};
 
@@ -43,6 +51,7 @@ FontEngine::~FontEngine() {
 }
 
 EFI_STATUS FontEngine::Open(Buffer pack) {
+  gOutOfMemory = false;
   pack_ = std::move(pack);
   ByteReader in(pack_, EFI_UNSUPPORTED);
   const auto header = TRY(in.Read<FontPackHeader>());
@@ -71,6 +80,7 @@ FontEngine::Face& FontEngine::FindFaceForChar(char16_t character) {
 
 Result<Glyph> FontEngine::Render(char16_t character, FontSize size) {
   if (faces_.empty() || !IsUsable(size)) return EFI_UNSUPPORTED;
+  gOutOfMemory = false;
   Face& face = FindFaceForChar(character);
   if (face.ScaledTo != size) {
     face.ScaledTo = {};

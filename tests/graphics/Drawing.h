@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <random>
 
+#include "core/lib/Services.h"
 #include "core/post/Display.h"
 #include "graphics/screen/Screen.h"
 #include "tests/firmware/Machine.h"
@@ -64,7 +65,7 @@ class ScreenTest : public testing::Test {
   void Start(uint32_t width = 1024, uint32_t height = 768) {
     pc.Display.Modes = {{width, height}};
     pc.StartDriver();
-    ASSERT_NE(LocateGraphicsOutput(), nullptr);
+    gGraphicsOutput = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     ASSERT_EQ(StartGraphicsScreen(), EFI_SUCCESS);
     Update();
   }

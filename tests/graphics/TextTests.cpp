@@ -100,6 +100,10 @@ TEST_F(Text, ABitmapIsAsLargeAsItsInk) {
   EXPECT_GT(descender.Height(), descender.Ascent);
   EXPECT_EQ(RenderGlyphString(u"Ǻ", Body, Red)->Ascent, Body.Height);
 
+  const PixelBuffer alone = RenderGlyphString(u"f", Body, Red)->Pixels;
+  const PixelBuffer overlapped = RenderGlyphString(u"fj", Body, Red)->Pixels;
+  EXPECT_THAT(PixelsOf(overlapped.View().Region(alone.Bounds())), testing::Pointwise(testing::Ge(), PixelsOf(alone)));
+
   for (const Pixel pixel : PixelsOf(RenderColoredText(u"Hg", Body, Blue, Red)->Pixels)) {
     EXPECT_EQ(pixel & ColorMask, AlphaBlendPixel(Red, Blue, AlphaOf(pixel)));
   }
