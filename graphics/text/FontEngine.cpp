@@ -4,6 +4,7 @@
 #include <freetype/ftsystem.h>
 
 #include "core/lib/ByteReader.h"
+#include "core/lib/Scope.h"
 #include "graphics/text/FontPack.h"
 
 namespace foyer {
@@ -15,8 +16,8 @@ constexpr int MaximumGlyphScale = 4;
 /// FreeType's lengths count 64ths of a pixel.
 constexpr int FractionBits = 6;
 
-/// After one allocation has failed, all do until our next call into FreeType. It does not check the allocation of its
-/// hinting context, but does check those that follow before it uses that context.
+/// FreeType does not check every allocation, and does not recover from all that it checks. So once one has failed all
+/// fail, which makes it give up at the next check, and it is then started anew.
 constinit bool gOutOfMemory = false;
 
 void* FontMemRealloc(FT_Memory, long oldSize, long newSize, void* block) {
@@ -40,19 +41,27 @@ bool IsInProportion(const FT_GlyphSlotRec& slot, FontSize size) {
   const auto fits = [](int64_t length, int64_t fontSize) {
     return length >= -MaximumGlyphScale * fontSize && length <= MaximumGlyphScale * fontSize;
   };
-  return slot.advance.x >= 0 && fits(slot.advance.x >> FractionBits, size.Width) && fits(slot.bitmap_left, size.Width) &&
-         fits(slot.bitmap.width, size.Width) && fits(slot.bitmap_top, size.Height) && fits(slot.bitmap.rows, size.Height);
+  return slot.advance.x >= 0 && fits(slot.advance.x >> FractionBits, size.Width) &&
+         fits(slot.bitmap_left, size.Width) && fits(slot.bitmap.width, size.Width) &&
+         fits(slot.bitmap_top, size.Height) && fits(slot.bitmap.rows, size.Height);
 }
 
 }  // namespace
 
-FontEngine::~FontEngine() {
-  if (library_ != nullptr) FT_Done_FreeType(library_);
+EFI_STATUS FontEngine::Open(Buffer pack) {
+  pack_ = std::move(pack);
+  return Restart();
 }
 
-EFI_STATUS FontEngine::Open(Buffer pack) {
+void FontEngine::Stop() {
+  faces_.Reset();
+  if (library_ != nullptr) FT_Done_FreeType(std::exchange(library_, nullptr));
+}
+
+EFI_STATUS FontEngine::Restart() {
+  Stop();
   gOutOfMemory = false;
-  pack_ = std::move(pack);
+  Finally stop([this] { Stop(); });
   ByteReader in(pack_, EFI_UNSUPPORTED);
   const auto header = TRY(in.Read<FontPackHeader>());
   if (header.Count == 0 || FT_Init_FreeType(&library_) != FT_Err_Ok) return EFI_UNSUPPORTED;
@@ -68,6 +77,8 @@ EFI_STATUS FontEngine::Open(Buffer pack) {
     }
     TRY(faces_.Append({entry.FirstChar, entry.LastChar, face, {}}));
   }
+  if (gOutOfMemory) return EFI_OUT_OF_RESOURCES;
+  stop.Dismiss();
   return EFI_SUCCESS;
 }
 
@@ -79,15 +90,15 @@ FontEngine::Face& FontEngine::FindFaceForChar(char16_t character) {
 }
 
 Result<Glyph> FontEngine::Render(char16_t character, FontSize size) {
-  if (faces_.empty() || !IsUsable(size)) return EFI_UNSUPPORTED;
-  gOutOfMemory = false;
+  if (!IsUsable(size)) return EFI_UNSUPPORTED;
+  if (gOutOfMemory || faces_.empty()) TRY(Restart());
   Face& face = FindFaceForChar(character);
   if (face.ScaledTo != size) {
     face.ScaledTo = {};
     if (FT_Set_Pixel_Sizes(face.Handle, size.Width, size.Height) != FT_Err_Ok) return EFI_LOAD_ERROR;
     face.ScaledTo = size;
   }
-  if (FT_Load_Char(face.Handle, character, FT_LOAD_DEFAULT) != FT_Err_Ok) return EFI_LOAD_ERROR;
+  if (FT_Load_Char(face.Handle, character, FT_LOAD_DEFAULT) != FT_Err_Ok || gOutOfMemory) return EFI_LOAD_ERROR;
   FT_GlyphSlotRec& slot = *face.Handle->glyph;
   if (!IsInProportion(slot, size)) return EFI_LOAD_ERROR;
 

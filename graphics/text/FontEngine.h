@@ -23,7 +23,7 @@ class FontEngine {
   FontEngine() = default;
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;
-  ~FontEngine();
+  ~FontEngine() { Stop(); }
 
   /// Refuses a pack without entries, with an entry outside it, or with a font that FreeType cannot open.
   [[nodiscard]] EFI_STATUS Open(Buffer pack);
@@ -40,6 +40,8 @@ class FontEngine {
     FontSize ScaledTo;
   };
 
+  EFI_STATUS Restart();
+  void Stop();
   Face& FindFaceForChar(char16_t character);
 
   Buffer pack_;

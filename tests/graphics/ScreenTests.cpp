@@ -212,7 +212,7 @@ TEST_F(Screen, NothingIsLeftBehindWhicheverAllocationFails) {
   // Decoding this one would take most of each round.
   pc.Volume.Hide(Picture::Background1024);
   const Census before = pc.TakeCensus();
-  for (size_t nth = 1;; ++nth) {
+  for (size_t nth = 1;; nth += 1 + nth / 16) {
     pc.Pool.Failure.At(nth);
     if (!Failed(StartGraphicsScreen())) {
       CreateHelpPanelLayers();

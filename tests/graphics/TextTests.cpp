@@ -75,6 +75,23 @@ TEST_F(Text, ABadPackIsRefusedAndLeavesNothing) {
   }
 }
 
+TEST_F(Text, TheFontsRecoverFromAnyFailedAllocation) {
+  const std::vector<Pixel> expected = Rendered(u"é日");
+  FreeFontPack();
+  const Census before = pc.TakeCensus();
+  bool struck = true;
+  for (size_t nth = 1; struck; ++nth) {
+    pc.Pool.Failure.At(nth);
+    if (!Failed(LoadFontPack())) Width(u"é日");
+    struck = pc.Pool.Failure.Struck();
+    pc.Pool.Failure.Never();
+    ASSERT_EQ(LoadFontPack(), EFI_SUCCESS);
+    EXPECT_TRUE(Rendered(u"é日") == expected) << "allocation " << nth;
+    FreeFontPack();
+    ASSERT_EQ(pc.TakeCensus(), before) << "allocation " << nth;
+  }
+}
+
 TEST_F(Text, MeasuresAgreeOnWhereCharactersLie) {
   const auto text = u"Wil 日"sv;
   const Vector<int> offsets = *GetGlyphOffsets(text, Body);
@@ -100,8 +117,8 @@ TEST_F(Text, ABitmapIsAsLargeAsItsInk) {
   EXPECT_GT(descender.Height(), descender.Ascent);
   EXPECT_EQ(RenderGlyphString(u"Ǻ", Body, Red)->Ascent, Body.Height);
 
-  const PixelBuffer alone = RenderGlyphString(u"f", Body, Red)->Pixels;
-  const PixelBuffer overlapped = RenderGlyphString(u"fj", Body, Red)->Pixels;
+  const PixelBuffer alone = (*RenderGlyphString(u"f", Body, Red)).Pixels;
+  const PixelBuffer overlapped = (*RenderGlyphString(u"fj", Body, Red)).Pixels;
   EXPECT_THAT(PixelsOf(overlapped.View().Region(alone.Bounds())), testing::Pointwise(testing::Ge(), PixelsOf(alone)));
 
   for (const Pixel pixel : PixelsOf(RenderColoredText(u"Hg", Body, Blue, Red)->Pixels)) {
