@@ -8,9 +8,11 @@ namespace {
 /// No sound path comes near this size, so the walk over one of unknown size gives up here.
 constexpr size_t LongestPath = 0x10000;
 
+/// Old firmware sets the top bit of an end node's type.
+bool EndsInstance(uint8_t type) { return (type & 0x7F) == END_DEVICE_PATH_TYPE; }
+
 bool EndsPath(const EFI_DEVICE_PATH_PROTOCOL& node) {
-  // Old firmware sets the top bit of an end node's type.
-  return (node.Type & 0x7F) == END_DEVICE_PATH_TYPE && node.SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE;
+  return EndsInstance(node.Type) && node.SubType == END_ENTIRE_DEVICE_PATH_SUBTYPE;
 }
 
 }  // namespace
@@ -72,9 +74,14 @@ Result<DevicePath> AppendDevicePathNode(DevicePathView path, ByteSpan node) {
 }
 
 Result<DevicePath> DevicePathWithoutLastNode(DevicePathView path) {
-  if (path.WithoutFirstNode().empty()) return EFI_NOT_FOUND;
-  const ByteSpan nodes = path.NodeBytes();
-  return DevicePath::FromNodes(nodes.first(nodes.size() - path.LastNode().Bytes.size()));
+  size_t lastStart = 0;
+  size_t end = 0;
+  for (const DevicePathNode node : path) {
+    if (EndsInstance(node.Type())) break;
+    lastStart = std::exchange(end, end + node.Bytes.size());
+  }
+  if (lastStart == 0) return EFI_NOT_FOUND;
+  return DevicePath::FromNodes(path.Bytes().first(lastStart));
 }
 
 Result<DevicePath> FileDevicePathForHandle(EFI_HANDLE handle, std::u16string_view fileName) {

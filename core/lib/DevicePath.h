@@ -98,7 +98,7 @@ class DevicePath {
 Result<DevicePath> DuplicateDevicePath(DevicePathView path);
 Result<DevicePath> AppendDevicePath(DevicePathView first, DevicePathView second);
 Result<DevicePath> AppendDevicePathNode(DevicePathView path, ByteSpan node);
-/// EFI_NOT_FOUND for a path of fewer than two nodes.
+/// Of the path's first instance; EFI_NOT_FOUND when that has fewer than two nodes.
 Result<DevicePath> DevicePathWithoutLastNode(DevicePathView path);
 /// The handle's path, if a handle is given, followed by a file-path node.
 Result<DevicePath> FileDevicePathForHandle(EFI_HANDLE handle, std::u16string_view fileName);

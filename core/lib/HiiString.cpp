@@ -93,6 +93,8 @@ String HiiGetString(EFI_HII_HANDLE handle, EFI_STRING_ID token, std::string_view
 
   handle = RealHandle(handle);
   Result<String> text = GetStringInBestLanguage(handle, token, language);
+  // Token 0 is how forms say that a text is blank.
+  if (text.Status() == EFI_INVALID_PARAMETER) return String::Copy(u"").ValueOr();
   if (!text) text = GetString(handle, token, English);
   return std::move(text).ValueOr();
 }

@@ -34,7 +34,7 @@ extern EFI_HII_HANDLE gHiiHandle;
 inline EFI_HII_HANDLE OwnStringsHandle() { return reinterpret_cast<EFI_HII_HANDLE>(UINTPTR_MAX); }
 
 /// The text in the best language that the list has, starting from `language` or else the current one. A null string
-/// when there is no such text.
+/// when there is no such text, and an empty one for token 0.
 String HiiGetString(EFI_HII_HANDLE handle, EFI_STRING_ID token, std::string_view language = {});
 String HiiGetString(Str name);
 
