@@ -119,6 +119,28 @@ TEST(HostFirmware, RunsEndByBootingResettingOrHalting) {
   EXPECT_TRUE(pc.StartBoard().Run(hardware::Halt).IsHalted());
 }
 
+TEST(HostFirmware, FilesOutliveThePowerAndStopAtTheDisksCapacity) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  stick.Put(u"logs/old.txt", {1, 2}).Capacity = 5;
+  pc.StartFirmware();
+  auto* volume = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(stick.VolumeHandle());
+  EFI_FILE_PROTOCOL *root = nullptr, *file = nullptr;
+  ASSERT_EQ(volume->OpenVolume(volume, &root), EFI_SUCCESS);
+  constexpr uint64_t Create = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
+  EXPECT_EQ(root->Open(root, &file, u"none\\new.txt", Create, 0), EFI_NOT_FOUND);
+  ASSERT_EQ(root->Open(root, &file, u"LOGS\\..\\new.txt", Create, 0), EFI_SUCCESS);
+  UINTN size = 3;
+  EXPECT_EQ(file->Write(file, &size, "abc"), EFI_SUCCESS);
+  EXPECT_EQ(file->Write(file, &size, "def"), EFI_VOLUME_FULL);
+  file->Close(file);
+  EXPECT_EQ(pc.TakeCensus().OpenFiles, 1u);
+
+  pc.PowerOff();
+  EXPECT_THAT(stick.List(), ElementsAre("logs/old.txt", "new.txt"));
+  EXPECT_THAT(stick.Get(u"new.txt"), ElementsAre('a', 'b', 'c'));
+}
+
 TEST(HostFirmware, ConfigurationStringsCarryValuesHighestByteFirst) {
   Machine pc;
   pc.StartFirmware();

@@ -39,10 +39,7 @@ void Keyboard::Connect(EFI_SYSTEM_TABLE& table) {
   The<Handles>().Install(table.ConsoleInHandle, extended_);
 }
 
-void Keyboard::PowerOff() {
-  Flush();
-  notifications_.clear();
-}
+void Keyboard::PowerOff() { notifications_.clear(); }
 
 void Keyboard::Queue(Keystroke key) {
   EFI_KEY_DATA data{key.Code, {EFI_SHIFT_STATE_VALID | key.Modifiers, static_cast<uint8_t>(EFI_TOGGLE_STATE_VALID | Locks)}};

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <ostream>
 
+#include "tests/firmware/devices/Keyboard.h"
 #include "tests/firmware/kernel/Events.h"
 
 namespace foyer::test {
@@ -74,6 +75,8 @@ void Runner::Resume() {
   } else if (HasEnded()) {
     fibers_.clear();
     The<Events>().ForgetCallers();
+    // Here and not at power-off, so that a key queued from now on is held at the next power-on.
+    The<Keyboard>().Flush();
   }
 }
 
