@@ -95,7 +95,8 @@ EFI_STATUS JpegDecodeBlock(JpegBitStream& in, const Tables& tables, int16_t& pre
     in.Refill();
     const int symbol = tables.Ac.Decode(in);
     if (symbol == 0) break;
-    if (symbol == JpegHuffmanTable::NoSymbol || (k += symbol >> 4) >= std::size(ZigZag)) return EFI_UNSUPPORTED;
+    k += symbol >> 4;
+    if (symbol == JpegHuffmanTable::NoSymbol || k >= std::size(ZigZag)) return EFI_UNSUPPORTED;
     block.Values[ZigZag[k] % 8][ZigZag[k] / 8] =
         static_cast<int16_t>(ReadValue(in, symbol & 15) * tables.Quantization[k]);
   }
