@@ -1,11 +1,11 @@
 #include "tests/firmware/devices/Display.h"
 
-#include <png.h>
-
 #include <numeric>
 #include <ostream>
+#include <png.h>
 
 #include "tests/firmware/kernel/Handles.h"
+#include "tests/firmware/kernel/Paths.h"
 #include "tests/firmware/kernel/Pool.h"
 
 namespace foyer::test {
@@ -37,7 +37,9 @@ struct Rows {
   size_t Stride;
 };
 
-Rows RowsAt(void* pixels, size_t stride, size_t x, size_t y) { return {static_cast<uint8_t*>(pixels) + y * stride + x * PixelSize, stride}; }
+Rows RowsAt(void* pixels, size_t stride, size_t x, size_t y) {
+  return {static_cast<uint8_t*>(pixels) + y * stride + x * PixelSize, stride};
+}
 
 void CopyRows(Rows to, Rows from, size_t width, size_t height) {
   for (size_t i = 0; i < height; ++i) {
@@ -48,7 +50,9 @@ void CopyRows(Rows to, Rows from, size_t width, size_t height) {
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const Resolution& resolution) { return out << resolution.Width << 'x' << resolution.Height; }
+std::ostream& operator<<(std::ostream& out, const Resolution& resolution) {
+  return out << resolution.Width << 'x' << resolution.Height;
+}
 
 std::ostream& operator<<(std::ostream& out, const BltRecord& blt) {
   static constexpr const char* Names[] = {"fill", "read", "write", "move"};
@@ -58,7 +62,10 @@ std::ostream& operator<<(std::ostream& out, const BltRecord& blt) {
 void Display::UseMonitor(uint32_t width, uint32_t height) {
   std::erase(Modes, Resolution{width, height});
   Modes.insert(Modes.begin(), {width, height});
-  Edid = Pack(EdidBlock{.WidthLow = static_cast<uint8_t>(width), .WidthHigh = static_cast<uint8_t>(width >> 8 << 4), .HeightLow = static_cast<uint8_t>(height), .HeightHigh = static_cast<uint8_t>(height >> 8 << 4)});
+  Edid = Pack(EdidBlock{.WidthLow = static_cast<uint8_t>(width),
+                        .WidthHigh = static_cast<uint8_t>(width >> 8 << 4),
+                        .HeightLow = static_cast<uint8_t>(height),
+                        .HeightHigh = static_cast<uint8_t>(height >> 8 << 4)});
   Edid.back() = static_cast<uint8_t>(-std::accumulate(Edid.begin(), Edid.end(), 0));
 }
 
@@ -73,6 +80,8 @@ void Display::Connect(EFI_SYSTEM_TABLE& table) {
   protocol_ = {Service<&Display::QueryMode>, Service<&Display::SetMode>, Service<&Display::Blt>, &mode_};
   edid_ = {static_cast<uint32_t>(Edid.size()), Edid.data()};
   const EFI_HANDLE handle = The<Handles>().Install(table.ConsoleOutHandle, protocol_);
+  static const Bytes path = MakePath({PciNodes(2, 0)});
+  The<Handles>().Install(handle, EFI_DEVICE_PATH_PROTOCOL::Guid, path.data());
   if (!Edid.empty()) The<Handles>().Install(handle, edid_);
 }
 
@@ -110,8 +119,10 @@ void Display::SavePng(const std::string& path) const {
   for (const uint32_t pixel : Capture()) {
     for (const int shift : {16, 8, 0}) colours.push_back(static_cast<uint8_t>(pixel >> shift));
   }
-  png_image image{.version = PNG_IMAGE_VERSION, .width = Size().Width, .height = Size().Height, .format = PNG_FORMAT_RGB};
-  if (png_image_write_to_file(&image, path.c_str(), 0, colours.data(), 0, nullptr) == 0) Complain("cannot write " + path);
+  png_image image{
+      .version = PNG_IMAGE_VERSION, .width = Size().Width, .height = Size().Height, .format = PNG_FORMAT_RGB};
+  if (png_image_write_to_file(&image, path.c_str(), 0, colours.data(), 0, nullptr) == 0)
+    Complain("cannot write " + path);
 }
 
 EFI_STATUS Display::QueryMode(Protocol*, uint32_t mode, UINTN* size, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info) {
@@ -128,11 +139,14 @@ EFI_STATUS Display::SetMode(Protocol*, uint32_t mode) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Display::Blt(Protocol*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, UINTN sourceX, UINTN sourceY, UINTN destinationX, UINTN destinationY, UINTN width, UINTN height, UINTN delta) {
+EFI_STATUS Display::Blt(Protocol*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation,
+                        UINTN sourceX, UINTN sourceY, UINTN destinationX, UINTN destinationY, UINTN width, UINTN height,
+                        UINTN delta) {
   const bool reads = operation == EfiBltVideoToBltBuffer || operation == EfiBltVideoToVideo;
   const bool writes = operation != EfiBltVideoToBltBuffer;
   if (operation > EfiBltVideoToVideo || width == 0 || height == 0) return EFI_INVALID_PARAMETER;
-  if ((reads && !Contains(sourceX, sourceY, width, height)) || (writes && !Contains(destinationX, destinationY, width, height))) {
+  if ((reads && !Contains(sourceX, sourceY, width, height)) ||
+      (writes && !Contains(destinationX, destinationY, width, height))) {
     ++RefusedBlts;
     return EFI_INVALID_PARAMETER;
   }
@@ -141,12 +155,14 @@ EFI_STATUS Display::Blt(Protocol*, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer, EFI_GR
   const size_t stride = Size().Width * PixelSize;
   frame_.resize(stride * Size().Height);
   if (delta == 0) delta = width * PixelSize;
-  const Rows to = writes ? RowsAt(frame_.data(), stride, destinationX, destinationY) : RowsAt(buffer, delta, destinationX, destinationY);
+  const Rows to = writes ? RowsAt(frame_.data(), stride, destinationX, destinationY)
+                         : RowsAt(buffer, delta, destinationX, destinationY);
   if (operation == EfiBltVideoFill) {
     std::vector row(width, *buffer);
     CopyRows(to, RowsAt(row.data(), 0, 0, 0), width, height);
   } else {
-    CopyRows(to, reads ? RowsAt(frame_.data(), stride, sourceX, sourceY) : RowsAt(buffer, delta, sourceX, sourceY), width, height);
+    CopyRows(to, reads ? RowsAt(frame_.data(), stride, sourceX, sourceY) : RowsAt(buffer, delta, sourceX, sourceY),
+             width, height);
   }
   return EFI_SUCCESS;
 }

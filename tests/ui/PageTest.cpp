@@ -1,0 +1,132 @@
+// Going from page to page, the header, and the help text.
+#include "browser/data/SetupLists.h"
+#include "graphics/screen/Screen.h"
+#include "tests/support/ScreenText.h"
+#include "tests/support/ShownForms.h"
+#include "ui/application/Application.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr Point BackButton = {30, 132};
+
+TEST(Tabs, FollowArrowsRoundAndRoundAndClicks) {
+  Machine pc;
+  EXPECT_EQ(pc.EnterSetup().PageTitle(), u"Main");
+  EXPECT_EQ(pc.Press(Key::Left).PageTitle(), u"Exit");
+  EXPECT_EQ(pc.Press(Key::Right).PageTitle(), u"Main");
+  EXPECT_EQ(pc.Click(u"Advanced").PageTitle(), u"Advanced");
+  EXPECT_FALSE(pc.Shows(u"System Information"));
+
+  pc.Open(u"CPU Configuration");
+  EXPECT_EQ(pc.Press(Key::Right).PageTitle(), u"Tools") << "a sub-page counts as its tab";
+}
+
+TEST(Hotkeys, WantTheirKeyAlone) {
+  Machine pc;
+  EXPECT_FALSE(pc.EnterSetup().Press(Ctrl(Key::F10)).Shows(u"Save Changes and Exit"));
+  EXPECT_TRUE(pc.Press(Key::F10).Shows(u"Save Changes and Exit"));
+}
+
+using Pages = ShownForms;
+
+TEST_F(Pages, EscRightClickAndTheBackButtonGoUpOneLevel) {
+  page.Goto("Outer", 2);
+  const auto second = forms.Form(2, "Second");
+  Switch(second, "Decoy");
+  second.Goto("Inner", 3);
+  AddRows(forms.Form(3, "Third"), 1, 2);
+
+  Show().Open(u"Outer").Open(u"Inner").Press(Key::Down);
+  EXPECT_TRUE(pc.Shows(u"Top\\Outer\\Inner"));
+  EXPECT_EQ(pc.Press(Key::Esc).FocusedRow(), u"Inner");
+  EXPECT_EQ(pc.Click(u"Inner").FocusedRow(), u"Row 01") << "a page that was left starts at its top";
+  EXPECT_EQ(pc.RightClick().PageTitle(), u"Second");
+  EXPECT_EQ(pc.Click(BackButton).PageTitle(), u"Top");
+  EXPECT_FALSE(pc.Shows(u"Top\\"));
+  EXPECT_TRUE(pc.Click(BackButton).IsIdle());
+}
+
+TEST_F(Pages, ALongTitlePathGivesWayInTheMiddle) {
+  page.Goto(std::string(100, 'W'), 2);
+  forms.Form(2, "Second").Goto("Last step", 3);
+  forms.Form(3, "Third");
+  Show().Press(Key::Enter, 2);
+  EXPECT_TRUE(pc.Shows(u"Top\\WWW"));
+  EXPECT_TRUE(pc.Shows(u"W...\\Last step"));
+  EXPECT_FALSE(FindText(u"Last step", {ActiveLayout().ItemsArea})) << "an empty page wipes the one before";
+}
+
+TEST_F(Pages, AGotoBringsItsQuestionIntoViewOrLeadsNowhere) {
+  const auto second = forms.Form(2, "Second");
+  second.Date("No row of its own");
+  AddRows(second, 1, 30);
+  const auto target = Switch(second, "Target");
+  page.Goto("Nowhere", 99);
+  page.Goto("Jump", 2).ToQuestion(target.Id());
+  EXPECT_EQ(Show().Open(u"Nowhere").PageTitle(), u"Top");
+  EXPECT_EQ(pc.Open(u"Jump").FocusedRow(), u"Target");
+  EXPECT_TRUE(pc.Shows(u"Target"));
+}
+
+TEST_F(Pages, ADriverCanRefuseAGoto) {
+  page.Goto("Door", 2).Interactive();
+  forms.Form(2, "Second");
+  EFI_STATUS answer = EFI_ACCESS_DENIED;
+  driver.OnCallback = [&answer](const DriverCallback&) { return answer; };
+  EXPECT_EQ(Show().Open(u"Door").PageTitle(), u"Top");
+  answer = EFI_UNSUPPORTED;
+  EXPECT_EQ(pc.Open(u"Door").PageTitle(), u"Second");
+}
+
+TEST_F(Pages, AModalPageKeepsEveryKey) {
+  page.Goto("Door", 2);
+  const auto modal = forms.Form(2, "Modal");
+  modal.With(IfrOp::ModalTag);
+  Switch(modal, "Question");
+  Show().Open(u"Door").Press({Key::Esc, Key::Left, Key::F10}).RightClick();
+  EXPECT_EQ(pc.PageTitle(), u"Modal");
+  EXPECT_FALSE(pc.Shows(u"Yes"));
+}
+
+TEST_F(Pages, APageCanBeRebuiltUnderTheControlThatIsAtWork) {
+  Switch(page, "Question").Interactive();
+  page.Goto("Door", 1).Interactive();
+  Show();
+  driver.OnCallback = [](const DriverCallback&) {
+    return gUiApplication->AddPage(*GetPageRecord(gUiApplication->PageIndex));
+  };
+  EXPECT_TRUE(pc.Choose(u"Question", u"On").ShowsValue(u"Question", u"On"));
+  EXPECT_TRUE(pc.Press(u'+').Click(u"Door").ShowsValue(u"Question", u"Off"));
+  driver.OnCallback = nullptr;
+}
+
+TEST_F(Pages, ALongHelpTextScrollsOnceTabHasReachedIt) {
+  std::string help = "KLMGUID:85D2220D-BE1B-428C-8189-02549689EC42 ";
+  for (int line = 1; line <= 30; ++line) help += "Help " + RowName(line) + "\n";
+  Switch(page, "Wordy").Help(help);
+  Switch(page, "Terse").Help("KLMGUID:cut short");
+  Show();
+  EXPECT_TRUE(pc.Shows(u"Help Row 01"));
+  EXPECT_FALSE(pc.Shows(u"KLMGUID") || pc.Shows(u"Help Row 14"));
+
+  pc.Press(Key::Tab).Press(Key::Down, 20);
+  EXPECT_TRUE(pc.Shows(u"Help Row 18") && pc.Shows(u"Help Row 30") && !pc.Shows(u"Help Row 17"));
+  EXPECT_EQ(pc.FocusedRow(), u"Wordy");
+  EXPECT_TRUE(pc.Drag({981, 500}, {981, 100}).Shows(u"Help Row 01"));
+
+  EXPECT_FALSE(pc.Press(u'x').Press(Key::Down).Shows(u"Help Row 01"));
+  EXPECT_NE(pc.Press(Key::Tab).FocusedRow(), u"Wordy");
+  EXPECT_NE(gUiHeaderFocus, HeaderFocus::HelpText) << "a text that fits is passed over";
+}
+
+TEST_F(Pages, ASubtitleCanStandForALine) {
+  page.Subtitle("STR_LINE");
+  page.Subtitle("Heading");
+  EXPECT_TRUE(Show().Shows(u"Heading"));
+  EXPECT_FALSE(pc.Shows(u"STR_LINE"));
+  EXPECT_GT(pc.Display.Pixel(300, 170) & 0xFF, 0x80U);
+}
+
+}  // namespace
+}  // namespace foyer::test
