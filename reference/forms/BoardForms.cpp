@@ -77,6 +77,11 @@ Text WithIcon(const EFI_GUID& icon, const Text& help) {
   return Prefixed(prefix, help);
 }
 
+void Heading(const Block& in, const Text& title) {
+  in.Subtitle(" ");
+  in.Subtitle(title);
+}
+
 Item Switch(const Block& in, const Text& prompt, const Field& field, bool byDefault) {
   return in.OneOf(prompt, field).Options({"Disabled", "Enabled"}).Default(byDefault);
 }

@@ -69,6 +69,9 @@ class BoardForms {
 /// A menu item's help text that also chooses its icon, by the picture of the 1024 layout.
 Text WithIcon(const EFI_GUID& icon, const Text& help);
 
+/// A subtitle with an empty row above it.
+void Heading(const Block& in, const Text& title);
+
 /// "Disabled" (0) or "Enabled" (1).
 Item Switch(const Block& in, const Text& prompt, const Field& field, bool byDefault);
 /// A number whose default, 0, is shown as "Auto".

@@ -40,7 +40,7 @@ void AddPowerOn(BoardForms& board, const Block& in) {
 
 void AddBootPages(BoardForms& board) {
   AddBootOrder(board, board.Boot);
-  board.Boot.Subtitle("Power-On");
+  Heading(board.Boot, "Power-On");
   AddPowerOn(board, board.AdminOnly(board.Boot));
 }
 

@@ -25,7 +25,7 @@ void AddExitPages(BoardForms& board) {
   item(board.AdminOnly(page), RestoreUserDefaults, "Restore User Defaults",
        defaults("Goes back to the settings that were saved as user defaults."));
 
-  page.Subtitle("Boot Override");
+  Heading(page, "Boot Override");
   board.Template(page, FixedVariable::BootNowCount)
       .Goto("", page.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Boots this device now, without changing the boot order."));

@@ -11,11 +11,11 @@ void AddSystemInformation(BoardForms& board) {
   page.Subtitle("Board");
   page.Info("Model", Verbatim("Foyer Reference Board"));
   page.Info("Revision", "1.02");
-  page.Subtitle("Processor");
+  Heading(page, "Processor");
   page.Info("Cores", "4");
   page.Info("Speed", Verbatim("3500 MHz"));
   page.Info("Cache", "8 MB");
-  page.Subtitle("Memory");
+  Heading(page, "Memory");
   page.Info("DIMM A1", "8 GB DDR4-2133");
   page.Info("DIMM A2", "Empty");
   page.Info("DIMM B1", "8 GB DDR4-2133");

@@ -69,7 +69,7 @@ void AddDiskPasswords(BoardForms& board, const Block& in) {
 
 void AddSecurityPages(BoardForms& board) {
   AddSetupPasswords(board, board.Security);
-  board.Security.Subtitle("Disk Security");
+  Heading(board.Security, "Disk Security");
   AddDiskPasswords(board, board.AdminOnly(board.Security));
 }
 

@@ -96,7 +96,7 @@ void AddTuningPages(BoardForms& board) {
                   board.SubPage(admin, "DRAM Tuning", "The memory's speed and timings.", Picture::MenuIconMemory1024));
   AddVoltages(board, board.SubPage(admin, "Voltages", "The voltages of the processor, the memory and the chipset.",
                                    Picture::MenuIconPower1024));
-  board.Tuning.Subtitle("Presets");
+  Heading(board.Tuning, "Presets");
   AddPresets(board, board.AdminOnly(board.Tuning));
 }
 
