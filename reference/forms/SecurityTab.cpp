@@ -12,7 +12,9 @@ void AddStatus(const Block& in, const Text& prompt, const Expression& holds, con
 
 Expression IsSet(BoardForms& board, const Field& password) {
   constexpr size_t Half = sizeof(uint64_t);
-  const auto half = [&](size_t n) { return board.Hidden({password.Store, uint16_t(password.Offset + n * Half), Half}); };
+  const auto half = [&](size_t n) {
+    return board.Hidden({password.Store, uint16_t(password.Offset + n * Half), Half});
+  };
   const Item first = half(0);
   return first != 0 || half(1) != 0;
 }
@@ -39,7 +41,6 @@ void AddSetupPasswords(BoardForms& board, const Page& page) {
 }
 
 void AddDiskPasswords(BoardForms& board, const Block& in) {
-  constexpr size_t PasswordSize = 32 * sizeof(CHAR16);
   const VarStore state = board.Store(FixedVariable::HddSecurityState);
   const auto is = [&](const Field& flag) { return board.Hidden(flag) != 0; };
   const Expression frozen = is(FIELD_OF(state, HddSecurityState, Frozen));
@@ -57,10 +58,10 @@ void AddDiskPasswords(BoardForms& board, const Block& in) {
   AddStatus(page, "Master Password Status", is(FIELD_OF(state, HddSecurityState, MasterPasswordSet)), "Installed",
             "Not Installed");
   const Block changeable = page.GrayOutIf(frozen);
-  changeable.Password("Disk User Password", state.At(HddMasterPasswordOffset + PasswordSize, PasswordSize))
+  changeable.Password("Disk User Password", FIELD_OF(state, IdeSecDev, UserPassword))
       .Length(1, 32)
       .Help("Takes effect at once. Without it, the data on the disk cannot be read.");
-  changeable.Password("Disk Master Password", state.At(HddMasterPasswordOffset, PasswordSize))
+  changeable.Password("Disk Master Password", FIELD_OF(state, IdeSecDev, MasterPassword))
       .Length(1, 32)
       .Help("Takes effect at once. Unlocks the disk if the user password is lost.");
 }
