@@ -19,8 +19,14 @@ class SetupScreen : public ShownForms {
 
 TEST_F(SetupScreen, OnPagesOfTwentyRows) {
   AddRows(page, 1, 20);
-  AddRows(forms.Form(2, "Other"), 21, 40);
-  Show();
+  tools::FormSet other("0D9A41E7-5C26-4B83-A7F0-36E1B8C4D925"_guid, "Other");
+  store = other.BufferStore("Data", Guid, driver.Block.size());
+  AddRows(other.Form(1, "Other"), 21, 40);
+  FormDriver otherDriver(2);
+  pc.StartDriver();
+  driver.Publish(forms);
+  otherDriver.Publish(other);
+  ShowAgain(&otherDriver);
   ASSERT_EQ(gGraphicsScreen.Width, 1920);
 
   Report("setup: a focus move, in frame copies", KeyCost(Key::Down, Key::Up), Goal::AtMost, 15);

@@ -21,11 +21,12 @@ class ShownForms : public testing::Test {
     return ShowAgain();
   }
 
-  Machine& ShowAgain() {
-    return pc.Run([this] {
+  /// With `second`, that driver's forms get the next tab.
+  Machine& ShowAgain(const FormDriver* second = nullptr) {
+    return pc.Run([=, this] {
       const auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
-      const EFI_HII_HANDLE handle = driver.Handle();
-      browser->SendForm(browser, &handle, 1, nullptr, 0, nullptr, nullptr);
+      const EFI_HII_HANDLE handles[] = {driver.Handle(), second != nullptr ? second->Handle() : nullptr};
+      browser->SendForm(browser, handles, second != nullptr ? 2 : 1, nullptr, 0, nullptr, nullptr);
     });
   }
 
