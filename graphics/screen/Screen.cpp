@@ -24,6 +24,10 @@ struct Compositor {
   PixelBuffer Composition;
   uint32_t OriginX = 0;
   uint32_t OriginY = 0;
+  /// What the view followed last. It moves for whichever of the two has changed since.
+  Point FollowedPointer;
+  Rect FollowedFocus;
+  bool ViewMoved = false;
   size_t LastLayerCount = 0;
   /// `LastFlushed` starts out as the background, which the video memory has yet to get.
   bool BackgroundSent = false;
@@ -85,7 +89,7 @@ class [[nodiscard]] HeldPointerTimer {
 
 /// Answers whether the view moved.
 bool ScrollVirtualScreen() {
-  if (!HasPointer()) return false;
+  if (!HasPointer() || std::exchange(gCompositor.FollowedPointer, PointerPosition()) == PointerPosition()) return false;
   const auto follow = [](uint32_t& origin, int pointer, int shown, int whole) {
     const int offset = pointer - static_cast<int>(origin);
     if (offset > shown - ScrollMargin) {
@@ -191,7 +195,8 @@ void ForgetVideoContents() { gCompositor.BackgroundSent = false; }
 void UpdateScreen() {
   const DrawingGuard guard;
   if (!gGraphicsScreen.IsRunning()) return;
-  const bool scrolled = ScrollVirtualScreen();
+  const bool scrolled = ScrollVirtualScreen() || gCompositor.ViewMoved;
+  gCompositor.ViewMoved = false;
   gLayers.ForEachVisible(LayerList::Order::BottomUp, Compose);
 
   const bool newBackground = gGraphicsScreen.Background.IsListed() && gGraphicsScreen.Background.Visible;
@@ -212,6 +217,14 @@ void FollowPointer() {
   if (!gGraphicsScreen.IsRunning() || !ScrollVirtualScreen()) return;
   const HeldPointerTimer held;
   Send(gGraphicsScreen.Bounds());
+}
+
+void FollowFocus(Rect row) {
+  if (!gGraphicsScreen.IsRunning() || std::exchange(gCompositor.FollowedFocus, row) == row) return;
+  const Rect view = VideoWindow();
+  if (view.Height >= gGraphicsScreen.Height || (row.Y >= view.Y && row.Bottom() <= view.Bottom())) return;
+  gCompositor.OriginY = row.Y < view.Y ? 0 : static_cast<uint32_t>(gGraphicsScreen.Height - view.Height);
+  gCompositor.ViewMoved = true;
 }
 
 DrawingGuard::DrawingGuard() {

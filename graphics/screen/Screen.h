@@ -45,6 +45,8 @@ void FreeGraphicsScreen();
 void UpdateScreen();
 /// Moves the view of a screen that is larger than its video mode, if the pointer has come to its edge.
 void FollowPointer();
+/// Has the next update move that view up or down to the row that the keyboard has moved to.
+void FollowFocus(Rect row);
 
 /// Someone else has drawn on the display: the next time the background is laid down, all of the screen is sent.
 void ForgetVideoContents();

@@ -68,6 +68,17 @@ TEST_F(Screen, ASmallDisplayFollowsThePointerOverTheWholeScreen) {
   EXPECT_EQ(StrayPixels(pc), 0);
 }
 
+TEST_F(Screen, ASmallDisplayFollowsTheFocusToo) {
+  pc.Display.Modes = {{800, 600}};
+  AddRows(page, 1, 16);
+  Show().Press(Key::End).Wait(2);
+  EXPECT_EQ(*gGraphicsScreen.Pointer.OriginY, 168U);
+  EXPECT_EQ(StrayPixels(pc), 0);
+  pc.Press(Key::Home);
+  EXPECT_EQ(*gGraphicsScreen.Pointer.OriginY, 0U);
+  EXPECT_EQ(StrayPixels(pc), 0);
+}
+
 TEST_F(Screen, WhatIsDrawnAgainLooksTheSame) {
   AddRows(page, 1, 20);
   page.Goto("Door", 2);

@@ -130,6 +130,7 @@ EFI_STATUS UiFrame::DrawRows() {
   if (!scrolls) firstVisible_ = 0;
   PlaceRows();
   SettleFocus();
+  if (focus_) FollowFocus(FocusedControl()->Bounds);
   for (size_t index = firstVisible_; index <= lastVisible_; ++index) controls_[index]->Draw();
 
   if (scrolls) return DrawScrollBar(total);

@@ -127,8 +127,12 @@ EFI_STATUS UiPage::HandleHeaderFocusKey(UiActionCode code) {
     gUiHeaderFocus = NextHeaderFocus();
     return EFI_SUCCESS;
   }
-  if (code != ActionUp && code != ActionDown && code != ActionEnter) gUiHeaderFocus = HeaderFocus::MainFrame;
   if (gUiHeaderFocus == HeaderFocus::MainFrame) return EFI_UNSUPPORTED;
+  if (code != ActionUp && code != ActionDown && code != ActionEnter) {
+    gUiHeaderFocus = HeaderFocus::MainFrame;
+    gUiApplication->Redraw = true;
+    return EFI_UNSUPPORTED;
+  }
 
   if (gUiHeaderFocus == HeaderFocus::HelpText) {
     if (!help_->IsScrollable()) return EFI_UNSUPPORTED;

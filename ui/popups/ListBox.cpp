@@ -88,6 +88,7 @@ EFI_STATUS UiListBox::Draw() {
     scrollBar_.SetRange(rows_);
     TRY(scrollBar_.Draw());
   }
+  FollowFocus(RowArea(static_cast<int>(selected_)));
   for (int index = rows_.First; index < rows_.End(); ++index) {
     const Rect row = RowArea(index);
     const bool lit = Focused && static_cast<size_t>(index) == selected_;

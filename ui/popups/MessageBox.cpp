@@ -145,11 +145,11 @@ EFI_STATUS UiMessageBox::HandleAction(ActionRecord& action) {
 /// The choice follows the pointer, so that there is only ever one lit button for Enter to mean.
 bool UiMessageBox::HandleMouse(ActionRecord& action) {
   bool changed = memo_.HandleAction(action) == EFI_SUCCESS;
-  for (uint8_t index = 0; index < buttonCount_; ++index) {
+  for (size_t index = 0; index < buttonCount_; ++index) {
     if (!action.IsMouseIn(buttons_[index].Bounds)) continue;
     buttons_[index].HandleAction(action);
     buttons_[index].SetFlags(ButtonFlags::Highlighted, false);
-    changed |= std::exchange(choice_, index) != index;
+    changed |= std::exchange(choice_, static_cast<uint8_t>(index)) != index;
   }
   return changed;
 }

@@ -140,8 +140,8 @@ EFI_STATUS UiScrollBar::HandleAction(ActionRecord& action) {
   lastPointerY_ = pointer.Y;
 
   const bool wasHovered = std::exchange(hover_, onThumb || dragging_);
-  const bool hoverIsNews = action.Mouse.Wheel == 0 && code != ActionEscape && (hover_ || wasHovered);
-  return taken || hoverIsNews ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  const bool meantForOthers = action.Mouse.Wheel != 0 || code == ActionEscape || (code == ActionMouseClick && !hover_);
+  return taken || ((hover_ || wasHovered) && !meantForOthers) ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
 void UiScrollBar::Drag(int pointerY) const {
