@@ -5,6 +5,7 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/console/Console.h"
+#include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/setup/SetupDriver.h"
 
@@ -22,6 +23,7 @@ constexpr BoardDriver Drivers[] = {
     {"AlternateBoot", StartAlternateBoot},
     {"Setup", StartSetupDriver},
     {"SetupActions", StartSetupActions},
+    {"Lighting", StartLighting},
 };
 
 }  // namespace

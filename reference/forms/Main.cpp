@@ -1,8 +1,9 @@
-// forms_tool TRANSLATIONS OUTPUT: compiles the reference board's setup forms into the folder OUTPUT.
+// forms_tool SOURCE OUTPUT: compiles the reference board's forms, with the translations under SOURCE, into OUTPUT.
 #include <sstream>
 
 #include "core/lib/Variable.h"
 #include "reference/forms/BoardForms.h"
+#include "reference/forms/lighting/LightingForms.h"
 #include "tools/forms/SetupDataWriter.h"
 
 namespace foyer::reference {
@@ -74,13 +75,14 @@ std::string AllTexts(const StringTable& strings) {
 }
 
 void Compile(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2) throw std::runtime_error("usage: forms_tool TRANSLATIONS OUTPUT");
+  if (arguments.size() != 2) throw std::runtime_error("usage: forms_tool SOURCE OUTPUT");
+  const std::filesystem::path source = arguments[0];
   const std::filesystem::path output = arguments[1];
 
   BoardForms board;
   for (const auto add : Topics) add(board);
   const FormSet& set = board.Set;
-  const StringTable strings = set.Texts().Translate(ReadTranslations(arguments[0]));
+  const StringTable strings = set.Texts().Translate(ReadTranslations(source / "texts"));
 
   WriteFile(output / "SetupData.bin", BuildSetupData(set, board.SpecialControls));
   WriteFile(output / "SetupFormData.h",
@@ -88,7 +90,16 @@ void Compile(const std::vector<std::string>& arguments) {
                    ByteArray("StandardDefaultsImage", DefaultsImage(set, EFI_HII_DEFAULT_CLASS_STANDARD)) +
                    ByteArray("ManufacturingDefaultsImage", DefaultsImage(set, EFI_HII_DEFAULT_CLASS_MANUFACTURING))));
   WriteFile(output / "SetupTokens.h", Header(TokenNames(board)));
-  WriteFile(output / "texts.txt", AllTexts(strings));
+
+  const Translations lighting = ReadTranslations(source / "lighting/texts");
+  const LightingForms unscanned(false);
+  const LightingForms scanned(true);
+  const StringTable scannedStrings = scanned.Texts().Translate(lighting);
+  WriteFile(output / "LightingFormData.h",
+            Header(ByteArray("UnscannedPackageList", unscanned.PackageList(unscanned.Texts().Translate(lighting))) +
+                   ByteArray("ScannedPackageList", scanned.PackageList(scannedStrings))));
+
+  WriteFile(output / "texts.txt", AllTexts(strings) + AllTexts(scannedStrings));
 }
 
 }  // namespace

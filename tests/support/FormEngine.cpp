@@ -3,6 +3,7 @@
 #include "browser/data/SetupData.h"
 #include "browser/forms/PageLookup.h"
 #include "core/lib/HiiString.h"
+#include "core/lib/Language.h"
 #include "tests/firmware/Common.h"
 #include "tools/forms/SetupDataWriter.h"
 
@@ -17,6 +18,7 @@ BareBoard::BareBoard() : FormSet(SetupFormSetGuid, "Board") {
 }
 
 void StartFormEngine(const tools::FormSet& board) {
+  SetCurrentLanguage("en-US");
   if (Failed(HiiLibInit()) || Failed(SetSetupDataPointers(tools::BuildSetupData(board)))) {
     Complain("the form engine did not start");
   }

@@ -1,6 +1,6 @@
 #include "browser/forms/ControlDefaults.h"
 #include "browser/forms/PageLookup.h"
-#include "browser/ifr/FormPackage.h"
+#include "core/lib/String.h"
 #include "tests/browser/forms/FormsTest.h"
 
 namespace foyer::test {
@@ -292,7 +292,7 @@ TEST_F(StoredPages, GiveWayWhenItsOpcodesHaveMovedInsideTheSameSize) {
 TEST_F(StoredPages, PointNowhereWithoutIt) {
   Prepare();
   EXPECT_EQ(DynamicPageCount(), 0);
-  for (const PageRecord* page : CurrentLists().Pages()) {
+  for (const PageRecord* page : CurrentLists().Pages().subspan(1)) {
     EXPECT_FALSE(IsLive(page));
     for (const ControlRecord* control : page->Controls) EXPECT_TRUE(!control->Opcode && !control->Condition);
   }

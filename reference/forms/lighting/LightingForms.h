@@ -1,0 +1,13 @@
+// The form set of the case-lighting driver.
+#pragma once
+
+#include "tools/forms/Forms.h"
+
+namespace foyer::reference {
+
+struct LightingForms : tools::FormSet {
+  /// After a scan it lists the strips that were found.
+  explicit LightingForms(bool scanned);
+};
+
+}  // namespace foyer::reference

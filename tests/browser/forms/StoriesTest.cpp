@@ -1,0 +1,115 @@
+// Other drivers' forms as the user meets them in setup.
+#include <gmock/gmock.h>
+
+#include "reference/board/lighting/Lighting.h"
+#include "tests/firmware/Machine.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/FormEngine.h"
+
+namespace foyer::test {
+namespace {
+
+using reference::LightingEffect;
+using reference::LightingSettings;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+Machine& OpenDriverPage(Machine& pc, std::u16string_view title) {
+  return pc.EnterSetup().Open(u"Advanced").Open(u"Device Drivers").Open(title);
+}
+
+TEST(Lighting, EveryKindOfStoreIsEditedAndSaved) {
+  Machine pc;
+  OpenDriverPage(pc, u"Case Lighting").Choose(u"Effect", u"Pulse").Choose(u"Lit in Standby", u"Enabled");
+  pc.Focus(u"Pulses per Minute").Type(u"77").Press(Key::Enter);
+  pc.Focus(u"Profile Name").Type(u"Dusk").Press(Key::Enter);
+  EXPECT_FALSE(pc.Nvram.Has(u"Lighting"));
+
+  pc.Press(Key::F10).Answer(u"Yes");
+  const auto stored = pc.Nvram.As<LightingSettings>(u"Lighting");
+  EXPECT_EQ(stored.Look.Effect, LightingEffect::Pulse);
+  EXPECT_EQ(stored.Rate, 77);
+  EXPECT_EQ(std::u16string(stored.Profile), u"Dusk");
+  EXPECT_EQ(pc.Nvram.Get(u"LightingStandby"), Bytes{1});
+
+  OpenDriverPage(pc.PowerOn(), u"Case Lighting");
+  EXPECT_TRUE(pc.ShowsValue(u"Profile Name", u"Dusk"));
+}
+
+TEST(Lighting, ThePageFollowsItsConditionsItsEventAndItsUpdate) {
+  Machine pc;
+  OpenDriverPage(pc, u"Case Lighting").Focus(u"Brightness (%)").Type(u"100").Press(Key::Enter);
+  EXPECT_TRUE(pc.ShowsValue(u"Power Draw (mW)", u"3600"));
+  pc.Choose(u"Effect", u"Off");
+  EXPECT_THAT(pc.Rows(), Not(Contains(u"Brightness (%)")));
+
+  pc.Focus(u"Scan for Strips").Press(Key::Enter);
+  EXPECT_TRUE(pc.ShowsValue(u"ARGB 2", u"18 LED"));
+  EXPECT_TRUE(pc.ShowsValue(u"Effect", u"Off"));
+  EXPECT_EQ(pc.Press(Key::Escape).PageTitle(), u"Device Drivers");
+}
+
+class DriverPage : public testing::Test {
+ protected:
+  DriverPage() {
+    pc.BeforeEntry([this] { driver.Publish(set); });
+  }
+
+  std::vector<std::string> TakeCalls() { return std::exchange(driver.Calls, {}); }
+
+  Machine pc;
+  FormDriver driver;
+  tools::FormSet set{TestVendor, "Device"};
+  const tools::VarStore data = set.BufferStore("Data", TestVendor, 64);
+  const tools::Block form = set.Form(1, "Form");
+  const tools::Item mode = form.OneOf("Mode", data.At(0, 1)).Options({"Slow", "Fast"}).Id(1).Interactive();
+};
+
+TEST_F(DriverPage, CallbacksComeInTheirOrderFromOpenToClose) {
+  form.Checkbox("Switch", data.At(1, 1)).Id(2).Interactive();
+  driver.Block[1] = 1;
+  OpenDriverPage(pc, u"Device");
+  EXPECT_THAT(TakeCalls(), ElementsAre("FORM_OPEN 1", "FORM_OPEN 2", "RETRIEVE 1 = 0", "RETRIEVE 2 = 1"));
+  pc.Choose(u"Mode", u"Fast");
+  EXPECT_THAT(TakeCalls(), ElementsAre("CHANGING 1 = 1", "CHANGED 1 = 1"));
+  pc.Press(Key::F7).Answer(u"Yes");
+  EXPECT_THAT(TakeCalls(), ElementsAre("RETRIEVE 1 = 0", "RETRIEVE 2 = 1"));
+  pc.Press(Key::Escape, 3).Answer(u"Yes");
+  EXPECT_THAT(TakeCalls(), ElementsAre("RETRIEVE 1 = 0", "RETRIEVE 2 = 1", "FORM_CLOSE 1 = 0", "FORM_CLOSE 2 = 1"));
+  EXPECT_THAT(driver.Routed, testing::IsEmpty());
+}
+
+TEST_F(DriverPage, AFailedCheckKeepsThePageOrStopsTheSave) {
+  const tools::Item limit = form.OneOf("Limit", data.At(1, 1)).Options({"None", "Strict"});
+  limit.InconsistentIf(limit == 1 && mode == 1, "Too fast for that").NoSubmitIf(limit == 1, "No limits allowed");
+  OpenDriverPage(pc, u"Device").Choose(u"Mode", u"Fast").Choose(u"Limit", u"Strict").Press(Key::Escape);
+  EXPECT_TRUE(pc.Shows(u"Inconsistency error") && pc.Shows(u"Too fast for that"));
+  EXPECT_EQ(pc.Press(Key::Enter).PageTitle(), u"Device");
+
+  pc.Choose(u"Mode", u"Slow").Press(Key::Escape).Press(Key::F10).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Submit error") && pc.Shows(u"No limits allowed"));
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.IsIdle());
+  EXPECT_THAT(driver.Routed, testing::IsEmpty());
+}
+
+TEST_F(DriverPage, ADriverMayRemoveThePageThatCalledIt) {
+  form.Action("Detach").Id(2).Interactive();
+  driver.OnCallback = [&](const DriverCallback& call) {
+    if (call.Question == 2 && call.Action == EFI_BROWSER_ACTION_CHANGING) driver.Remove();
+    return EFI_SUCCESS;
+  };
+  OpenDriverPage(pc, u"Device").Focus(u"Detach").Press(Key::Enter);
+  EXPECT_NE(pc.PageTitle(), u"Device");
+  EXPECT_THAT(pc.Open(u"Advanced").Open(u"Device Drivers").Rows(), ElementsAre(u"Case Lighting"));
+}
+
+TEST_F(DriverPage, TooManyVariablesAreReportedAndSetupGoesOn) {
+  for (int n = 0; n < 300; ++n) set.BufferStore("Store" + std::to_string(n), TestVendor, 1);
+  OpenDriverPage(pc, u"Device").Choose(u"Mode", u"Fast");
+  EXPECT_TRUE(pc.ShowsValue(u"Mode", u"Fast"));
+}
+
+}  // namespace
+}  // namespace foyer::test
