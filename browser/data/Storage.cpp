@@ -2,6 +2,7 @@
 
 #include "browser/data/Caches.h"
 #include "browser/forms/ConfigRouting.h"
+#include "core/lib/Debug.h"
 #include "core/lib/Scope.h"
 #include "core/lib/Variable.h"
 
@@ -18,7 +19,9 @@ uint32_t AttributesOf(const VariableRecord& variable) {
 Buffer ReadFromDriver(const VariableRecord& variable) {
   if (variable.HiiHandle == nullptr || gAskingDriver) return {};
   const ScopedValue asking(gAskingDriver, true);
-  return ReadVariableThroughHii(variable, 0, variable.Size).ValueOr();
+  Result<Buffer> value = ReadVariableThroughHii(variable, 0, variable.Size);
+  DebugPrint("forms: reading %s: %r\n", FieldText(variable.Name), value.Status());
+  return std::move(value).ValueOr();
 }
 
 EFI_STATUS Store(uint32_t index, const VariableRecord& variable, ByteSpan data) {

@@ -71,9 +71,15 @@ EFI_STATUS BuildFormSet(FormSetEntry& entry) {
     TRY(ParseFormPackage(lists, entry));
     if (!entry.Package.Forms().empty()) TRY(gForms->Root.AddGoto(lists, *lists.Page(entry.Pages[0]), false));
   }
+  size_t controls = 0;
   for (const uint16_t page : entry.Pages) {
-    if (IsLive(lists.Page(page))) TRY(RegisterRefreshEvents(*lists.Page(page)));
+    if (!IsLive(lists.Page(page))) continue;
+    TRY(RegisterRefreshEvents(*lists.Page(page)));
+    controls += lists.Page(page)->Controls.size();
   }
+  const EFI_IFR_FORM_SET head = entry.Package.Head();
+  DebugPrint("forms: %g \"%s\": %d forms, %d controls, %s\n", head.Guid, HiiGetString(entry.HiiHandle, head.FormSetTitle).View(),
+             entry.Package.Forms().size(), controls, entry.UsesStoredPages ? "stored" : "parsed");
   return EFI_SUCCESS;
 }
 

@@ -47,7 +47,7 @@ TEST(Lighting, ThePageFollowsItsConditionsItsEventAndItsUpdate) {
   pc.Focus(u"Scan for Strips").Press(Key::Enter);
   EXPECT_TRUE(pc.ShowsValue(u"ARGB 2", u"18 LED"));
   EXPECT_TRUE(pc.ShowsValue(u"Effect", u"Off"));
-  EXPECT_EQ(pc.Press(Key::Escape).PageTitle(), u"Device Drivers");
+  EXPECT_EQ(pc.Press(Key::Esc).PageTitle(), u"Device Drivers");
 }
 
 class DriverPage : public testing::Test {
@@ -75,7 +75,7 @@ TEST_F(DriverPage, CallbacksComeInTheirOrderFromOpenToClose) {
   EXPECT_THAT(TakeCalls(), ElementsAre("CHANGING 1 = 1", "CHANGED 1 = 1"));
   pc.Press(Key::F7).Answer(u"Yes");
   EXPECT_THAT(TakeCalls(), ElementsAre("RETRIEVE 1 = 0", "RETRIEVE 2 = 1"));
-  pc.Press(Key::Escape, 3).Answer(u"Yes");
+  pc.Press(Key::Esc, 3).Answer(u"Yes");
   EXPECT_THAT(TakeCalls(), ElementsAre("RETRIEVE 1 = 0", "RETRIEVE 2 = 1", "FORM_CLOSE 1 = 0", "FORM_CLOSE 2 = 1"));
   EXPECT_THAT(driver.Routed, testing::IsEmpty());
 }
@@ -83,11 +83,11 @@ TEST_F(DriverPage, CallbacksComeInTheirOrderFromOpenToClose) {
 TEST_F(DriverPage, AFailedCheckKeepsThePageOrStopsTheSave) {
   const tools::Item limit = form.OneOf("Limit", data.At(1, 1)).Options({"None", "Strict"});
   limit.InconsistentIf(limit == 1 && mode == 1, "Too fast for that").NoSubmitIf(limit == 1, "No limits allowed");
-  OpenDriverPage(pc, u"Device").Choose(u"Mode", u"Fast").Choose(u"Limit", u"Strict").Press(Key::Escape);
+  OpenDriverPage(pc, u"Device").Choose(u"Mode", u"Fast").Choose(u"Limit", u"Strict").Press(Key::Esc);
   EXPECT_TRUE(pc.Shows(u"Inconsistency error") && pc.Shows(u"Too fast for that"));
   EXPECT_EQ(pc.Press(Key::Enter).PageTitle(), u"Device");
 
-  pc.Choose(u"Mode", u"Slow").Press(Key::Escape).Press(Key::F10).Answer(u"Yes");
+  pc.Choose(u"Mode", u"Slow").Press(Key::Esc).Press(Key::F10).Answer(u"Yes");
   EXPECT_TRUE(pc.Shows(u"Submit error") && pc.Shows(u"No limits allowed"));
   pc.Press(Key::Enter);
   EXPECT_TRUE(pc.IsIdle());
