@@ -199,7 +199,7 @@ bool IsInSetupData(const EFI_GUID& formSet) {
 
 EFI_STATUS ParseFormPackage(SetupLists& lists, FormSetEntry& entry) {
   const EFI_IFR_FORM_SET formSet = entry.Package.Head();
-  VarStoreMap stores(lists, entry.HiiHandle);
+  VarStoreMap stores(lists, entry);
   TRY(stores.AddImplicitStore(formSet.Guid));
   TRY(AssignPages(lists, entry));
   const FormMap forms = TRY(FormMap::Build(entry.Package, entry.Pages.Span().first(entry.Package.Forms().size())));

@@ -1,5 +1,6 @@
 #include "browser/forms/VarStores.h"
 
+#include "browser/data/SetupData.h"
 #include "browser/data/Storage.h"
 #include "browser/forms/Limits.h"
 #include "browser/forms/Question.h"
@@ -10,6 +11,11 @@ namespace foyer {
 namespace {
 
 bool IsNameValue(const VariableRecord& variable) { return Has(variable.Flags, VariableFlags::NameValue); }
+
+/// Store 0 of a form set that has no variable "Setup": it exists only in the value cache.
+bool IsScratch(uint32_t index, const VariableRecord& variable) {
+  return index >= gSetupData.Lists.VariableCount() && variable.HiiHandle == nullptr;
+}
 
 bool SameName(const VariableRecord& first, const VariableRecord& second) {
   return FieldText(first.Name) == FieldText(second.Name);
@@ -58,6 +64,7 @@ EFI_STATUS VarStoreMap::AddImplicitStore(const EFI_GUID& formSet) {
 bool VarStoreMap::CanTakeOver(uint32_t index, const VariableRecord& declared) const {
   const VariableRecord& known = *lists_.Variable(index);
   if (known.VendorGuid != declared.VendorGuid || IsNameValue(known) != IsNameValue(declared)) return false;
+  if (IsScratch(index, known)) return false;
   // Two drivers may well declare the same store, each for a device of its own.
   if (IsNameValue(declared)) return known.HiiHandle == handle_ || known.HiiHandle == nullptr;
   return SameName(known, declared) &&
@@ -73,7 +80,8 @@ EFI_STATUS VarStoreMap::ParseVarstoreOpcode(const IfrOpcode* op) {
     if (!CanTakeOver(index, declared)) continue;
     VariableRecord& known = *lists_.Variable(index);
     known.HiiHandle = handle_;
-    known.Flags = declared.Flags;
+    // IFR cannot say that a variable stays out of storage, and some that do hold passwords.
+    known.Flags = declared.Flags | (known.Flags & (VariableFlags::NeverStored | VariableFlags::CacheOnly));
     known.VarStoreId = id;
     if (!IsNameValue(declared)) known.Size = declared.Size;
     return stores_.Append({id, index});
@@ -100,12 +108,31 @@ Result<uint32_t> VarStoreMap::VariableOfName(uint32_t store, const IfrOpcode* qu
   return AddVariableRecord(lists_, named);
 }
 
+/// Drivers give all such questions one meaningless offset, which would make them share a value. So each gets an offset of
+/// its own, written into the browser's copy of its opcode.
+Result<uint32_t> VarStoreMap::PlaceInScratch(uint32_t store, const IfrOpcode* question) {
+  auto& header = reinterpret_cast<EFI_IFR_QUESTION*>(const_cast<IfrOpcode*>(question))->Question;
+  const uint16_t width = GetStorageWidth(question);
+  if (width == 0) return store;
+  for (const ScratchField& field : scratch_) {
+    if (field.Question != header.QuestionId || field.Width != width) continue;
+    header.VarStoreInfo = field.Offset;
+    return store;
+  }
+  uint16_t& used = lists_.Variable(store)->Size;
+  if (width > UINT16_MAX - used) return NoVariable;
+  TRY(scratch_.Append({header.QuestionId, used, width}));
+  header.VarStoreInfo = std::exchange(used, used + width);
+  return store;
+}
+
 Result<uint32_t> VarStoreMap::VariableOfQuestion(const IfrOpcode* question) {
   const EFI_IFR_QUESTION_HEADER header = ReadOpcode<EFI_IFR_QUESTION>(question).Question;
   for (const auto [id, index] : stores_) {
     if (id != header.VarStoreId) continue;
     VariableRecord& variable = *lists_.Variable(index);
     if (IsNameValue(variable)) return VariableOfName(index, question);
+    if (IsScratch(index, variable)) return PlaceInScratch(index, question);
     if (index != FixedVariable::Setup && variable.Flags != VariableFlags::None) {
       // An EFI store of the early kind has no name but the one that its question gives.
       variable.NameToken = header.VarStoreInfo;

@@ -2,13 +2,13 @@
 #pragma once
 
 #include "browser/data/SetupLists.h"
-#include "browser/ifr/Opcode.h"
+#include "browser/forms/FormSetEntry.h"
 
 namespace foyer {
 
 class VarStoreMap {
  public:
-  VarStoreMap(SetupLists& lists, EFI_HII_HANDLE handle) : lists_(lists), handle_(handle) {}
+  VarStoreMap(SetupLists& lists, FormSetEntry& entry) : lists_(lists), handle_(entry.HiiHandle), scratch_(entry.ScratchFields) {}
 
   /// Store 0, which no form set declares, is a variable "Setup" under the form set's own GUID.
   EFI_STATUS AddImplicitStore(const EFI_GUID& formSet);
@@ -26,9 +26,11 @@ class VarStoreMap {
 
   bool CanTakeOver(uint32_t index, const VariableRecord& declared) const;
   Result<uint32_t> VariableOfName(uint32_t store, const IfrOpcode* question);
+  Result<uint32_t> PlaceInScratch(uint32_t store, const IfrOpcode* question);
 
   SetupLists& lists_;
   EFI_HII_HANDLE handle_;
+  Vector<ScratchField>& scratch_;
   Vector<Store> stores_;
 };
 

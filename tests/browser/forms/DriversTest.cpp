@@ -264,6 +264,21 @@ TEST_F(Changes, AnUpdatedFormKeepsItsPageAndItsEdits) {
   EXPECT_EQ(DynamicPageCount(), 1);
 }
 
+TEST_F(Changes, QuestionsWithoutAStoreKeepValuesOfTheirOwn) {
+  const auto update = [&] {
+    driver.Update(set);
+    ApplyHiiPackageNotifications();
+  };
+  below.Numeric("Size", {.Offset = 0xFFFF, .Width = 8});
+  below.Numeric("Type", {.Offset = 0xFFFF});
+  update();
+  Edit("Size", 4096);
+  Edit("Type", 1);
+  form.Numeric("In front", {.Offset = 0xFFFF});
+  update();
+  EXPECT_THAT((std::vector{ValueOf("In front"), ValueOf("Size"), ValueOf("Type")}), ElementsAre(0, 4096, 1));
+}
+
 TEST_F(Changes, UpdatesWithoutEndTakeNoMoreMemory) {
   const auto update = [&](int times) {
     for (int i = 0; i < times; ++i) {
