@@ -89,7 +89,8 @@ TEST_F(DriverPage, AFailedCheckKeepsThePageOrStopsTheSave) {
   EXPECT_TRUE(pc.Shows(u"Inconsistency error") && pc.Shows(u"Too fast for that"));
   EXPECT_EQ(pc.Press(Key::Enter).PageTitle(), u"Device");
 
-  pc.Choose(u"Mode", u"Slow").Press(Key::Esc).Press(Key::F10).Answer(u"Yes");
+  pc.Choose(u"Limit", u"None").Choose(u"Mode", u"Slow").Choose(u"Limit", u"Strict");
+  pc.Press(Key::Esc).Press(Key::F10).Answer(u"Yes");
   EXPECT_TRUE(pc.Shows(u"Submit error") && pc.Shows(u"No limits allowed"));
   pc.Press(Key::Enter);
   EXPECT_TRUE(pc.IsIdle());
