@@ -54,8 +54,7 @@ struct [[gnu::packed]] SetupVariable {
   uint8_t NumLock;
   uint8_t FastBoot;
   uint8_t BootBeep;
-  uint8_t OptionRomMessages;
-  uint8_t LegacySupport;
+  uint8_t Spare0[2];
   uint8_t NetworkBoot;
   uint8_t RtcAlarm;
   uint8_t RtcAlarmDay;
@@ -80,7 +79,6 @@ struct [[gnu::packed]] SetupVariable {
   uint8_t OnboardLan;
   uint8_t OnboardAudio;
   uint8_t PrimaryDisplay;
-  uint8_t Above4GDecoding;
   uint8_t SataController;
   uint8_t SataSmart;
   uint8_t SataHotPlug;
@@ -88,7 +86,7 @@ struct [[gnu::packed]] SetupVariable {
   uint8_t DisplayOrder[3];
   uint16_t DebugPort;
   int8_t TemperatureOffset;
-  uint8_t Spare1[39];
+  uint8_t Spare1[40];
 
   ProcessorFacts Processor;
   uint8_t Spare2[12];

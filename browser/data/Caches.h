@@ -39,9 +39,6 @@ extern VariableCache gValueCache;
 extern VariableCache gStandardDefaultsCache;
 extern VariableCache gFailSafeDefaultsCache;
 
-/// Set by every change of a setting; cleared by whoever has caught up with the changes.
-extern bool gSetupValuesChanged;
-
 /// Rebuilds the value cache from storage. Variables that are not stored take their value from `defaults`.
 EFI_STATUS LoadVariableCache(const VariableCache* defaults = nullptr);
 void RefreshCachedVariable(uint32_t index);

@@ -74,8 +74,6 @@ EFI_STATUS WriteField(uint32_t index, size_t offset, ByteSpan value) {
 
 }  // namespace
 
-constinit bool gSetupValuesChanged = false;
-
 EFI_STATUS GetCachedField(uint32_t index, size_t offset, MutableByteSpan out) {
   if (!gValueCache.IsLoaded()) {
     if (gStandardDefaultsCache.IsLoaded()) return GetDefaultField(index, offset, out);
@@ -90,10 +88,7 @@ EFI_STATUS GetDefaultField(uint32_t index, size_t offset, MutableByteSpan out) {
 
 EFI_STATUS SetCachedField(uint32_t index, size_t offset, ByteSpan value) {
   const EFI_STATUS status = WriteField(index, offset, value);
-  if (!IsBrowserInternal(index)) {
-    CallSetupValueChangedHook();
-    gSetupValuesChanged = true;
-  }
+  if (!IsBrowserInternal(index)) CallSetupValueChangedHook();
   return status;
 }
 

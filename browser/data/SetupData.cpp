@@ -36,7 +36,6 @@ class SetupDataReader {
   SetupDataReader(ByteSpan stored, const SetupDataHeader& header) : stored_(stored), header_(header) {}
 
   Result<SetupData> Read() {
-    data_.RootFormSetGuid = header_.RootFormSetGuid;
     TRY(ReadList(header_.GuidListOffset, header_.GuidListOffset, &SetupDataReader::ReadGuid));
     TRY(ReadList(header_.VariableListOffset, header_.VariableListOffset, &SetupDataReader::ReadVariable));
     TRY(ReadList(header_.SpecialControlListOffset, header_.SpecialControlListOffset, &SetupDataReader::ReadSpecial));

@@ -6,7 +6,6 @@
 namespace foyer {
 
 struct SetupData {
-  EFI_GUID RootFormSetGuid;
   /// The static lists. Their pages have no handle, and their controls hold offsets in place of opcodes.
   SetupLists Lists;
   /// The control at the start of the control area, which spaces the root page's entries.

@@ -60,9 +60,4 @@ SetupLists& CurrentLists() { return gBuiltLists != nullptr ? *gBuiltLists : gSet
 
 void SetCurrentLists(SetupLists* built) { gBuiltLists = built; }
 
-bool IsPageModal(size_t index) {
-  const PageRecord* page = GetPageRecord(index);
-  return page != nullptr && Has(page->Flags, PageFlags::Modal);
-}
-
 }  // namespace foyer

@@ -68,6 +68,5 @@ inline size_t VariableCount() { return CurrentLists().VariableCount(); }
 inline PageRecord* GetPageRecord(size_t index) { return CurrentLists().Page(index); }
 inline VariableRecord* GetVariableRecord(size_t index) { return CurrentLists().Variable(index); }
 inline GuidRecord* GetGuidRecord(const PageHead& page) { return CurrentLists().Guid(page.GuidIndex); }
-bool IsPageModal(size_t index);
 
 }  // namespace foyer

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include "browser/data/Defaults.h"
 #include "browser/data/UserDefaults.h"
@@ -9,8 +8,8 @@
 #include "browser/setup/SetupRun.h"
 #include "core/boot/BootOptions.h"
 #include "core/lib/Language.h"
-#include "core/post/PlatformLanguages.h"
 #include "core/lib/Variable.h"
+#include "core/post/PlatformLanguages.h"
 #include "platform/SetupVariable.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/FormDriver.h"
@@ -23,7 +22,9 @@ constexpr EFI_GUID Vendor = "11111111-2222-3333-4444-555555555555"_guid;
 constexpr size_t NumLock = offsetof(SetupVariable, NumLock);
 constexpr size_t QuietBoot = offsetof(BrowserSettings, QuietBoot);
 
-Bytes Entry(const VariableCache& cache, uint32_t index) { return {cache.Entry(index).begin(), cache.Entry(index).end()}; }
+Bytes Entry(const VariableCache& cache, uint32_t index) {
+  return {cache.Entry(index).begin(), cache.Entry(index).end()};
+}
 Bytes Words(const std::vector<uint16_t>& words) { return {ContentBytes(words).begin(), ContentBytes(words).end()}; }
 Bytes Settings(uint8_t passwords, uint8_t quietBoot) { return Join({Bytes(32, passwords), {quietBoot}}); }
 Bytes LegacyGroup(uint32_t type, const std::vector<uint16_t>& devices) {
@@ -54,17 +55,6 @@ TEST_F(Caches, FieldsPastTheEndReadAsZeroAndGrowTheEntry) {
   EXPECT_EQ(GetCachedField(VariableCount(), 0, out), EFI_INVALID_PARAMETER);
   EXPECT_EQ(SetCachedField(VariableCount(), 0, out), EFI_INVALID_PARAMETER);
   EXPECT_EQ(GetCachedField(FixedVariable::UserDefaults, 0, out), EFI_INVALID_PARAMETER);
-}
-
-TEST_F(Caches, OnlySettingsCountAsChanges) {
-  Prepare();
-  std::vector<uint32_t> settings;
-  for (uint32_t index = 0; index < FixedVariable::Count; ++index) {
-    gSetupValuesChanged = false;
-    SetCachedNumber(index, 0, 2, 0);
-    if (gSetupValuesChanged) settings.push_back(index);
-  }
-  EXPECT_EQ(settings, (std::vector<uint32_t>{0, 1, 2, 3, 5, 6, 7, 8, 16, 21, 23}));
 }
 
 TEST_F(Caches, TheLanguageIsAnIndexOfAnyWidthAndIsStoredAtOnce) {
@@ -203,7 +193,8 @@ TEST_F(UserDefaults, BringBackTheSettingsButNeitherPasswordsNorAccess) {
   ASSERT_EQ(SaveUserDefaults(), EFI_SUCCESS);
   const Bytes blob = pc.Nvram.Get(u"UserDefaults");
   EXPECT_EQ(Unpack<uint32_t>(blob), VariableCount() - 6);
-  EXPECT_FALSE(std::ranges::search(blob, SavedEntry(5, u"ORVVRBSetup", BrowserSettingsVariableGuid, Settings(0, 1))).empty());
+  EXPECT_FALSE(
+      std::ranges::search(blob, SavedEntry(5, u"ORVVRBSetup", BrowserSettingsVariableGuid, Settings(0, 1))).empty());
 
   pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, Settings(0xBB, 0));
   pc.StartDriver();
@@ -234,8 +225,8 @@ TEST_F(UserDefaults, MovedVariablesAreFoundAndBadEntriesSkipped) {
   pc.Nvram.Set(u"UserDefaults", BrowserSettingsVariableGuid,
                Join({Pack(UINT32_MAX), SavedEntry(2, std::u16string(40, u'x'), EFI_GLOBAL_VARIABLE, {1, 0}),
                      SavedEntry(900, u"Timeout", EFI_GLOBAL_VARIABLE, {7, 0}),
-                     SavedEntry(2, u"Timeout", EFI_GLOBAL_VARIABLE, {8, 0, 0}), SavedEntry(2, u"Timeout", Vendor, {9, 0}),
-                     cutShort}));
+                     SavedEntry(2, u"Timeout", EFI_GLOBAL_VARIABLE, {8, 0, 0}),
+                     SavedEntry(2, u"Timeout", Vendor, {9, 0}), cutShort}));
   Prepare();
   RestoreUserDefaults();
   EXPECT_EQ(Entry(gValueCache, FixedVariable::Timeout), (Bytes{7, 0}));
