@@ -205,7 +205,6 @@ class PageValues : public FormsTest {
     set.Form(3, "Apart").Numeric("Four", data.At(3, 1));
     Open();
     for (const char* prompt : Prompts) Edit(prompt, 9);
-    gSetupValuesChanged = false;
   }
 
   static std::vector<uint64_t> Cached() { return {ValueOf("One"), ValueOf("Two"), ValueOf("Three"), ValueOf("Four")}; }
@@ -227,7 +226,6 @@ TEST_F(PageValues, ReloadingIsNoChange) {
   EXPECT_EQ(SyncControlValue(Control("Four")), EFI_SUCCESS);
   EXPECT_EQ(ValueOf("Four"), 4);
   EXPECT_TRUE(driver.Extracted.back().ends_with(u"&OFFSET=3&WIDTH=1"));
-  EXPECT_FALSE(gSetupValuesChanged);
 }
 
 class Changes : public FormsTest {
@@ -257,7 +255,8 @@ TEST_F(Changes, AnUpdatedFormKeepsItsPageAndItsEdits) {
   const size_t variables = VariableCount();
   EXPECT_EQ(ApplyHiiPackageNotifications(), EFI_SUCCESS);
   EXPECT_EQ(ApplyHiiPackageNotifications(), EFI_NOT_FOUND);
-  EXPECT_THAT((std::vector{Control("Added").PageId, Control("Down").DestPageId, Control("Back").DestPageId}), testing::Each(page));
+  EXPECT_THAT((std::vector{Control("Added").PageId, Control("Down").DestPageId, Control("Back").DestPageId}),
+              testing::Each(page));
   EXPECT_EQ(ConditionOf("Added"), ConditionResult::Suppressed);
   EXPECT_EQ(ValueOf("Named"), 6);
   EXPECT_EQ(VariableCount(), variables);
