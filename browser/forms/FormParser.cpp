@@ -175,7 +175,7 @@ EFI_STATUS AssignPages(SetupLists& lists, FormSetEntry& entry) {
 }
 
 Result<uint16_t> FindOrAddGuidRecord(SetupLists& lists, const GuidRecord& wanted) {
-  for (uint16_t index = 0; index < lists.GuidCount(); ++index) {
+  for (size_t index = 0; index < lists.GuidCount(); ++index) {
     if (*lists.Guid(index) == wanted) return index;
   }
   return lists.AddGuid(wanted);

@@ -31,8 +31,10 @@ bool HoldsValue(ControlType type) {
     case ControlType::OrderedList:
     case ControlType::String:
     case ControlType::Date:
-    case ControlType::Time: return true;
-    default: return false;
+    case ControlType::Time:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -55,10 +57,13 @@ Result<Vector<QuestionField>> CollectFields(size_t firstPage) {
   TRY(visit(firstPage));
 
   Vector<QuestionField> fields;
-  for (size_t next = 0; next < pages.size(); ++next) {
-    for (const ControlRecord* control : pages[next]->Controls) {
+  while (!pages.empty()) {
+    const PageRecord* page = pages.back();
+    pages.Truncate(pages.size() - 1);
+    for (const ControlRecord* control : page->Controls) {
       if (control->Opcode == nullptr) continue;
-      if (control->Type == ControlType::Goto || control->Type == ControlType::StoredGoto) TRY(visit(control->DestPageId));
+      if (control->Type == ControlType::Goto || control->Type == ControlType::StoredGoto)
+        TRY(visit(control->DestPageId));
       if (const QuestionField field = GetQuestionField(*control); field.Width > 0) TRY(fields.Append(field));
     }
   }
@@ -112,7 +117,8 @@ EFI_STATUS SaveFields(VariableFields& variable) {
 
 EFI_STATUS ReloadFields(VariableFields& variable) {
   for (const QuestionField& field : variable.Fields) {
-    TRY(gValueCache.WriteField(variable.Index, field.Offset, variable.Stored.Span().subspan(field.Offset, field.Width)));
+    TRY(gValueCache.WriteField(variable.Index, field.Offset,
+                               variable.Stored.Span().subspan(field.Offset, field.Width)));
   }
   return EFI_SUCCESS;
 }

@@ -49,6 +49,8 @@ Result<Vector<QuestionOption>> ParseOptions(const ControlRecord& control) {
   return options;
 }
 
+uint16_t ComparedValue(const IfrOpcode* test) { return ReadOpcode<EFI_IFR_EQ_ID_VAL>(test).Value; }
+
 ByteSpan BytesBetween(const IfrOpcode* first, const IfrOpcode* end) {
   return {reinterpret_cast<const uint8_t*>(first), reinterpret_cast<const uint8_t*>(end)};
 }
@@ -69,7 +71,8 @@ EFI_STRING_ID GetQuestionPrompt(const IfrOpcode* op) {
 }
 
 EFI_STRING_ID GetQuestionHelp(const IfrOpcode* op) {
-  const bool hasHelp = (IsQuestion(op) && !Is(op, IfrOp::Checkbox)) || Is(op, IfrOp::ResetButton) || Is(op, IfrOp::Text);
+  const bool hasHelp =
+      (IsQuestion(op) && !Is(op, IfrOp::Checkbox)) || Is(op, IfrOp::ResetButton) || Is(op, IfrOp::Text);
   return hasHelp ? ReadOpcode<EFI_IFR_STATEMENT>(op).Help : 0;
 }
 
@@ -100,13 +103,19 @@ uint16_t GetQuestionWidth(const IfrOpcode* op) {
   if (op == nullptr) return 0;
   switch (op->OpCode) {
     case IfrOp::OneOf:
-    case IfrOp::Numeric: return 1 << (ReadOpcode<EFI_IFR_NUMERIC>(op).Flags & EFI_IFR_NUMERIC_SIZE);
-    case IfrOp::Checkbox: return sizeof(BOOLEAN);
+    case IfrOp::Numeric:
+      return 1 << (ReadOpcode<EFI_IFR_NUMERIC>(op).Flags & EFI_IFR_NUMERIC_SIZE);
+    case IfrOp::Checkbox:
+      return sizeof(BOOLEAN);
     case IfrOp::Password:
-    case IfrOp::String: return std::min<uint64_t>(GetQuestionMaximum(op), UINT16_MAX / sizeof(CHAR16)) * sizeof(CHAR16);
-    case IfrOp::Date: return sizeof(EFI_HII_DATE);
-    case IfrOp::Time: return sizeof(EFI_HII_TIME);
-    default: return 0;
+    case IfrOp::String:
+      return std::min<uint64_t>(GetQuestionMaximum(op), UINT16_MAX / sizeof(CHAR16)) * sizeof(CHAR16);
+    case IfrOp::Date:
+      return sizeof(EFI_HII_DATE);
+    case IfrOp::Time:
+      return sizeof(EFI_HII_TIME);
+    default:
+      return 0;
   }
 }
 
@@ -142,7 +151,7 @@ std::optional<uint16_t> GetSuppressIfValue(const ControlRecord& control) {
       value.reset();
       searching = true;
     } else if (searching && (Is(op, IfrOp::EqIdVal) || Is(op, IfrOp::End))) {
-      if (Is(op, IfrOp::EqIdVal)) value = uint16_t{ReadOpcode<EFI_IFR_EQ_ID_VAL>(op).Value};
+      if (Is(op, IfrOp::EqIdVal)) value = ComparedValue(op);
       searching = false;
     }
   }
@@ -161,16 +170,6 @@ Result<OptionList> GetOptionList(const ControlRecord& control) {
 bool IsEncodedPassword(const ControlRecord& control) {
   return control.VariableIndex == FixedVariable::BrowserSettings ||
          control.VariableIndex == FixedVariable::HddSecurityState;
-}
-
-Result<size_t> FindControlByQuestionId(size_t page, EFI_QUESTION_ID id) {
-  const PageRecord* record = GetPageRecord(page);
-  if (record == nullptr) return EFI_INVALID_PARAMETER;
-  for (size_t index = 0; index < record->Controls.size(); ++index) {
-    const IfrOpcode* op = record->Controls[index]->Opcode;
-    if (IsQuestion(op) && ReadOpcode<EFI_IFR_QUESTION>(op).Question.QuestionId == id) return index;
-  }
-  return EFI_NOT_FOUND;
 }
 
 Result<Buffer> CloneControlOpcodes(ControlRecord& control, std::optional<ByteSpan> newScope) {

@@ -66,9 +66,6 @@ Result<OptionList> GetOptionList(const ControlRecord& control);
 /// The browser's own passwords and the disk passwords are stored encoded.
 bool IsEncodedPassword(const ControlRecord& control);
 
-/// The position, on its page, of the first question with this id.
-Result<size_t> FindControlByQuestionId(size_t page, EFI_QUESTION_ID id);
-
 /// Copies the opcodes from the control's condition to the end of its question, and points the control at the copy,
 /// which the caller may patch and must keep. `newScope`, when given, replaces what stands inside the question; it is
 /// whole opcodes, without the closing End.

@@ -33,6 +33,19 @@ void AddToIndex(const PageRecord& page, const ControlRecord& question) {
   gQuestionIndex[slot] = {&page, &question};
 }
 
+const ControlRecord* FindQuestion(EFI_QUESTION_ID id, size_t page) {
+  const PageRecord* home = GetPageRecord(page);
+  if (!IsLive(home) || gQuestionIndex.empty()) return nullptr;
+  const ControlRecord* elsewhere = nullptr;
+  for (size_t slot = FirstSlot(home->HiiHandle, id); gQuestionIndex[slot].Question != nullptr; slot = NextSlot(slot)) {
+    const auto [onPage, question] = gQuestionIndex[slot];
+    if (onPage->HiiHandle != home->HiiHandle || question->QuestionId != id) continue;
+    if (onPage == home) return question;
+    if (elsewhere == nullptr) elsewhere = question;
+  }
+  return elsewhere;
+}
+
 size_t NumberWidth(const ControlRecord& control) {
   return std::min<size_t>(GetQuestionWidth(control.Opcode), sizeof(uint64_t));
 }
@@ -55,19 +68,6 @@ EFI_STATUS IndexQuestions() {
 }
 
 void FreeQuestionIndex() { gQuestionIndex.Reset(); }
-
-const ControlRecord* FindQuestion(EFI_QUESTION_ID id, size_t page) {
-  const PageRecord* home = GetPageRecord(page);
-  if (!IsLive(home) || gQuestionIndex.empty()) return nullptr;
-  const ControlRecord* elsewhere = nullptr;
-  for (size_t slot = FirstSlot(home->HiiHandle, id); gQuestionIndex[slot].Question != nullptr; slot = NextSlot(slot)) {
-    const auto [onPage, question] = gQuestionIndex[slot];
-    if (onPage->HiiHandle != home->HiiHandle || question->QuestionId != id) continue;
-    if (onPage == home) return question;
-    if (elsewhere == nullptr) elsewhere = question;
-  }
-  return elsewhere;
-}
 
 const IfrOpcode* FindRule(uint8_t id, size_t page) {
   const PageRecord* home = GetPageRecord(page);

@@ -9,8 +9,6 @@ namespace foyer {
 EFI_STATUS IndexQuestions();
 void FreeQuestionIndex();
 
-/// The first question with this id on the page, or else on any page of the same form set. Null when there is none.
-const ControlRecord* FindQuestion(EFI_QUESTION_ID id, size_t page);
 /// The Rule opcode with this id on the page, or null.
 const IfrOpcode* FindRule(uint8_t id, size_t page);
 
@@ -25,7 +23,8 @@ Result<Buffer> GetControlBytes(const ControlRecord& control);
 /// Its first eight bytes; 0 when it cannot be read.
 uint64_t GetControlNumber(const ControlRecord& control);
 
-/// A question that does not exist reads as 0. EFI_NOT_FOUND for a page without a form set.
+/// The first question with this id on the page, or else on any page of the same form set. One that does not exist reads
+/// as 0. EFI_NOT_FOUND for a page without a form set.
 Result<uint64_t> GetQuestionValue(EFI_QUESTION_ID id, size_t page);
 EFI_STATUS SetQuestionValue(EFI_QUESTION_ID id, size_t page, uint64_t value);
 

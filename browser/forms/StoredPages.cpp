@@ -99,12 +99,12 @@ EFI_STATUS AddStoredPages(SetupLists& lists, std::span<FormSetEntry> formSets, R
   TRY(root.Create(lists));
 
   Vector<FormSetEntry*> owners = TRY(Vector<FormSetEntry*>::WithSize(stored.PageCount()));
-  for (uint16_t page = 1; page < stored.PageCount(); ++page) {
+  for (size_t page = 1; page < stored.PageCount(); ++page) {
     owners[page] = FindFormSetOfForm(formSets, *stored.Page(page));
     if (owners[page] != nullptr) TRY(owners[page]->Pages.Append(page));
   }
   for (FormSetEntry& entry : formSets) entry.UsesStoredPages = !entry.Pages.empty() && StoredPagesFit(entry);
-  for (uint16_t page = 1; page < stored.PageCount(); ++page) {
+  for (size_t page = 1; page < stored.PageCount(); ++page) {
     TRY(AddStoredPage(lists, *stored.Page(page), owners[page], root));
   }
   return EFI_SUCCESS;

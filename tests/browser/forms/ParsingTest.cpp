@@ -32,8 +32,9 @@ TEST_F(Parsing, EveryKindOfItemBecomesItsControl) {
   Open();
 
   using enum ControlType;
-  EXPECT_THAT(TypesOn(Page("Device")), ElementsAre(Subtitle, Text, OneOf, Inconsistent, NoSubmit, OneOf, Numeric, String,
-                                                   Password, OrderedList, Date, Time, Action, None, None, ResetButton));
+  EXPECT_THAT(TypesOn(Page("Device")),
+              ElementsAre(Subtitle, Text, OneOf, Inconsistent, NoSubmit, OneOf, Numeric, String, Password, OrderedList,
+                          Date, Time, Action, None, None, ResetButton));
   EXPECT_EQ(Page("Device").Flags, PageFlags::Hidden | PageFlags::ForeignTop | PageFlags::Modal);
   EXPECT_EQ(driver.Text(GetFormSetHelp(driver.Handle())), u"About the device.");
   EXPECT_EQ(driver.Text(Control("Switch").HelpToken), u"Help.");
@@ -56,7 +57,11 @@ TEST_F(Parsing, EveryKindOfItemBecomesItsControl) {
 
 TEST_F(Parsing, OptionsFollowTheirConditionsAlsoInAClone) {
   const Item mode = form.Numeric("Mode", data.At(0, 1));
-  form.GrayOutIf(mode == 1).OneOf("Choice", data.At(4, 4)).Option("A", 70000).OptionUnless(mode == 1, "B", 2).Option("C", 3);
+  form.GrayOutIf(mode == 1)
+      .OneOf("Choice", data.At(4, 4))
+      .Option("A", 70000)
+      .OptionUnless(mode == 1, "B", 2)
+      .Option("C", 3);
   Open();
 
   const auto values = [](const ControlRecord& control) {
@@ -71,25 +76,33 @@ TEST_F(Parsing, OptionsFollowTheirConditionsAlsoInAClone) {
   const Buffer same = *CloneControlOpcodes(copy);
   EXPECT_THAT(values(copy), ElementsAre(70000, 3));
 
-  const Bytes option = Opcode(IfrOp::OneOfOption, Pack(EFI_STRING_ID{1}, uint8_t{0}, EFI_IFR_TYPE_NUM_SIZE_8, uint8_t{9}));
+  const Bytes option =
+      Opcode(IfrOp::OneOfOption, Pack(EFI_STRING_ID{1}, uint8_t{0}, EFI_IFR_TYPE_NUM_SIZE_8, uint8_t{9}));
   const Buffer replaced = *CloneControlOpcodes(copy, option);
   EXPECT_THAT(values(copy), ElementsAre(9));
   EXPECT_EQ(CheckControlCondition(copy), ConditionResult::GrayedOut);
 }
 
 TEST_F(Parsing, DefaultsAreAsWideAsTheirQuestions) {
-  form.OneOf("Choice", data.At(0, 2)).Option("A", 0x101, EFI_IFR_OPTION_DEFAULT).Option("B", 0x202, EFI_IFR_OPTION_DEFAULT_MFG);
+  form.OneOf("Choice", data.At(0, 2))
+      .Option("A", 0x101, EFI_IFR_OPTION_DEFAULT)
+      .Option("B", 0x202, EFI_IFR_OPTION_DEFAULT_MFG);
   form.Checkbox("Switch", data.At(2, 1)).Flags(EFI_IFR_CHECKBOX_DEFAULT);
-  form.Numeric("Too wide", data.At(3, 1)).DefaultBytes(EFI_IFR_TYPE_NUM_SIZE_64, Pack(uint64_t{0x1111'1105})).Default(6, 0x20);
+  form.Numeric("Too wide", data.At(3, 1))
+      .DefaultBytes(EFI_IFR_TYPE_NUM_SIZE_64, Pack(uint64_t{0x1111'1105}))
+      .Default(6, 0x20);
   form.Numeric("Neighbour", data.At(4, 4));
   form.Numeric("Too narrow", data.At(8, 4)).DefaultFrom(7);
-  form.OrderedList("Order", data.At(12, 12), 4).Options({"A", "B", "C"}, 1).DefaultBytes(EFI_IFR_TYPE_BUFFER, Pack(3, 1, 2));
+  form.OrderedList("Order", data.At(12, 12), 4)
+      .Options({"A", "B", "C"}, 1)
+      .DefaultBytes(EFI_IFR_TYPE_BUFFER, Pack(3, 1, 2));
   form.String("Text", data.At(24, 8)).DefaultBytes(EFI_IFR_TYPE_STRING, Pack(set.Token("Hi")));
   driver.Block.assign(64, 0xEE);
   Open();
 
   const std::tuple<const char*, uint64_t, uint64_t> defaults[] = {
-      {"Choice", 0x101, 0x202}, {"Switch", 1, 0}, {"Too wide", 5, 6}, {"Neighbour", 0xEEEEEEEE, 0xEEEEEEEE}, {"Too narrow", 7, 0},
+      {"Choice", 0x101, 0x202}, {"Switch", 1, 0}, {"Too wide", 5, 6}, {"Neighbour", 0xEEEEEEEE, 0xEEEEEEEE},
+      {"Too narrow", 7, 0},
   };
   for (const auto& [prompt, standard, failSafe] : defaults) {
     EXPECT_EQ(ValueOf(prompt, gStandardDefaultsCache), standard) << prompt;
@@ -287,6 +300,22 @@ TEST_F(StoredPages, GiveWayWhenItsOpcodesHaveMovedInsideTheSameSize) {
   Prepare();
   EXPECT_FALSE(UsesStoredPages());
   ExpectWorkingPages();
+}
+
+TEST_F(StoredPages, AnUpdateKeepsWhatTheirIfrCannotSay) {
+  const Board board;
+  board.Stores[FixedVariable::HddSecurityState].Storage(VariableFlags::NeverStored);
+  StartFormEngine(board);
+  driver.Publish(board);
+  Prepare();
+  GetPageRecord(Page("Details").PageId)->ParentPageId = 0;
+
+  driver.Update(board);
+  ApplyHiiPackageNotifications();
+  EXPECT_FALSE(UsesStoredPages());
+  EXPECT_EQ(Page("Details").ParentPageId, 0);
+  EXPECT_EQ(WriteVariableByIndex(FixedVariable::HddSecurityState, Bytes(64)), EFI_SUCCESS);
+  EXPECT_FALSE(pc.Nvram.Has(u"Fixed6"));
 }
 
 TEST_F(StoredPages, PointNowhereWithoutIt) {
