@@ -1,4 +1,5 @@
-// Points, sizes and rectangles, in pixels. They are signed, and may lie partly or wholly outside what they are drawn on.
+// Points, sizes and rectangles, in pixels. They are signed, and may lie partly or wholly outside what they are drawn
+// on.
 #pragma once
 
 namespace foyer {

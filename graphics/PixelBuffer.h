@@ -54,7 +54,8 @@ using Canvas = BasicPixelView<Pixel>;
 class PixelBuffer {
  public:
   constexpr PixelBuffer() = default;
-  PixelBuffer(PixelBuffer&& other) noexcept : pixels_(std::move(other.pixels_)), size_(std::exchange(other.size_, {})) {}
+  PixelBuffer(PixelBuffer&& other) noexcept
+      : pixels_(std::move(other.pixels_)), size_(std::exchange(other.size_, {})) {}
   PixelBuffer& operator=(PixelBuffer&& other) noexcept;
 
   /// For a buffer whose every pixel is about to be written. A size without area gives the empty buffer.

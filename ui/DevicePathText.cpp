@@ -12,12 +12,9 @@ constexpr uint8_t LegacyEndType = 0xFF;
 Result<String> PartitionText(const HARDDRIVE_DEVICE_PATH& disk) {
   const uint32_t number = disk.PartitionNumber;
   switch (disk.SignatureType) {
-    case SIGNATURE_TYPE_MBR:
-      return Format(u"HD(Part%d,Sig%08X)", number, *ReadAt<uint32_t>(disk.Signature));
-    case SIGNATURE_TYPE_GUID:
-      return Format(u"HD(Part%d,Sig%g)", number, *ReadAt<EFI_GUID>(disk.Signature));
-    default:
-      return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", number, disk.MBRType, disk.SignatureType);
+    case SIGNATURE_TYPE_MBR: return Format(u"HD(Part%d,Sig%08X)", number, *ReadAt<uint32_t>(disk.Signature));
+    case SIGNATURE_TYPE_GUID: return Format(u"HD(Part%d,Sig%g)", number, *ReadAt<EFI_GUID>(disk.Signature));
+    default: return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", number, disk.MBRType, disk.SignatureType);
   }
 }
 

@@ -3,8 +3,8 @@
 #include "board/bootnames/SataPorts.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
-#include "platform/uefi/DiskInfo.h"
 #include "platform/uefi/AtaIdentify.h"
+#include "platform/uefi/DiskInfo.h"
 #include "platform/uefi/UsbIo.h"
 
 namespace foyer {

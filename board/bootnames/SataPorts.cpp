@@ -39,8 +39,9 @@ Result<const SataPort*> FindPort(EFI_HANDLE disk) {
     return address.Device == controller->Device && address.Function == controller->Function;
   };
   for (const SataPort& port : Ports) {
-    const bool matches = *isIde && isOnController(port.Ide) ? port.Ide.Selector == channel * 16 + drive
-                                                            : isOnController(port.Ahci) && port.Ahci.Selector == channel;
+    const bool matches = *isIde && isOnController(port.Ide)
+                             ? port.Ide.Selector == channel * 16 + drive
+                             : isOnController(port.Ahci) && port.Ahci.Selector == channel;
     if (matches) return &port;
   }
   return EFI_NOT_FOUND;

@@ -56,8 +56,7 @@ EFI_STATUS WriteField(uint32_t index, size_t offset, ByteSpan value) {
   if (value.empty()) return EFI_INVALID_PARAMETER;
   if (!gValueCache.IsLoaded()) TRY(LoadVariableCache());
   switch (index) {
-    case FixedVariable::Language:
-      return WriteLanguage(offset, value);
+    case FixedVariable::Language: return WriteLanguage(offset, value);
     case FixedVariable::BootOrder:
       return gValueCache.WriteField(index, 0, TRY(ReorderBootOrder(FirstWord(value), offset)));
     case FixedVariable::DriverOrder:
@@ -67,8 +66,7 @@ EFI_STATUS WriteField(uint32_t index, size_t offset, ByteSpan value) {
         return gValueCache.WriteField(index, 0, *order);
       }
       [[fallthrough]];
-    default:
-      return gValueCache.WriteField(index, offset, value);
+    default: return gValueCache.WriteField(index, offset, value);
   }
 }
 

@@ -27,10 +27,8 @@ bool IsSaved(uint32_t index) {
     case FixedVariable::BootOrder:
     case FixedVariable::LegacyDevOrder:
     case FixedVariable::BootManager:
-    case FixedVariable::BootNowCount:
-      return false;
-    default:
-      return true;
+    case FixedVariable::BootNowCount: return false;
+    default: return true;
   }
 }
 

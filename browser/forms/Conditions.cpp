@@ -64,7 +64,8 @@ ConditionResult EvaluateConditions(const ControlRecord& control) {
 
   const ConditionNest nest(control);
   ConditionResult result = Normal;
-  for (size_t level = nest.size() - 1; level > 0; --level) result = Combine(result, EvaluateLevel(control, nest[level]));
+  for (size_t level = nest.size() - 1; level > 0; --level)
+    result = Combine(result, EvaluateLevel(control, nest[level]));
   return Combine(result, outermost);
 }
 

@@ -101,7 +101,8 @@ EFI_STATUS WriteVariableThroughHii(const VariableRecord& variable, ByteSpan data
   const String header = TRY(BuildConfigHeader(variable));
   if (IsNameValue(variable)) {
     const String value = TRY(ValueToConfigHex(data));
-    return RouteConfig(variable.HiiHandle, TRY(Format(u"%s&%s=%s&", header.View(), FieldText(variable.Name), value.View())));
+    return RouteConfig(variable.HiiHandle,
+                       TRY(Format(u"%s&%s=%s&", header.View(), FieldText(variable.Name), value.View())));
   }
   String configuration = TRY(WithOffsetWidth(header, 0, data.size()));
   TRY(configuration.Append(u"&VALUE="));

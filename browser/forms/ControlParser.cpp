@@ -75,7 +75,8 @@ class Defaults {
       const IfrOpcode* expression = NextOpcode(op);
       if (!Is(expression, IfrOp::Value) || !expression->Scope) return {};
       const IfrOpcode* first = NextOpcode(expression);
-      return NumberConstant(first) && Is(SkipScope(first), IfrOp::End) && !first->Scope ? OpcodeTail<IfrOpcode>(first) : ByteSpan();
+      return NumberConstant(first) && Is(SkipScope(first), IfrOp::End) && !first->Scope ? OpcodeTail<IfrOpcode>(first)
+                                                                                        : ByteSpan();
     }
     if (type == EFI_IFR_TYPE_BUFFER) return value;
     return value.first(std::min(value.size(), type == EFI_IFR_TYPE_REF ? sizeof(EFI_HII_REF) : IfrTypeWidth(type)));
@@ -139,7 +140,8 @@ EFI_STATUS ReadInnerOpcode(ControlRecord& control, Defaults& defaults, const Ifr
     case IfrOp::Locked: Set(control, ControlFlags::ReadOnly); break;
     case IfrOp::RefreshId: Set(control, ControlFlags::RefreshEvent); break;
     case IfrOp::Refresh:
-      control.SetRefreshRate(std::min<unsigned>(ReadOpcode<EFI_IFR_REFRESH>(op).RefreshInterval * RefreshRateUnit, UINT8_MAX));
+      control.SetRefreshRate(
+          std::min<unsigned>(ReadOpcode<EFI_IFR_REFRESH>(op).RefreshInterval * RefreshRateUnit, UINT8_MAX));
       break;
     case IfrOp::VarStoreDevice:
       if (control.DevicePathToken == 0) control.DevicePathToken = ReadOpcode<EFI_IFR_VARSTORE_DEVICE>(op).DevicePath;
@@ -188,7 +190,8 @@ Result<Buffer> ParseQuestionOpcode(ControlRecord& control) {
 
 ControlType GetCheckboxControlType(const IfrOpcode* checkbox) {
   for (const IfrOpcode* op : ScopeWalk(checkbox)) {
-    if (Is(op, IfrOp::Guid) && ReadOpcode<EFI_IFR_GUID>(op).Guid == CheckboxGuidOpcodeGuid) return ControlType::GuidCheckbox;
+    if (Is(op, IfrOp::Guid) && ReadOpcode<EFI_IFR_GUID>(op).Guid == CheckboxGuidOpcodeGuid)
+      return ControlType::GuidCheckbox;
   }
   return ControlType::Checkbox;
 }

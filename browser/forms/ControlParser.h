@@ -12,8 +12,8 @@ namespace foyer {
 /// Nothing for an opcode that makes no record.
 std::optional<ControlType> ControlTypeOf(const IfrOpcode* op);
 
-/// Fills in what `control.Opcode` and its scope tell: tokens, ids, flags and the size of the defaults. Answers the bytes
-/// that follow the record's head.
+/// Fills in what `control.Opcode` and its scope tell: tokens, ids, flags and the size of the defaults. Answers the
+/// bytes that follow the record's head.
 Result<Buffer> ParseQuestionOpcode(ControlRecord& control);
 
 /// Of a checkbox in the setup data.

@@ -56,7 +56,8 @@ Result<FormPackage> LoadPackage(EFI_HII_HANDLE handle) {
 }
 
 EFI_STATUS CollectFormSets() {
-  const auto handles = TRY(SendFormHandles().empty() ? ListHiiHandles() : Vector<EFI_HII_HANDLE>::Copy(SendFormHandles()));
+  const auto handles =
+      TRY(SendFormHandles().empty() ? ListHiiHandles() : Vector<EFI_HII_HANDLE>::Copy(SendFormHandles()));
   for (const EFI_HII_HANDLE handle : handles) {
     FormPackage package = TRY(LoadPackage(handle));
     if (!package.empty() && FindEntry(handle) == nullptr) TRY(gForms->FormSets.Append({handle, std::move(package)}));
@@ -78,8 +79,9 @@ EFI_STATUS BuildFormSet(FormSetEntry& entry) {
     controls += lists.Page(page)->Controls.size();
   }
   const EFI_IFR_FORM_SET head = entry.Package.Head();
-  DebugPrint("forms: %g \"%s\": %d forms, %d controls, %s\n", head.Guid, HiiGetString(entry.HiiHandle, head.FormSetTitle).View(),
-             entry.Package.Forms().size(), controls, entry.UsesStoredPages ? "stored" : "parsed");
+  DebugPrint("forms: %g \"%s\": %d forms, %d controls, %s\n", head.Guid,
+             HiiGetString(entry.HiiHandle, head.FormSetTitle).View(), entry.Package.Forms().size(), controls,
+             entry.UsesStoredPages ? "stored" : "parsed");
   return EFI_SUCCESS;
 }
 

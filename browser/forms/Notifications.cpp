@@ -33,7 +33,8 @@ FormSetChange Merge(FormSetChange earlier, FormSetChange later) {
   return later == FormSetChange::New ? FormSetChange::Removed : later;
 }
 
-EFI_STATUS NotePackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle, UINTN type) {
+EFI_STATUS NotePackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
+                             UINTN type) {
   FormSetChange change = FormSetChange::Updated;
   if (type == EFI_HII_DATABASE_NOTIFY_NEW_PACK) change = FormSetChange::New;
   if (type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK) change = FormSetChange::Removed;
@@ -82,7 +83,8 @@ EFI_STATUS RegisterPackageNotifications() {
 
 void UnregisterPackageNotifications() {
   for (EFI_HANDLE& registration : gRegistrations) {
-    if (registration != nullptr) gHii.Database->UnregisterPackageNotify(gHii.Database, std::exchange(registration, nullptr));
+    if (registration != nullptr)
+      gHii.Database->UnregisterPackageNotify(gHii.Database, std::exchange(registration, nullptr));
   }
   gHiiNotifyQueue.Reset();
 }

@@ -31,10 +31,8 @@ bool HoldsValue(ControlType type) {
     case ControlType::OrderedList:
     case ControlType::String:
     case ControlType::Date:
-    case ControlType::Time:
-      return true;
-    default:
-      return false;
+    case ControlType::Time: return true;
+    default: return false;
   }
 }
 

@@ -103,19 +103,13 @@ uint16_t GetQuestionWidth(const IfrOpcode* op) {
   if (op == nullptr) return 0;
   switch (op->OpCode) {
     case IfrOp::OneOf:
-    case IfrOp::Numeric:
-      return 1 << (ReadOpcode<EFI_IFR_NUMERIC>(op).Flags & EFI_IFR_NUMERIC_SIZE);
-    case IfrOp::Checkbox:
-      return sizeof(BOOLEAN);
+    case IfrOp::Numeric: return 1 << (ReadOpcode<EFI_IFR_NUMERIC>(op).Flags & EFI_IFR_NUMERIC_SIZE);
+    case IfrOp::Checkbox: return sizeof(BOOLEAN);
     case IfrOp::Password:
-    case IfrOp::String:
-      return std::min<uint64_t>(GetQuestionMaximum(op), UINT16_MAX / sizeof(CHAR16)) * sizeof(CHAR16);
-    case IfrOp::Date:
-      return sizeof(EFI_HII_DATE);
-    case IfrOp::Time:
-      return sizeof(EFI_HII_TIME);
-    default:
-      return 0;
+    case IfrOp::String: return std::min<uint64_t>(GetQuestionMaximum(op), UINT16_MAX / sizeof(CHAR16)) * sizeof(CHAR16);
+    case IfrOp::Date: return sizeof(EFI_HII_DATE);
+    case IfrOp::Time: return sizeof(EFI_HII_TIME);
+    default: return 0;
   }
 }
 

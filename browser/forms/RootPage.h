@@ -10,7 +10,8 @@ class RootPage {
   /// Adds the page to empty lists, with its stored controls. They are not shown, and belong to no form set.
   EFI_STATUS Create(SetupLists& lists);
 
-  /// A goto, behind a spacer, unless the page has one already. With `titled` it has an opcode that bears the page's title.
+  /// A goto, behind a spacer, unless the page has one already. With `titled` it has an opcode that bears the page's
+  /// title.
   EFI_STATUS AddGoto(SetupLists& lists, const PageHead& destination, bool titled);
 
  private:

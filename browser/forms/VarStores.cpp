@@ -108,8 +108,8 @@ Result<uint32_t> VarStoreMap::VariableOfName(uint32_t store, const IfrOpcode* qu
   return AddVariableRecord(lists_, named);
 }
 
-/// Drivers give all such questions one meaningless offset, which would make them share a value. So each gets an offset of
-/// its own, written into the browser's copy of its opcode.
+/// Drivers give all such questions one meaningless offset, which would make them share a value. So each gets an offset
+/// of its own, written into the browser's copy of its opcode.
 Result<uint32_t> VarStoreMap::PlaceInScratch(uint32_t store, const IfrOpcode* question) {
   auto& header = reinterpret_cast<EFI_IFR_QUESTION*>(const_cast<IfrOpcode*>(question))->Question;
   const uint16_t width = GetStorageWidth(question);

@@ -8,7 +8,8 @@ namespace foyer {
 
 class VarStoreMap {
  public:
-  VarStoreMap(SetupLists& lists, FormSetEntry& entry) : lists_(lists), handle_(entry.HiiHandle), scratch_(entry.ScratchFields) {}
+  VarStoreMap(SetupLists& lists, FormSetEntry& entry)
+      : lists_(lists), handle_(entry.HiiHandle), scratch_(entry.ScratchFields) {}
 
   /// Store 0, which no form set declares, is a variable "Setup" under the form set's own GUID.
   EFI_STATUS AddImplicitStore(const EFI_GUID& formSet);

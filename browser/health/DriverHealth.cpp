@@ -165,9 +165,7 @@ EFI_HII_HANDLE ProcessDriverHealthEntry(size_t node) {
   DriverHealthNode entry = gDriverHealthList[node];
   switch (entry.Status) {
     case EfiDriverHealthStatusHealthy:
-    case EfiDriverHealthStatusFailed:
-      ShowDriverHealthMessages(ReadReport(entry));
-      break;
+    case EfiDriverHealthStatusFailed: ShowDriverHealthMessages(ReadReport(entry)); break;
     case EfiDriverHealthStatusRepairRequired:
       if (Repair(entry)) {
         const HealthReport report = ReadReport(entry);

@@ -100,7 +100,8 @@ class Evaluator {
       case IfrOp::And:
       case IfrOp::Or:
       case IfrOp::Not: return Logic(op, stack);
-      case IfrOp::BitwiseNot: return IfrValue::Uint64(~TRY(stack.Pop(&IfrValue::IsScalar, EFI_INVALID_PARAMETER)).Number);
+      case IfrOp::BitwiseNot:
+        return IfrValue::Uint64(~TRY(stack.Pop(&IfrValue::IsScalar, EFI_INVALID_PARAMETER)).Number);
       case IfrOp::Conditional: return Conditional(stack);
       case IfrOp::Dup: return Duplicate(stack);
       case IfrOp::EqIdVal: return EqualsValue(ReadOpcode<EFI_IFR_EQ_ID_VAL>(op));

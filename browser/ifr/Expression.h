@@ -14,9 +14,9 @@ struct ExpressionResult {
   bool IsTrue() const { return Value.IsScalar() && Value.Number != 0; }
 };
 
-/// The expression that follows a condition, a Rule or a Value; any other opener gives EFI_IFR_TYPE_OTHER. It ends at the
-/// first opcode that is no operator, and must leave exactly one value. `control` gives it its strings, its page and the
-/// meaning of This.
+/// The expression that follows a condition, a Rule or a Value; any other opener gives EFI_IFR_TYPE_OTHER. It ends at
+/// the first opcode that is no operator, and must leave exactly one value. `control` gives it its strings, its page and
+/// the meaning of This.
 Result<ExpressionResult> EvaluateExpression(const ControlRecord& control, const IfrOpcode* opener);
 
 /// The expression of a Read, a Write or a default's Value, on a standard form map. These know numbers, arithmetic,

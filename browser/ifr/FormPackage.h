@@ -1,5 +1,5 @@
-// The browser's own copy of a driver's forms package. This is where forms stop being hostile: a package is checked once,
-// as it is copied, and everything else walks it in place.
+// The browser's own copy of a driver's forms package. This is where forms stop being hostile: a package is checked
+// once, as it is copied, and everything else walks it in place.
 #pragma once
 
 #include "browser/ifr/Opcode.h"

@@ -23,7 +23,8 @@ Result<IfrValue> IfrValueStack::Pop(bool (IfrValue::*test)() const, EFI_STATUS w
 
 std::optional<IfrValue> NumberConstant(const IfrOpcode* op) {
   switch (op->OpCode) {
-    case IfrOp::Uint8: return {{.Type = EFI_IFR_TYPE_NUM_SIZE_8, .Number = ReadOpcode<EFI_IFR_UINT<uint8_t>>(op).Value}};
+    case IfrOp::Uint8:
+      return {{.Type = EFI_IFR_TYPE_NUM_SIZE_8, .Number = ReadOpcode<EFI_IFR_UINT<uint8_t>>(op).Value}};
     case IfrOp::Uint16:
       return {{.Type = EFI_IFR_TYPE_NUM_SIZE_16, .Number = ReadOpcode<EFI_IFR_UINT<uint16_t>>(op).Value}};
     case IfrOp::Uint32:

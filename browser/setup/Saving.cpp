@@ -93,8 +93,7 @@ bool CopyCachedDefault(const ControlRecord& control, const VariableCache& defaul
       }
       return false;
     case FixedVariable::BootOrder:
-    case FixedVariable::DriverOrder:
-      return Succeeded(gValueCache.CopyEntry(index, source));
+    case FixedVariable::DriverOrder: return Succeeded(gValueCache.CopyEntry(index, source));
     case FixedVariable::LegacyDevOrder: {
       auto sorted = SortLegacyDevOrder(source);
       return sorted && Succeeded(gValueCache.SetEntry(index, *std::move(sorted)));

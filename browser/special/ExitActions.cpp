@@ -36,27 +36,13 @@ void ReloadCurrentPage() {
 
 void RunExitAction(ExitAction action) {
   switch (action) {
-    case ExitAction::SaveAndExit:
-      SetLeaveSetup(SaveChanges({Str::SaveAndExit, Str::SaveAndExitQuestion}));
-      break;
-    case ExitAction::DiscardAndExit:
-      SetLeaveSetup(DiscardChangesAndExit());
-      break;
-    case ExitAction::SaveChangesAndReset:
-      SetLeaveSetup(SaveChangesAndExit());
-      break;
-    case ExitAction::DiscardAndReset:
-      SetLeaveSetup(DiscardAndReset());
-      break;
-    case ExitAction::SaveChanges:
-      SaveChanges({Str::SaveValues, Str::SaveQuestion});
-      break;
-    case ExitAction::DiscardChanges:
-      DiscardChanges();
-      break;
-    case ExitAction::LoadDefaults:
-      LoadStandardDefaults();
-      break;
+    case ExitAction::SaveAndExit: SetLeaveSetup(SaveChanges({Str::SaveAndExit, Str::SaveAndExitQuestion})); break;
+    case ExitAction::DiscardAndExit: SetLeaveSetup(DiscardChangesAndExit()); break;
+    case ExitAction::SaveChangesAndReset: SetLeaveSetup(SaveChangesAndExit()); break;
+    case ExitAction::DiscardAndReset: SetLeaveSetup(DiscardAndReset()); break;
+    case ExitAction::SaveChanges: SaveChanges({Str::SaveValues, Str::SaveQuestion}); break;
+    case ExitAction::DiscardChanges: DiscardChanges(); break;
+    case ExitAction::LoadDefaults: LoadStandardDefaults(); break;
     case ExitAction::SaveUserDefaults:
       if (Confirm({Str::SaveUserDefaults, Str::SaveQuestion}) && Failed(SaveUserDefaults())) ShowSaveFailure();
       break;
@@ -70,15 +56,9 @@ EFI_STATUS HandleSaveExitCommand(UINTN actionRequest) {
   // While setup opens or closes there is nobody to ask, and nothing to leave.
   if (!IsSetupScreenOpen()) return EFI_SUCCESS;
   switch (actionRequest) {
-    case EFI_BROWSER_ACTION_REQUEST_RESET:
-      RunExitAction(ExitAction::DiscardAndReset);
-      break;
-    case EFI_BROWSER_ACTION_REQUEST_SUBMIT:
-      RunExitAction(ExitAction::SaveAndExit);
-      break;
-    case EFI_BROWSER_ACTION_REQUEST_EXIT:
-      RunExitAction(ExitAction::DiscardAndExit);
-      break;
+    case EFI_BROWSER_ACTION_REQUEST_RESET: RunExitAction(ExitAction::DiscardAndReset); break;
+    case EFI_BROWSER_ACTION_REQUEST_SUBMIT: RunExitAction(ExitAction::SaveAndExit); break;
+    case EFI_BROWSER_ACTION_REQUEST_EXIT: RunExitAction(ExitAction::DiscardAndExit); break;
     case EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT:
       if (SaveCurrentPage()) LeaveCurrentPage();
       break;
@@ -86,14 +66,9 @@ EFI_STATUS HandleSaveExitCommand(UINTN actionRequest) {
       ReloadCurrentPage();
       LeaveCurrentPage();
       break;
-    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY:
-      SaveCurrentPage();
-      break;
-    case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD:
-      ReloadCurrentPage();
-      break;
-    default:
-      break;
+    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY: SaveCurrentPage(); break;
+    case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD: ReloadCurrentPage(); break;
+    default: break;
   }
   return EFI_SUCCESS;
 }

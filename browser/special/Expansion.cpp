@@ -43,22 +43,14 @@ struct Row {
 
 Str LegacyGroupTitle(const BootOption& group) {
   switch (group.Path().FirstNode().As<BBS_BBS_DEVICE_PATH>().ValueOr().DeviceType) {
-    case BBS_TYPE_FLOPPY:
-      return Str::FloppyPriorities;
-    case BBS_TYPE_HARDDRIVE:
-      return Str::HardDrivePriorities;
-    case BBS_TYPE_CDROM:
-      return Str::CdromPriorities;
-    case BBS_TYPE_PCMCIA:
-      return Str::PcmciaPriorities;
-    case BBS_TYPE_USB:
-      return Str::UsbPriorities;
-    case BBS_TYPE_EMBEDDED_NETWORK:
-      return Str::NetworkPriorities;
-    case BBS_TYPE_BEV:
-      return Str::BevPriorities;
-    default:
-      return Str::UnknownPriorities;
+    case BBS_TYPE_FLOPPY: return Str::FloppyPriorities;
+    case BBS_TYPE_HARDDRIVE: return Str::HardDrivePriorities;
+    case BBS_TYPE_CDROM: return Str::CdromPriorities;
+    case BBS_TYPE_PCMCIA: return Str::PcmciaPriorities;
+    case BBS_TYPE_USB: return Str::UsbPriorities;
+    case BBS_TYPE_EMBEDDED_NETWORK: return Str::NetworkPriorities;
+    case BBS_TYPE_BEV: return Str::BevPriorities;
+    default: return Str::UnknownPriorities;
   }
 }
 
@@ -94,23 +86,16 @@ EFI_STATUS SetupSpecialGoto(Row& row, SpecialKind kind, size_t item) {
       const auto name = GetBootNowEntryName(item, LegacyGroups::Whole);
       return name ? row.SetPrompt(name->empty() ? u" " : *name) : EFI_NOT_FOUND;
     }
-    case SpecialKind::DynamicGotos:
-      return NameDynamicGoto(row, item);
+    case SpecialKind::DynamicGotos: return NameDynamicGoto(row, item);
     case SpecialKind::LegacyGroups: {
       const BootOption* group = FindLegacyGroupOption(item);
       return group != nullptr ? row.SetPrompt(HiiGetString(LegacyGroupTitle(*group))) : EFI_NOT_FOUND;
     }
-    case SpecialKind::DiskSecurity:
-      RefreshHddSecurityVariable(item);
-      return row.SetPrompt(GetHddName(item));
-    case SpecialKind::ForeignPages:
-      return LinkToForeignPage(row, item);
-    case SpecialKind::HealthDrivers:
-      return row.SetPrompt(GetDriverHealthString(item));
-    case SpecialKind::HealthControllers:
-      return row.SetPrompt(GetControllerHealthString(item));
-    default:
-      return EFI_SUCCESS;
+    case SpecialKind::DiskSecurity: RefreshHddSecurityVariable(item); return row.SetPrompt(GetHddName(item));
+    case SpecialKind::ForeignPages: return LinkToForeignPage(row, item);
+    case SpecialKind::HealthDrivers: return row.SetPrompt(GetDriverHealthString(item));
+    case SpecialKind::HealthControllers: return row.SetPrompt(GetControllerHealthString(item));
+    default: return EFI_SUCCESS;
   }
 }
 

@@ -72,26 +72,15 @@ void HandleSpecialControlAction(const ControlRecord& control) {
     case SpecialKind::BootOptions:
       if (MayLaunch()) LendScreen([code] { LaunchBootMenuEntry(code, LegacyGroups::Whole); });
       break;
-    case SpecialKind::Exit:
-      RunExitAction(ExitAction{code});
-      break;
+    case SpecialKind::Exit: RunExitAction(ExitAction{code}); break;
     case SpecialKind::DynamicGotos:
       NotifyDriverValueChanged(control.HiiHandle, code, reinterpret_cast<uintptr_t>(&record));
       break;
-    case SpecialKind::LegacyGroups:
-      ChooseLegacyGroup(code);
-      break;
-    case SpecialKind::DiskSecurity:
-      RefreshHddSecurityVariable(code);
-      break;
-    case SpecialKind::HealthDrivers:
-      RefreshDriverHealthList(code);
-      break;
-    case SpecialKind::HealthControllers:
-      AttendToController(code, control.PageId);
-      break;
-    default:
-      break;
+    case SpecialKind::LegacyGroups: ChooseLegacyGroup(code); break;
+    case SpecialKind::DiskSecurity: RefreshHddSecurityVariable(code); break;
+    case SpecialKind::HealthDrivers: RefreshDriverHealthList(code); break;
+    case SpecialKind::HealthControllers: AttendToController(code, control.PageId); break;
+    default: break;
   }
 }
 

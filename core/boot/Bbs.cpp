@@ -16,20 +16,13 @@ constexpr size_t LongestDescription = 50;
 
 String DeviceTypeText(uint16_t type) {
   switch (type) {
-    case BBS_TYPE_FLOPPY:
-      return HiiGetString(Str::LegacyFloppy);
-    case BBS_TYPE_HARDDRIVE:
-      return HiiGetString(Str::LegacyHardDisk);
-    case BBS_TYPE_CDROM:
-      return HiiGetString(Str::LegacyOpticalDrive);
-    case BBS_TYPE_USB:
-      return HiiGetString(Str::LegacyUsb);
-    case BBS_TYPE_EMBEDDED_NETWORK:
-      return HiiGetString(Str::LegacyNetwork);
-    case BBS_TYPE_BEV:
-      return HiiGetString(Str::LegacyBootVector);
-    default:
-      return {};
+    case BBS_TYPE_FLOPPY: return HiiGetString(Str::LegacyFloppy);
+    case BBS_TYPE_HARDDRIVE: return HiiGetString(Str::LegacyHardDisk);
+    case BBS_TYPE_CDROM: return HiiGetString(Str::LegacyOpticalDrive);
+    case BBS_TYPE_USB: return HiiGetString(Str::LegacyUsb);
+    case BBS_TYPE_EMBEDDED_NETWORK: return HiiGetString(Str::LegacyNetwork);
+    case BBS_TYPE_BEV: return HiiGetString(Str::LegacyBootVector);
+    default: return {};
   }
 }
 

@@ -41,7 +41,8 @@ bool FieldMatches(Field wanted, Field actual) {
 
 bool MatchesClass(DevicePathNode node, EFI_USB_IO_PROTOCOL& usb, const EFI_USB_DEVICE_DESCRIPTOR& device) {
   const auto wanted = node.As<USB_CLASS_DEVICE_PATH>();
-  if (!wanted || !FieldMatches(wanted->VendorId, device.IdVendor) || !FieldMatches(wanted->ProductId, device.IdProduct)) {
+  if (!wanted || !FieldMatches(wanted->VendorId, device.IdVendor) ||
+      !FieldMatches(wanted->ProductId, device.IdProduct)) {
     return false;
   }
   const auto matches = [&wanted](uint8_t deviceClass, uint8_t subclass, uint8_t protocol) {

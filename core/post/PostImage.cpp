@@ -40,24 +40,15 @@ Point AlignedOrigin(Extent size, ImagePlacement placement) {
   const Point middle = Rect::At({}, screen).Centered(size);
 
   switch (placement.Alignment) {
-    case ImageAlignment::CenterTop:
-      return {middle.X, near.Y};
-    case ImageAlignment::RightTop:
-      return {far.X, near.Y};
-    case ImageAlignment::RightCenter:
-      return {far.X, middle.Y};
-    case ImageAlignment::RightBottom:
-      return far;
-    case ImageAlignment::CenterBottom:
-      return {middle.X, far.Y};
-    case ImageAlignment::LeftBottom:
-      return {near.X, far.Y};
-    case ImageAlignment::LeftCenter:
-      return {near.X, middle.Y};
-    case ImageAlignment::Center:
-      return middle;
-    default:
-      return near;
+    case ImageAlignment::CenterTop: return {middle.X, near.Y};
+    case ImageAlignment::RightTop: return {far.X, near.Y};
+    case ImageAlignment::RightCenter: return {far.X, middle.Y};
+    case ImageAlignment::RightBottom: return far;
+    case ImageAlignment::CenterBottom: return {middle.X, far.Y};
+    case ImageAlignment::LeftBottom: return {near.X, far.Y};
+    case ImageAlignment::LeftCenter: return {near.X, middle.Y};
+    case ImageAlignment::Center: return middle;
+    default: return near;
   }
 }
 

@@ -150,10 +150,8 @@ Result<uint32_t> GifDecoder::DecodeFrame() {
         TRY(DrawImage(std::exchange(transparentIndex, NoIndex)));
         if (delay != 0) return delay;
         break;
-      case Block::Trailer:
-        return delay;
-      default:
-        return EFI_UNSUPPORTED;
+      case Block::Trailer: return delay;
+      default: return EFI_UNSUPPORTED;
     }
   }
 }

@@ -17,16 +17,11 @@ ImageFormatId DetectImageFormat(ByteSpan data) {
 
 Result<ImageRecord> DecodeImage(ByteSpan data) {
   switch (DetectImageFormat(data)) {
-    case ImageFormatId::Gif:
-      return DecodeGif(data);
-    case ImageFormatId::Jpeg:
-      return DecodeJpeg(data);
-    case ImageFormatId::Pcx:
-      return DecodePcxImage(data);
-    case ImageFormatId::Png:
-      return DecodePngImage(data);
-    case ImageFormatId::Other:
-      break;
+    case ImageFormatId::Gif: return DecodeGif(data);
+    case ImageFormatId::Jpeg: return DecodeJpeg(data);
+    case ImageFormatId::Pcx: return DecodePcxImage(data);
+    case ImageFormatId::Png: return DecodePngImage(data);
+    case ImageFormatId::Other: break;
   }
   return DecodeBmp(data);
 }

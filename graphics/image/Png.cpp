@@ -28,16 +28,11 @@ struct [[gnu::packed]] Header {
   /// 0 for a kind of picture that is not supported.
   unsigned PixelBits() const {
     switch (Type) {
-      case ColorType::Grey:
-        return Depth == 1 || Depth == 8 ? Depth : 0;
-      case ColorType::Rgb:
-        return Depth == 8 || Depth == 16 ? 3 * Depth : 0;
-      case ColorType::Palette:
-        return Depth == 4 || Depth == 8 ? Depth : 0;
-      case ColorType::GreyAlpha:
-        return Depth == 8 ? 16 : 0;
-      case ColorType::Rgba:
-        return Depth == 8 ? 32 : 0;
+      case ColorType::Grey: return Depth == 1 || Depth == 8 ? Depth : 0;
+      case ColorType::Rgb: return Depth == 8 || Depth == 16 ? 3 * Depth : 0;
+      case ColorType::Palette: return Depth == 4 || Depth == 8 ? Depth : 0;
+      case ColorType::GreyAlpha: return Depth == 8 ? 16 : 0;
+      case ColorType::Rgba: return Depth == 8 ? 32 : 0;
     }
     return 0;
   }
@@ -188,16 +183,11 @@ class PngDecoder {
   void ConvertRow(std::span<uint32_t> pixels, ByteSpan row) const {
     using Bytes = const uint8_t*;
     switch (header_.PixelBits()) {
-      case 16:
-        return ConvertEach<2>(pixels, row, [](Bytes p) { return PackPixel(p[0], p[0], p[0], p[1]); });
-      case 24:
-        return ConvertEach<3>(pixels, row, [](Bytes p) { return LoadRgba(p) | PackPixel(0, 0, 0, Opaque); });
-      case 32:
-        return ConvertEach<4>(pixels, row, [](Bytes p) { return LoadRgba(p); });
-      case 48:
-        return ConvertEach<6>(pixels, row, [](Bytes p) { return PackPixel(p[0], p[2], p[4], Opaque); });
-      default:
-        return ExpandIndices(pixels, row, header_.Depth, palette_);
+      case 16: return ConvertEach<2>(pixels, row, [](Bytes p) { return PackPixel(p[0], p[0], p[0], p[1]); });
+      case 24: return ConvertEach<3>(pixels, row, [](Bytes p) { return LoadRgba(p) | PackPixel(0, 0, 0, Opaque); });
+      case 32: return ConvertEach<4>(pixels, row, [](Bytes p) { return LoadRgba(p); });
+      case 48: return ConvertEach<6>(pixels, row, [](Bytes p) { return PackPixel(p[0], p[2], p[4], Opaque); });
+      default: return ExpandIndices(pixels, row, header_.Depth, palette_);
     }
   }
 

@@ -39,8 +39,7 @@ void AddPrediction(MutableByteSpan row, const uint8_t* rowAbove, Predictor predi
 template <size_t PixelBytes>
 bool Unfilter(Filter filter, MutableByteSpan row, const uint8_t* rowAbove) {
   switch (filter) {
-    case Filter::None:
-      return true;
+    case Filter::None: return true;
     case Filter::Sub:
       AddPrediction<PixelBytes>(row, rowAbove, [](Lanes left, Lanes, Lanes) { return left; });
       return true;
@@ -50,9 +49,7 @@ bool Unfilter(Filter filter, MutableByteSpan row, const uint8_t* rowAbove) {
     case Filter::Average:
       AddPrediction<PixelBytes>(row, rowAbove, [](Lanes left, Lanes above, Lanes) { return (left + above) >> 1; });
       return true;
-    case Filter::Paeth:
-      AddPrediction<PixelBytes>(row, rowAbove, PaethPredictor);
-      return true;
+    case Filter::Paeth: AddPrediction<PixelBytes>(row, rowAbove, PaethPredictor); return true;
   }
   return false;
 }

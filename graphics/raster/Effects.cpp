@@ -60,7 +60,8 @@ Color SmoothedColor(PixelView pixels, Point at) {
   const auto fifth = [](int channel, int) { return channel / 5; };
   ChannelSums sums = 0;
   for (int y = 0; y < around.Height(); ++y) {
-    for (const Pixel pixel : around.Row(y)) sums += Spread(IsTransparent(pixel) ? CombineChannels(pixel, 0, fifth) : pixel);
+    for (const Pixel pixel : around.Row(y))
+      sums += Spread(IsTransparent(pixel) ? CombineChannels(pixel, 0, fifth) : pixel);
   }
   return Averager(around.Width() * around.Height())(sums);
 }
@@ -88,7 +89,9 @@ constexpr Rect BandRow(Rect outline, int y, int step) {
 }
 
 /// The two-pixel stairs on which a band turns its corners, `stair` rows from `row` towards the popup.
-constexpr Rect LeftStair(Rect row, int stair, int direction) { return {row.X - stair, row.Y + stair * direction, 2, 1}; }
+constexpr Rect LeftStair(Rect row, int stair, int direction) {
+  return {row.X - stair, row.Y + stair * direction, 2, 1};
+}
 constexpr Rect RightStair(Rect row, int stair, int direction) {
   return {row.Right() - 2 + stair, row.Y + stair * direction, 2, 1};
 }

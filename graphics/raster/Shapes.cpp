@@ -20,7 +20,9 @@ void DrawOutline(Canvas canvas, Rect area, ShapeStyle style, int radius, Color c
   }
 }
 
-Color BoundaryOf(const Shape& shape) { return Has(shape.Style, ShapeStyle::InnerOutline) ? shape.Inner : shape.Outline; }
+Color BoundaryOf(const Shape& shape) {
+  return Has(shape.Style, ShapeStyle::InnerOutline) ? shape.Inner : shape.Outline;
+}
 
 /// Paints the outlines and the plain fills. Answers whether the inside is still to be filled.
 bool DrawPlainParts(Canvas canvas, Rect area, const Shape& shape) {
@@ -139,8 +141,9 @@ Result<PixelBuffer> DrawShapeOnCanvas(Extent size, const Shape& shape) {
 void DrawTwoToneButtonFace(Canvas canvas, const TwoToneFace& face) {
   const auto drawHalf = [&](int y, int height, Color start, Color end) {
     const Canvas half = canvas.Region({0, y, canvas.Width(), height});
-    DrawShapeOnCanvas(half, half.Bounds(),
-                      {.Style = ShapeStyle::VerticalGradient | ShapeStyle::WholeArea, .Fill = start, .SecondFill = end});
+    DrawShapeOnCanvas(
+        half, half.Bounds(),
+        {.Style = ShapeStyle::VerticalGradient | ShapeStyle::WholeArea, .Fill = start, .SecondFill = end});
   };
   const int middle = canvas.Height() / 2;
   drawHalf(0, middle, face.UpperStart, face.UpperEnd);

@@ -47,7 +47,8 @@ struct Shape {
 void RenderShapeBitmap(Canvas canvas, const Shape& shape);
 Result<PixelBuffer> RenderShapeBitmap(Extent size, const Shape& shape);
 
-/// Clears the whole canvas to the key colour and paints the shape into `area`. It knows gradients but no two-tone fills.
+/// Clears the whole canvas to the key colour and paints the shape into `area`. It knows gradients but no two-tone
+/// fills.
 void DrawShapeOnCanvas(Canvas canvas, Rect area, const Shape& shape);
 /// The same over the whole of a new buffer.
 Result<PixelBuffer> DrawShapeOnCanvas(Extent size, const Shape& shape);

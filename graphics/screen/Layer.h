@@ -11,7 +11,8 @@ enum class AfterFlush : uint8_t {
   Stay,
   /// It hides until its owner shows it again.
   Hide,
-  /// It takes a copy of the screen as composed so far, and becomes an opaque layer that hides: showing it puts that back.
+  /// It takes a copy of the screen as composed so far, and becomes an opaque layer that hides: showing it puts that
+  /// back.
   SnapshotBelow,
 };
 

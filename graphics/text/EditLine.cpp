@@ -59,8 +59,9 @@ EFI_STATUS DrawInBox(Rect area, const EditLine& line) {
   if (line.Open) DrawRect(field, field.Bounds().Inset(1), OpenBoxOutline);
 
   // The text is copied with its background, so that its own rectangle shows as the selection.
-  const TextBitmap text = TRY(line.Editing ? RenderColoredText(line.Text, line.Font, BoxFill, Colors::Black)
-                                           : RenderColoredText(line.Text, line.Font, Colors::Selection, Colors::SelectedText));
+  const TextBitmap text =
+      TRY(line.Editing ? RenderColoredText(line.Text, line.Font, BoxFill, Colors::Black)
+                       : RenderColoredText(line.Text, line.Font, Colors::Selection, Colors::SelectedText));
   const int x = ActiveLayout().EditPopupBox.TextInset;
   WritePixelRect(field, TextPosition(field, x, text, line.Font, 0), text.Pixels);
   DrawCaret(field, line, x, 0, BoxCaret);

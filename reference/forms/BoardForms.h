@@ -47,7 +47,8 @@ class BoardForms {
   Block Template(const Block& in, uint32_t countVariable) { return Marked(in, countVariable, TemplateCode); }
   Block Marked(const Block& in, uint32_t variable, Number code);
   /// The template of an order list's positions.
-  void Priorities(const Block& in, uint32_t countVariable, uint32_t orderVariable, const Text& prompt, const Text& help);
+  void Priorities(const Block& in, uint32_t countVariable, uint32_t orderVariable, const Text& prompt,
+                  const Text& help);
 
   /// Makes the text's token known to the board's drivers as `SetupToken::<name>`.
   void Export(const std::string& name, const Text& text) { ExportedTokens[name] = Set.Token(text); }

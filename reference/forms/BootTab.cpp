@@ -7,7 +7,8 @@ namespace {
 void AddBootOrder(BoardForms& board, const Page& page) {
   const Text help = "The computer tries the options in this order.";
   page.Subtitle("Boot Option Priorities");
-  board.Priorities(board.AdminOnly(page), FixedVariable::BootManager, FixedVariable::BootOrder, "Boot Option #%d", help);
+  board.Priorities(board.AdminOnly(page), FixedVariable::BootManager, FixedVariable::BootOrder, "Boot Option #%d",
+                   help);
 
   const Page group = board.NewPage("Boot Option Priorities");
   board.Template(board.AdminOnly(page), FixedVariable::LegacyGroupCount)

@@ -45,8 +45,15 @@ std::string InitialVariables(const FormSet& set) {
   for (const VariableValue& variable : DefaultValues(set, EFI_HII_DEFAULT_CLASS_STANDARD)) {
     const std::string name = ToUtf8(variable.Name);
     values += ByteArray("Initial" + name, variable.Value);
-    rows += "{u\"" + name + "\", " + GuidInitializer(variable.Vendor) + ", " + std::to_string(variable.Attributes) +
-            ", Initial" + name + "},\n";
+    rows += "{u\"";
+    rows += name;
+    rows += "\", ";
+    rows += GuidInitializer(variable.Vendor);
+    rows += ", ";
+    rows += std::to_string(variable.Attributes);
+    rows += ", Initial";
+    rows += name;
+    rows += "},\n";
   }
   return values + "inline constexpr InitialVariable InitialVariables[] = {\n" + rows + "};\n";
 }

@@ -32,7 +32,8 @@ void AddProcessorTuning(BoardForms& board, const Page& page) {
 void AddMemoryTuning(BoardForms& board, const Page& page) {
   const Item frequency =
       page.OneOf("DRAM Frequency", SETUP(DramFrequency)).Option("Auto", 0).Default(0).Help("The memory's data rate.");
-  constexpr std::pair<unsigned, unsigned> Rates[] = {{1333, 5}, {1600, 7}, {1866, 9}, {2133, 11}, {2200, 12}, {2400, 13}, {2666, 15}};
+  constexpr std::pair<unsigned, unsigned> Rates[] = {{1333, 5},  {1600, 7},  {1866, 9}, {2133, 11},
+                                                     {2200, 12}, {2400, 13}, {2666, 15}};
   for (const auto& [rate, option] : Rates) frequency.Option("DDR4-" + std::to_string(rate), option);
 
   const auto timing = [&](const Text& prompt, const Field& field, unsigned maximum) {

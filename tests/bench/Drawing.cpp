@@ -19,9 +19,11 @@ TEST(Drawing, ALineOfTextDrawnAgain) {
   ASSERT_EQ(freeType.Open(*Buffer::Copy(pc.Volume.Section(FontPackFile))), EFI_SUCCESS);
   ASSERT_EQ(LoadFontPack(), EFI_SUCCESS);
 
-  const double afresh = BestTime([&] {
-    for (const char16_t character : Line) ASSERT_TRUE(freeType.Render(character, Font));
-  }, 200);
+  const double afresh = BestTime(
+      [&] {
+        for (const char16_t character : Line) ASSERT_TRUE(freeType.Render(character, Font));
+      },
+      200);
   const double again = BestTime([&] { ASSERT_TRUE(RenderGlyphString(Line, Font, Colors::White)); }, 200);
   Report("a line of text drawn again, faster than FreeType renders it", afresh / again, Goal::AtLeast, 10);
 }

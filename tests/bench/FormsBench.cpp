@@ -23,7 +23,12 @@ double PreparationTime(size_t questions) {
     const tools::Block form = set.Form(id, "Page");
     for (size_t n = first; n < first + QuestionsPerForm; ++n) {
       const auto other = tools::Expression::ValueOf(1 + (n + questions / 2) % questions);
-      form.SuppressIf(other == 2).GrayOutIf(other + 1 > 3).OneOf("Question", data.At(n, 1)).Id(1 + n).Options({"A", "B", "C"}).Default(1);
+      form.SuppressIf(other == 2)
+          .GrayOutIf(other + 1 > 3)
+          .OneOf("Question", data.At(n, 1))
+          .Id(1 + n)
+          .Options({"A", "B", "C"})
+          .Default(1);
     }
   }
 

@@ -1,11 +1,8 @@
-#include "browser/data/NvarStore.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
-
+#include <gtest/gtest.h>
 #include <numeric>
 
+#include "browser/data/NvarStore.h"
 #include "tests/firmware/Common.h"
 
 namespace foyer::test {

@@ -47,7 +47,8 @@ TEST(DriverEntry, RunsWithoutItsStrings) {
 }
 
 TEST(DriverEntry, FailsCleanlyWithoutAnHiiProtocol) {
-  for (const EFI_GUID& missing : {EFI_HII_FONT_PROTOCOL::Guid, EFI_HII_DATABASE_PROTOCOL::Guid, EFI_HII_STRING_PROTOCOL::Guid, EFI_HII_CONFIG_ROUTING_PROTOCOL::Guid}) {
+  for (const EFI_GUID& missing : {EFI_HII_FONT_PROTOCOL::Guid, EFI_HII_DATABASE_PROTOCOL::Guid,
+                                  EFI_HII_STRING_PROTOCOL::Guid, EFI_HII_CONFIG_ROUTING_PROTOCOL::Guid}) {
     Machine pc;
     EXPECT_EQ(Enter(pc.Without(missing).StartFirmware()), EFI_NOT_FOUND) << missing;
   }

@@ -148,7 +148,9 @@ TEST(HostFirmware, ConfigurationStringsCarryValuesHighestByteFirst) {
   const Bytes block = {1, 2, 3, 0xAB};
   const CHAR16* progress = nullptr;
   CHAR16* answer = nullptr;
-  ASSERT_EQ(routing->BlockToConfig(routing, u"GUID=00&NAME=0041&PATH=00&OFFSET=1&WIDTH=0003", block.data(), block.size(), &answer, &progress), EFI_SUCCESS);
+  ASSERT_EQ(routing->BlockToConfig(routing, u"GUID=00&NAME=0041&PATH=00&OFFSET=1&WIDTH=0003", block.data(),
+                                   block.size(), &answer, &progress),
+            EFI_SUCCESS);
   EXPECT_EQ(std::u16string(answer), u"GUID=00&NAME=0041&PATH=00&OFFSET=1&WIDTH=0003&VALUE=ab0302");
 
   Bytes copy(4);

@@ -1,13 +1,16 @@
 #include "tests/firmware/Common.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 
 #include "tools/common/Files.h"
 
 std::ostream& operator<<(std::ostream& out, EFI_STATUS status) {
-  static constexpr const char* Errors[] = {"", "LOAD_ERROR", "INVALID_PARAMETER", "UNSUPPORTED", "BAD_BUFFER_SIZE", "BUFFER_TOO_SMALL", "NOT_READY", "DEVICE_ERROR", "WRITE_PROTECTED", "OUT_OF_RESOURCES", "VOLUME_CORRUPTED", "VOLUME_FULL", "NO_MEDIA", "MEDIA_CHANGED", "NOT_FOUND", "ACCESS_DENIED", "NO_RESPONSE", "NO_MAPPING", "TIMEOUT", "NOT_STARTED", "ALREADY_STARTED", "ABORTED"};
+  static constexpr const char* Errors[] = {
+      "",          "LOAD_ERROR",    "INVALID_PARAMETER", "UNSUPPORTED",      "BAD_BUFFER_SIZE",  "BUFFER_TOO_SMALL",
+      "NOT_READY", "DEVICE_ERROR",  "WRITE_PROTECTED",   "OUT_OF_RESOURCES", "VOLUME_CORRUPTED", "VOLUME_FULL",
+      "NO_MEDIA",  "MEDIA_CHANGED", "NOT_FOUND",         "ACCESS_DENIED",    "NO_RESPONSE",      "NO_MAPPING",
+      "TIMEOUT",   "NOT_STARTED",   "ALREADY_STARTED",   "ABORTED"};
   const uint64_t code = static_cast<uint64_t>(status) & ~EFI_ERROR_BIT;
   if (status == EFI_SUCCESS) return out << "EFI_SUCCESS";
   if (Failed(status) && code < std::size(Errors)) return out << "EFI_" << Errors[code];
@@ -17,7 +20,8 @@ std::ostream& operator<<(std::ostream& out, EFI_STATUS status) {
 std::ostream& operator<<(std::ostream& out, const EFI_GUID& guid) {
   const uint8_t* tail = guid.Data4;
   char text[37];
-  std::snprintf(text, sizeof(text), "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.Data1, guid.Data2, guid.Data3, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], tail[6], tail[7]);
+  std::snprintf(text, sizeof(text), "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", guid.Data1, guid.Data2,
+                guid.Data3, tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], tail[6], tail[7]);
   return out << text;
 }
 

@@ -1,9 +1,8 @@
 #include "tests/firmware/Machine.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <ostream>
+#include <zlib.h>
 
 #include "core/Driver.h"
 #include "core/lib/Services.h"
@@ -31,10 +30,14 @@ struct Firmware {
   std::vector<EFI_CONFIGURATION_TABLE> ConfigurationTables;
   EFI_BOOT_SERVICES Boot{.Hdr = {.Revision = UefiRevision, .HeaderSize = sizeof(Boot)}};
   EFI_RUNTIME_SERVICES Runtime{.Hdr = {.Revision = UefiRevision, .HeaderSize = sizeof(Runtime)}};
-  EFI_SYSTEM_TABLE Table{.Hdr = {.Revision = UefiRevision, .HeaderSize = sizeof(Table)}, .FirmwareVendor = u"Host firmware", .RuntimeServices = &Runtime, .BootServices = &Boot};
+  EFI_SYSTEM_TABLE Table{.Hdr = {.Revision = UefiRevision, .HeaderSize = sizeof(Table)},
+                         .FirmwareVendor = u"Host firmware",
+                         .RuntimeServices = &Runtime,
+                         .BootServices = &Boot};
 
   EFI_STATUS InstallConfigurationTable(const EFI_GUID* guid, void* table) {
-    const size_t removed = std::erase_if(ConfigurationTables, [guid](const auto& entry) { return entry.VendorGuid == *guid; });
+    const size_t removed =
+        std::erase_if(ConfigurationTables, [guid](const auto& entry) { return entry.VendorGuid == *guid; });
     if (table != nullptr) ConfigurationTables.push_back({*guid, table});
     Table.NumberOfTableEntries = ConfigurationTables.size();
     Table.ConfigurationTable = ConfigurationTables.data();
@@ -90,7 +93,10 @@ struct Machine::Internals {
 };
 
 std::ostream& operator<<(std::ostream& out, const Census& census) {
-  return out << census.PoolBlocks << " blocks of " << census.PoolBytes << " bytes, " << census.Protocols << " protocols, " << census.Events << " events, " << census.PackageLists << " package lists, " << census.PackageNotifications << " package notifications, " << census.KeyNotifications << " key notifications, " << census.OpenFiles << " open files";
+  return out << census.PoolBlocks << " blocks of " << census.PoolBytes << " bytes, " << census.Protocols
+             << " protocols, " << census.Events << " events, " << census.PackageLists << " package lists, "
+             << census.PackageNotifications << " package notifications, " << census.KeyNotifications
+             << " key notifications, " << census.OpenFiles << " open files";
 }
 
 Machine::Machine() : internals_(std::make_unique<Internals>()) {}
@@ -105,7 +111,8 @@ Disk& Machine::AddDisk(DiskOptions options) {
 
 Machine& Machine::Without(std::string_view boardDriver) {
   const auto drivers = reference::BoardDrivers();
-  if (std::ranges::count(drivers, boardDriver, &reference::BoardDriver::Name) == 0) Complain("the board has no driver named " + std::string(boardDriver));
+  if (std::ranges::count(drivers, boardDriver, &reference::BoardDriver::Name) == 0)
+    Complain("the board has no driver named " + std::string(boardDriver));
   internals_->DriversLeftOut.emplace_back(boardDriver);
   return *this;
 }
@@ -266,7 +273,10 @@ Census Machine::TakeCensus() const {
   const Firmware& firmware = internals_->Live();
   size_t openFiles = 0;
   for (const Disk& disk : internals_->Disks) openFiles += disk.OpenFiles();
-  return {Pool.BlocksInUse(), Pool.BytesInUse(), firmware.Handles.Count(), firmware.Events.Count(), firmware.Hii.Lists().size(), firmware.Hii.Notifications(), Keyboard.Notifications(), openFiles};
+  return {Pool.BlocksInUse(),          Pool.BytesInUse(),
+          firmware.Handles.Count(),    firmware.Events.Count(),
+          firmware.Hii.Lists().size(), firmware.Hii.Notifications(),
+          Keyboard.Notifications(),    openFiles};
 }
 
 size_t Machine::TimesSignalled(const EFI_GUID& guid) const {

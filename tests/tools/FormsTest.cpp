@@ -1,6 +1,5 @@
-#include <gmock/gmock.h>
-
 #include <functional>
+#include <gmock/gmock.h>
 
 #include "tools/forms/SetupDataWriter.h"
 
@@ -28,12 +27,13 @@ TEST(FormsLanguage, WritesStandardOpcodesWithStoresInFront) {
       0x01, 0x86, 0x21, 0,    2,    0,                                                                       // form
       0x05, 0x91, 2,    0,    3,    0,    7,    0,    1,    0,    2,    0,    0x04, 0x10, 0,    0xFF, 1,     // one-of
       0x09, 7,    2,    0,    0,    0,    5,    0x29, 2,                                                     // option
-      0x19, 0x82, 0x12, 6,    7,    0,    5,    0,    0x17, 2,                                               // condition
-      0x40, 4,    7,    0,    0x43, 4,    0,    1,    0x33, 2,    0x15, 2,                                   //
-      0x02, 7,    2,    0,    3,    0,    0,    0x29, 2,    0x29, 2,    0x29, 2,                             // subtitle
+      0x19, 0x82, 0x12, 6,    7,    0,    5,    0,    0x17, 2,                    // condition
+      0x40, 4,    7,    0,    0x43, 4,    0,    1,    0x33, 2,    0x15, 2,        //
+      0x02, 7,    2,    0,    3,    0,    0,    0x29, 2,    0x29, 2,    0x29, 2,  // subtitle
   };
   constexpr size_t Head = 4 + 39;
-  EXPECT_EQ(Bytes(package.begin(), package.begin() + 6), (Bytes{uint8_t(Head + tail.size()), 0, 0, 2, 0x0E, 0x80 + 39}));
+  EXPECT_EQ(Bytes(package.begin(), package.begin() + 6),
+            (Bytes{uint8_t(Head + tail.size()), 0, 0, 2, 0x0E, 0x80 + 39}));
   EXPECT_EQ(Bytes(package.begin() + Head, package.end()), tail);
 }
 

@@ -163,7 +163,9 @@ Item Item::Extend(size_t expectedLength, const Bytes& fields) const {
 
 Item Item::ToQuestion(EFI_QUESTION_ID question) const { return Extend(sizeof(EFI_IFR_REF), Pack(question)); }
 Item Item::InFormSet(const EFI_GUID& formSet) const { return Extend(sizeof(EFI_IFR_REF2), Pack(formSet)); }
-Item Item::OnDevice(const Text& devicePath) const { return Extend(sizeof(EFI_IFR_REF3), Pack(set_->Token(devicePath))); }
+Item Item::OnDevice(const Text& devicePath) const {
+  return Extend(sizeof(EFI_IFR_REF3), Pack(set_->Token(devicePath)));
+}
 
 Item Item::Routes(const Text& configuration) const {
   node_->As<EFI_IFR_ACTION>().QuestionConfig = set_->Token(configuration);

@@ -155,8 +155,8 @@ class Compiled {
       } else if (node.Is(IfrOp::ModalTag)) {
         Pages.back().Head.Flags = PageFlags::Modal;
       } else if (node.Is(IfrOp::InconsistentIf) || node.Is(IfrOp::NoSubmitIf)) {
-        AddControl(node.Is(IfrOp::NoSubmitIf) ? ControlType::NoSubmit : ControlType::Inconsistent).Head.ConditionOffset =
-            static_cast<int64_t>(placed.Offset);
+        AddControl(node.Is(IfrOp::NoSubmitIf) ? ControlType::NoSubmit : ControlType::Inconsistent)
+            .Head.ConditionOffset = static_cast<int64_t>(placed.Offset);
       } else if (const auto type = ControlTypes.find(IfrOp(node.Code[0])); type != ControlTypes.end()) {
         AddItem(placed, type->second);
       }
@@ -297,10 +297,13 @@ Bytes BuildSetupData(const FormSet& set, const std::vector<SpecialControlRecord>
   Bytes controlArea;
   Control().Write(controlArea);
   std::vector<Bytes> pages;
+  pages.reserve(compiled.Pages.size());
   for (const Page& page : compiled.Pages) pages.push_back(StorePage(page, controlArea));
   std::vector<Bytes> variables;
+  variables.reserve(compiled.Variables.size());
   for (const Variable& variable : compiled.Variables) variables.push_back(Pack(variable.Record));
   std::vector<Bytes> specials;
+  specials.reserve(specialControls.size());
   for (const SpecialControlRecord& special : specialControls) specials.push_back(Pack(special));
 
   SetupDataHeader header{.RootFormSetGuid = compiled.FormSetRecord.FormSetGuid};
@@ -348,8 +351,8 @@ Bytes BuildNvarStore(const std::vector<VariableValue>& variables) {
     Bytes body = Pack(variable.Vendor);
     PutText(body, variable.Name);
     PutBytes(body, variable.Value);
-    Put(store, NvarHeader{NvarHeader::Magic, static_cast<uint16_t>(sizeof(NvarHeader) + body.size()), NvarHeader::NoNext,
-                          NvarAttributes::Valid | NvarAttributes::FullGuid});
+    Put(store, NvarHeader{NvarHeader::Magic, static_cast<uint16_t>(sizeof(NvarHeader) + body.size()),
+                          NvarHeader::NoNext, NvarAttributes::Valid | NvarAttributes::FullGuid});
     PutBytes(store, body);
   }
   return store;

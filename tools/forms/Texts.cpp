@@ -41,9 +41,9 @@ void ReadTranslationFile(const std::filesystem::path& path, Translations& transl
 
 }  // namespace
 
-Text Verbatim(std::string text) { return Prefixed(std::move(text), {}); }
+Text Verbatim(const std::string& text) { return Prefixed(text, {}); }
 
-Text Prefixed(std::string prefix, Text text) {
+Text Prefixed(const std::string& prefix, Text text) {
   text.Prefix.insert(0, prefix);
   return text;
 }

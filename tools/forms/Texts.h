@@ -22,15 +22,15 @@ struct Text {
 };
 
 /// A name or a figure that reads the same in every language. A text without small letters is one by itself.
-Text Verbatim(std::string text);
-Text Prefixed(std::string prefix, Text text);
+Text Verbatim(const std::string& text);
+Text Prefixed(const std::string& prefix, Text text);
 Text RawToken(EFI_STRING_ID token);
 
 /// By English text: the texts in the order of `Languages`.
 using Translations = std::map<std::string, std::array<std::string, Languages.size()>>;
 
-/// Reads every file of the folder. A text is one line for each language, in order: its code, blanks, and the text. Empty
-/// lines and those that begin with '#' are skipped.
+/// Reads every file of the folder. A text is one line for each language, in order: its code, blanks, and the text.
+/// Empty lines and those that begin with '#' are skipped.
 Translations ReadTranslations(const std::filesystem::path& folder);
 
 class TextTable {

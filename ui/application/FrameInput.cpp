@@ -45,24 +45,13 @@ EFI_STATUS UiFrame::HandleKey(ActionRecord& action) {
 
 EFI_STATUS UiFrame::Navigate(UiActionCode code) {
   switch (code) {
-    case ActionUp:
-      return MoveFocus(Direction::Up);
-    case ActionDown:
-      return MoveFocus(Direction::Down);
-    case ActionPageUp:
-      ScrollUp();
-      return EFI_SUCCESS;
-    case ActionPageDown:
-      ScrollDown();
-      return EFI_SUCCESS;
-    case ActionHome:
-      TurnTo(0, Direction::Up);
-      return EFI_SUCCESS;
-    case ActionEnd:
-      TurnTo(controls_.size() - 1, Direction::Down);
-      return EFI_SUCCESS;
-    default:
-      return EFI_UNSUPPORTED;
+    case ActionUp: return MoveFocus(Direction::Up);
+    case ActionDown: return MoveFocus(Direction::Down);
+    case ActionPageUp: ScrollUp(); return EFI_SUCCESS;
+    case ActionPageDown: ScrollDown(); return EFI_SUCCESS;
+    case ActionHome: TurnTo(0, Direction::Up); return EFI_SUCCESS;
+    case ActionEnd: TurnTo(controls_.size() - 1, Direction::Down); return EFI_SUCCESS;
+    default: return EFI_UNSUPPORTED;
   }
 }
 

@@ -147,21 +147,13 @@ void UiFrame::Scroll(const ScrollEvent& event) {
   const ScreenLayout& layout = ActiveLayout();
   const int total = HeightOfRows(0, controls_.size());
   switch (event.Code) {
-    case ScrollCode::LineUp:
-      MoveFocus(Direction::Up);
-      break;
-    case ScrollCode::LineDown:
-      MoveFocus(Direction::Down);
-      break;
-    case ScrollCode::ThumbTop:
-      ScrollToOffset(event.Scale(event.Value, total));
-      break;
+    case ScrollCode::LineUp: MoveFocus(Direction::Up); break;
+    case ScrollCode::LineDown: MoveFocus(Direction::Down); break;
+    case ScrollCode::ThumbTop: ScrollToOffset(event.Scale(event.Value, total)); break;
     case ScrollCode::ThumbBottom:
       ScrollToOffset(event.Scale(event.Value - event.ThumbLength, total) + layout.RowHeight + layout.RowPadding);
       break;
-    case ScrollCode::TrackEnd:
-      FillViewFrom(controls_.size() - 1);
-      break;
+    case ScrollCode::TrackEnd: FillViewFrom(controls_.size() - 1); break;
   }
   DropFocusOutOfView();
 }

@@ -23,12 +23,8 @@ EFI_STATUS UiPage::Initialize(const PageRecord& record) {
 
 EFI_STATUS UiPage::FillFrame(UiFrame& frame, const PageRecord& record) {
   switch (frame.Kind()) {
-    case FrameKind::Items:
-      frame.AddPageControls(record);
-      break;
-    case FrameKind::Header:
-      TRY(frame.Adopt(TRY(Make<UiPageMenu>())));
-      break;
+    case FrameKind::Items: frame.AddPageControls(record); break;
+    case FrameKind::Header: TRY(frame.Adopt(TRY(Make<UiPageMenu>()))); break;
     case FrameKind::Help: {
       const ScreenLayout& layout = ActiveLayout();
       const Rect area = frame.Area();
@@ -38,8 +34,7 @@ EFI_STATUS UiPage::FillFrame(UiFrame& frame, const PageRecord& record) {
       break;
     }
     case FrameKind::Clock:
-    case FrameKind::Language:
-      break;
+    case FrameKind::Language: break;
   }
   return EFI_SUCCESS;
 }

@@ -30,12 +30,9 @@ std::optional<uint32_t> FindPromptOption(const ControlRecord& question, PromptOp
 NumberBase DisplayBase(const IfrOpcode* op) {
   if (!Is(op, IfrOp::Numeric)) return NumberBase::Hexadecimal;
   switch (ReadOpcode<EFI_IFR_NUMERIC>(op).Flags & EFI_IFR_DISPLAY) {
-    case EFI_IFR_DISPLAY_INT_DEC:
-      return NumberBase::SignedDecimal;
-    case EFI_IFR_DISPLAY_UINT_DEC:
-      return NumberBase::Decimal;
-    default:
-      return NumberBase::Hexadecimal;
+    case EFI_IFR_DISPLAY_INT_DEC: return NumberBase::SignedDecimal;
+    case EFI_IFR_DISPLAY_UINT_DEC: return NumberBase::Decimal;
+    default: return NumberBase::Hexadecimal;
   }
 }
 
@@ -170,15 +167,11 @@ void UiNumeric::ShowValue() {
 EFI_STATUS UiNumeric::HandleKey(ActionRecord& action) {
   switch (action.Code()) {
     case ActionLeft:
-    case ActionRight:
-      return Open ? field_.HandleAction(action) : EFI_UNSUPPORTED;
+    case ActionRight: return Open ? field_.HandleAction(action) : EFI_UNSUPPORTED;
     case ActionBackspace:
-    case ActionDelete:
-      return field_.HandleAction(action);
-    case ActionPlus:
-      return HandleSign(Change::Increased);
-    case ActionMinus:
-      return HandleSign(Change::Decreased);
+    case ActionDelete: return field_.HandleAction(action);
+    case ActionPlus: return HandleSign(Change::Increased);
+    case ActionMinus: return HandleSign(Change::Decreased);
     default:
       if (!IsPrintableAscii(action.Key.UnicodeChar)) return CommitOpenEdit();
       return rules_.Accepts(action.Key.UnicodeChar) ? field_.HandleAction(action) : EFI_UNSUPPORTED;

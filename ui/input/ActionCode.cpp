@@ -52,22 +52,14 @@ UiActionCode MapKeyToAction(const KeyCodeRecord& key) {
 
 UiActionCode MapMouseToAction(const MouseRecord& mouse) {
   switch (mouse.Event) {
-    case MouseEvent::RightClick:
-      return ActionEscape;
-    case MouseEvent::Click:
-      return ActionMouseClick;
-    case MouseEvent::DoubleClick:
-      return ActionEnter;
-    case MouseEvent::Drag:
-      return ActionMouseDrag;
-    case MouseEvent::Drop:
-      return ActionMouseDrop;
-    case MouseEvent::Hold:
-      return mouse.Moved ? ActionMouseMove : ActionMouseHold;
-    case MouseEvent::HoldEnd:
-      return mouse.Moved ? ActionMouseMove : ActionMouseHoldEnd;
-    default:
-      return mouse.Moved ? ActionMouseMove : ActionNone;
+    case MouseEvent::RightClick: return ActionEscape;
+    case MouseEvent::Click: return ActionMouseClick;
+    case MouseEvent::DoubleClick: return ActionEnter;
+    case MouseEvent::Drag: return ActionMouseDrag;
+    case MouseEvent::Drop: return ActionMouseDrop;
+    case MouseEvent::Hold: return mouse.Moved ? ActionMouseMove : ActionMouseHold;
+    case MouseEvent::HoldEnd: return mouse.Moved ? ActionMouseMove : ActionMouseHoldEnd;
+    default: return mouse.Moved ? ActionMouseMove : ActionNone;
   }
 }
 

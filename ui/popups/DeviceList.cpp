@@ -23,14 +23,18 @@ int UiDeviceList::TextWidth() const { return IsEmpty() ? GetStringPixelWidth(mes
 
 EFI_STATUS UiDeviceList::Draw() {
   if (!IsEmpty()) return UiListBox::Draw();
-  TRY(UiPopup::Draw());
+  // With no rows there is no list to draw: only the popup's frame, and the message in it.
+  TRY(UiPopup::Draw());  // NOLINT(bugprone-parent-virtual-call)
   Rect area = FirstRow();
   area.Height *= MessageRows;
   return DrawStringAt(area, message_, {BodyFont(), TextLayoutFlags::Center});
 }
 
 EFI_STATUS UiDeviceList::HandleAction(ActionRecord& action) {
-  if (IsEmpty()) return action.Code() == ActionEscape ? EFI_ABORTED : UiPopup::HandleAction(action);
+  if (IsEmpty()) {
+    return action.Code() == ActionEscape ? EFI_ABORTED
+                                         : UiPopup::HandleAction(action);  // NOLINT(bugprone-parent-virtual-call)
+  }
   const EFI_STATUS status = UiListBox::HandleAction(action);
   return done_ ? EFI_ABORTED : status;
 }

@@ -113,23 +113,12 @@ EFI_STATUS UiListBox::HandleAction(ActionRecord& action) {
 EFI_STATUS UiListBox::HandleKey(UiActionCode code) {
   scrollBar_.EndDrag();
   switch (code) {
-    case ActionUp:
-      MoveSelection(-1);
-      return EFI_SUCCESS;
-    case ActionDown:
-      MoveSelection(1);
-      return EFI_SUCCESS;
-    case ActionPageUp:
-      MoveSelection(1 - rows_.Visible);
-      return EFI_SUCCESS;
-    case ActionPageDown:
-      MoveSelection(rows_.Visible - 1);
-      return EFI_SUCCESS;
-    case ActionEnter:
-      callback_(items_.empty() ? std::nullopt : std::optional(selected_));
-      return EFI_SUCCESS;
-    default:
-      return EFI_UNSUPPORTED;
+    case ActionUp: MoveSelection(-1); return EFI_SUCCESS;
+    case ActionDown: MoveSelection(1); return EFI_SUCCESS;
+    case ActionPageUp: MoveSelection(1 - rows_.Visible); return EFI_SUCCESS;
+    case ActionPageDown: MoveSelection(rows_.Visible - 1); return EFI_SUCCESS;
+    case ActionEnter: callback_(items_.empty() ? std::nullopt : std::optional(selected_)); return EFI_SUCCESS;
+    default: return EFI_UNSUPPORTED;
   }
 }
 

@@ -24,15 +24,11 @@ std::span<const Str> StandardLabels(MessageBoxType type) {
     case MessageBoxType::TextOnly:
     case MessageBoxType::CustomButtons:
     case MessageBoxType::Progress:
-    case MessageBoxType::NoButtons:
-      return {};
-    case MessageBoxType::OkCancel:
-      return OkCancel;
+    case MessageBoxType::NoButtons: return {};
+    case MessageBoxType::OkCancel: return OkCancel;
     case MessageBoxType::YesNo:
-    case MessageBoxType::YesNoPreferNo:
-      return YesNo;
-    default:
-      return std::span(OkCancel).first(1);
+    case MessageBoxType::YesNoPreferNo: return YesNo;
+    default: return std::span(OkCancel).first(1);
   }
 }
 

@@ -66,10 +66,8 @@ EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const C
                            const CHAR16* /*legend*/, UINTN percent, void** box, HotKey* key) {
   auto* open = box != nullptr && command != ProgressCommand::Open ? static_cast<OpenProgressBox*>(*box) : nullptr;
   switch (command) {
-    case ProgressCommand::Open:
-      return box != nullptr ? Open(title, message, *box) : EFI_INVALID_PARAMETER;
-    case ProgressCommand::Update:
-      return open != nullptr ? Update(open->Box, message, percent, key) : EFI_UNSUPPORTED;
+    case ProgressCommand::Open: return box != nullptr ? Open(title, message, *box) : EFI_INVALID_PARAMETER;
+    case ProgressCommand::Update: return open != nullptr ? Update(open->Box, message, percent, key) : EFI_UNSUPPORTED;
     case ProgressCommand::Close:
       if (open != nullptr) *box = nullptr;
       Owned<OpenProgressBox>(open).Reset();

@@ -68,8 +68,7 @@ Arrangement Arrange(IconPlace place, Extent button, Extent icon, Extent label) {
       at.Label.Y = base - label.Height - icon.Height;
       break;
     case IconPlace::None:
-    case IconPlace::Center:
-      break;
+    case IconPlace::Center: break;
   }
   return at;
 }

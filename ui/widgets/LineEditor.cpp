@@ -65,26 +65,17 @@ void LineEditor::Erase(size_t index) {
 
 bool LineEditor::ApplyEditingKey(UiActionCode code) {
   switch (code) {
-    case ActionLeft:
-      MoveCaretTo(caret_ > 0 ? caret_ - 1 : 0);
-      return true;
-    case ActionRight:
-      MoveCaretTo(caret_ + 1);
-      return true;
-    case ActionHome:
-      MoveCaretTo(0);
-      return true;
-    case ActionEnd:
-      MoveCaretTo(length_);
-      return true;
+    case ActionLeft: MoveCaretTo(caret_ > 0 ? caret_ - 1 : 0); return true;
+    case ActionRight: MoveCaretTo(caret_ + 1); return true;
+    case ActionHome: MoveCaretTo(0); return true;
+    case ActionEnd: MoveCaretTo(length_); return true;
     case ActionBackspace:
       if (!BeginFreshEdit() && caret_ > 0) Erase(--caret_);
       return true;
     case ActionDelete:
       if (!BeginFreshEdit()) Erase(caret_);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -42,16 +42,11 @@ void ScrollWindow::Reveal(int row) { ScrollTo(std::min(row, std::max(First, row 
 
 void ScrollWindow::Follow(const ScrollEvent& event) {
   switch (event.Code) {
-    case ScrollCode::LineUp:
-      return ScrollBy(-1);
-    case ScrollCode::LineDown:
-      return ScrollBy(1);
-    case ScrollCode::ThumbTop:
-      return ScrollTo(event.Scale(event.Value, Total));
-    case ScrollCode::ThumbBottom:
-      return ScrollTo(event.Scale(event.Value - event.ThumbLength, Total) + 1);
-    case ScrollCode::TrackEnd:
-      return ScrollTo(Total);
+    case ScrollCode::LineUp: return ScrollBy(-1);
+    case ScrollCode::LineDown: return ScrollBy(1);
+    case ScrollCode::ThumbTop: return ScrollTo(event.Scale(event.Value, Total));
+    case ScrollCode::ThumbBottom: return ScrollTo(event.Scale(event.Value - event.ThumbLength, Total) + 1);
+    case ScrollCode::TrackEnd: return ScrollTo(Total);
   }
 }
 

@@ -26,8 +26,9 @@ struct LegacyType {
   std::u16string_view Name;
 };
 
-constexpr LegacyType LegacyTypes[] = {
-    {BBS_TYPE_HARDDRIVE, u"Hard Drive"}, {BBS_TYPE_CDROM, u"CD/DVD Drive"}, {BBS_TYPE_EMBEDDED_NETWORK, u"Network Card"}};
+constexpr LegacyType LegacyTypes[] = {{BBS_TYPE_HARDDRIVE, u"Hard Drive"},
+                                      {BBS_TYPE_CDROM, u"CD/DVD Drive"},
+                                      {BBS_TYPE_EMBEDDED_NETWORK, u"Network Card"}};
 
 struct Candidate {
   String Description;
@@ -134,7 +135,8 @@ EFI_STATUS AddMissingOptions(std::span<Candidate> candidates) {
     if (candidate.Number) continue;
     do ++number;
     while (std::ranges::count(taken, number) != 0);
-    const Buffer option = TRY(BuildLoadOption(LoadOptionAttributes::Active, candidate.Description, candidate.Path.View().Bytes()));
+    const Buffer option =
+        TRY(BuildLoadOption(LoadOptionAttributes::Active, candidate.Description, candidate.Path.View().Bytes()));
     TRY(WriteVariable(OptionVariableName(OptionKind::Boot, number), EFI_GLOBAL_VARIABLE, PersistentRuntime, option));
     candidate.Number = number;
     TRY(order.Append(number));
@@ -159,7 +161,8 @@ EFI_STATUS PublishDefaultOrder(std::span<const Candidate> candidates) {
 /// The user's order stays for as long as the number of devices does.
 void PublishLegacyOrder(ByteSpan groups) {
   WriteVariable(u"DefaultLegacyDevOrder", DefaultLegacyDevOrderGuid, VolatileBoot, groups);
-  if (groups.empty() || GetVariableAlloc(u"LegacyDevOrder", LegacyDevOrderGuid).ValueOr().size() == groups.size()) return;
+  if (groups.empty() || GetVariableAlloc(u"LegacyDevOrder", LegacyDevOrderGuid).ValueOr().size() == groups.size())
+    return;
   WriteVariable(u"LegacyDevOrder", LegacyDevOrderGuid, PersistentRuntime, groups);
 }
 

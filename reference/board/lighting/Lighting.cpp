@@ -56,7 +56,8 @@ EFI_STATUS ExtractConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* re
   LightingSettings settings = ReadSettings();
   const Text body = BodyOf(request);
   if (body.starts_with(u"OFFSET=")) {
-    return gRouting->BlockToConfig(gRouting, request, BytesOf(settings.Look).data(), sizeof(settings.Look), results, progress);
+    return gRouting->BlockToConfig(gRouting, request, BytesOf(settings.Look).data(), sizeof(settings.Look), results,
+                                   progress);
   }
   const String digits = TRY(ValueToConfigHex(TRY(NamedValue(settings, body))));
   *results = TRY(Format(u"%s=%s", request, digits.View())).Release();

@@ -23,7 +23,9 @@ LightingForms::LightingForms(bool scanned)
   const Item brightness = lit.Numeric("Brightness (%)", FIELD_OF(look, LightingLook, Brightness));
   brightness.Id(LightingQuestion::Brightness).Range(5, 100, 5).Default(Defaults.Look.Brightness).Interactive();
   const Block pulsing = lit.GrayOutIf(effect != LightingEffect::Pulse);
-  pulsing.Numeric("Pulses per Minute", named.Named(Verbatim("Rate"), sizeof(Defaults.Rate))).Range(5, 120).Default(Defaults.Rate);
+  pulsing.Numeric("Pulses per Minute", named.Named(Verbatim("Rate"), sizeof(Defaults.Rate)))
+      .Range(5, 120)
+      .Default(Defaults.Rate);
   lit.Checkbox("Lit in Standby", standby.At(0, 1)).Default(false);
 
   form.String("Profile Name", named.Named(Verbatim("Profile"), sizeof(Defaults.Profile)));

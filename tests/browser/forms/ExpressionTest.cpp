@@ -1,5 +1,4 @@
 #include "browser/ifr/Expression.h"
-
 #include "browser/security/Passwords.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
@@ -75,9 +74,15 @@ TEST_F(Expressions, NumbersAndLogic) {
 
 TEST_F(Expressions, Texts) {
   const auto toString = [](const Expression& value, uint8_t format) { return Op(IfrOp::ToString, {value}, {format}); };
-  const auto find = [&](int start, uint8_t format) { return Op(IfrOp::Find, {Text("HelloLo"), Text("lo"), start}, {format}); };
-  const auto token = [&](const char* delimiter, uint64_t n) { return Op(IfrOp::Token, {Text("a,b,c"), Text(delimiter), n}); };
-  const auto span = [&](int start, uint8_t flags) { return Op(IfrOp::Span, {Text("  x1"), Text("  09"), start}, {flags}); };
+  const auto find = [&](int start, uint8_t format) {
+    return Op(IfrOp::Find, {Text("HelloLo"), Text("lo"), start}, {format});
+  };
+  const auto token = [&](const char* delimiter, uint64_t n) {
+    return Op(IfrOp::Token, {Text("a,b,c"), Text(delimiter), n});
+  };
+  const auto span = [&](int start, uint8_t flags) {
+    return Op(IfrOp::Span, {Text("  x1"), Text("  09"), start}, {flags});
+  };
   const Expression missing = set.StringValue(tools::RawToken(0x7000));
   Check({
       {toString(31, 0), "'31'"},
@@ -196,7 +201,8 @@ TEST_F(Conditions, OnlyTheScopesAroundAControlCount) {
   for (const char* prompt : {"Gray in hidden", "Disabled in gray", "Hidden sibling", "In a hidden form"}) {
     EXPECT_EQ(ConditionOf(prompt), Suppressed) << prompt;
   }
-  for (const char* prompt : {"Gray in shown", "Gray in a shown form"}) EXPECT_EQ(ConditionOf(prompt), GrayedOut) << prompt;
+  for (const char* prompt : {"Gray in shown", "Gray in a shown form"})
+    EXPECT_EQ(ConditionOf(prompt), GrayedOut) << prompt;
   for (const char* prompt : {"Choice", "After the siblings", "Failed expression", "Outside", "In a later form"}) {
     EXPECT_EQ(ConditionOf(prompt), Normal) << prompt;
   }
@@ -221,7 +227,10 @@ TEST_F(Conditions, AccessBitsOverrideThem) {
 
 TEST_F(Conditions, InACheckThisIsTheQuestionInFrontOfIt) {
   const Expression self = Op(IfrOp::This);
-  form.SuppressIf(true).Numeric("Number", data.At(0, 1)).InconsistentIf(self > 5, "Too big").NoSubmitIf(self == 0, "Zero");
+  form.SuppressIf(true)
+      .Numeric("Number", data.At(0, 1))
+      .InconsistentIf(self > 5, "Too big")
+      .NoSubmitIf(self == 0, "Zero");
   form.String("Name", data.At(2, 20)).InconsistentIf(Op(IfrOp::Length, {self}) < 3, "Too short");
   Open();
 
@@ -250,7 +259,8 @@ TEST_F(Conditions, AStandardFormMapReadsAndWritesThroughItsExpressions) {
   const auto check = [](uint64_t source) {
     Edit("Source", source);
     for (const char* prompt : {"Mapped", "Chosen", "Divided", "Not standard"}) ConditionOf(prompt);
-    return std::vector{ValueOf("Mapped"), ValueOf("Target"), ValueOf("Chosen"), ValueOf("Divided"), ValueOf("Not standard")};
+    return std::vector{ValueOf("Mapped"), ValueOf("Target"), ValueOf("Chosen"), ValueOf("Divided"),
+                       ValueOf("Not standard")};
   };
   EXPECT_THAT(check(1), ElementsAre(10, 1000, 8, 0, 0));
   EXPECT_THAT(check(2), ElementsAre(20, 2000, 7, 0, 0));

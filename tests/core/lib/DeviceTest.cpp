@@ -1,7 +1,6 @@
-#include "core/lib/Device.h"
-
 #include <gmock/gmock.h>
 
+#include "core/lib/Device.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/BlockIo.h"
 #include "platform/uefi/ComponentName.h"
@@ -26,9 +25,16 @@ void Open(EFI_HANDLE handle, const EFI_GUID& protocol, EFI_HANDLE agent, EFI_HAN
 TEST(DevicePaths, MalformedOnesAreRefused) {
   const Bytes end = MakePath({});
   const Bytes malformed[] = {
-      {}, {0x7F, 0xFF, 4}, PciNodes(1, 0), Join({{1, 1, 0, 0}, end}), Join({{1, 1, 3, 0}, end}), Join({{0, 1, 4, 0}, end}), Join({{1, 1, 9, 0}, end}),
+      {},
+      {0x7F, 0xFF, 4},
+      PciNodes(1, 0),
+      Join({{1, 1, 0, 0}, end}),
+      Join({{1, 1, 3, 0}, end}),
+      Join({{0, 1, 4, 0}, end}),
+      Join({{1, 1, 9, 0}, end}),
   };
-  for (const Bytes& bytes : malformed) EXPECT_EQ(DevicePathView::From(bytes).Status(), EFI_INVALID_PARAMETER) << testing::PrintToString(bytes);
+  for (const Bytes& bytes : malformed)
+    EXPECT_EQ(DevicePathView::From(bytes).Status(), EFI_INVALID_PARAMETER) << testing::PrintToString(bytes);
   EXPECT_EQ(ViewOf(Join({PciNodes(1, 0), {0xFF, 0xFF, 4, 0}, {9, 9}})).Bytes().size(), PciNodes(1, 0).size() + 4);
 }
 
@@ -47,11 +53,13 @@ TEST(DevicePaths, AreJoinedAndShortenedByWholeNodes) {
 
   EXPECT_EQ(BytesIn(DevicePathWithoutLastNode(ViewOf(whole))), disk.VolumePath());
   EXPECT_FALSE(DevicePathWithoutLastNode(ViewOf(MakePath({file}))));
-  const Bytes twoInstances = MakePath({PciNodes(1, 0), file, {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, 4, 0}, PciNodes(2, 0)});
+  const Bytes twoInstances =
+      MakePath({PciNodes(1, 0), file, {END_DEVICE_PATH_TYPE, END_INSTANCE_DEVICE_PATH_SUBTYPE, 4, 0}, PciNodes(2, 0)});
   EXPECT_EQ(BytesIn(DevicePathWithoutLastNode(ViewOf(twoInstances))), MakePath({PciNodes(1, 0)}));
 }
 
-EFI_STATUS NameInThreeLetterEnglish(EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE, EFI_HANDLE child, const CHAR8* language, const CHAR16** name) {
+EFI_STATUS NameInThreeLetterEnglish(EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE, EFI_HANDLE child, const CHAR8* language,
+                                    const CHAR16** name) {
   *name = child != nullptr ? u"Child" : u"Controller";
   return language == std::string_view("eng") ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
@@ -78,7 +86,8 @@ struct AilingDevice : EFI_DRIVER_HEALTH_PROTOCOL {
   EFI_DRIVER_HEALTH_STATUS Health = EfiDriverHealthStatusRepairRequired;
 
   AilingDevice() {
-    GetHealthStatus = [](Self* self, EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_HEALTH_STATUS* health, auto**, EFI_HII_HANDLE*) {
+    GetHealthStatus = [](Self* self, EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_HEALTH_STATUS* health, auto**,
+                         EFI_HII_HANDLE*) {
       *health = static_cast<AilingDevice*>(self)->Health;
       return EFI_SUCCESS;
     };

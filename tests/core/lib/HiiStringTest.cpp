@@ -1,7 +1,6 @@
-#include "core/lib/HiiString.h"
-
 #include <gmock/gmock.h>
 
+#include "core/lib/HiiString.h"
 #include "core/lib/Language.h"
 #include "platform/uefi/HiiDatabase.h"
 #include "platform/uefi/HiiString.h"
@@ -42,11 +41,16 @@ class HiiStrings : public testing::Test {
         StringPackage{"en-US", {u"yes", std::nullopt, std::u16string(128, u'x')}}.Serialise(),
         StringPackage{"de-DE", {u"ja"}}.Serialise(),
     });
-    const Bytes list = Join({Pack(EFI_HII_PACKAGE_LIST_HEADER{{}, static_cast<uint32_t>(sizeof(EFI_HII_PACKAGE_LIST_HEADER) + packages.size())}), packages});
-    gHii.Database->NewPackageList(gHii.Database, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list.data()), nullptr, &handle);
+    const Bytes list = Join({Pack(EFI_HII_PACKAGE_LIST_HEADER{
+                                 {}, static_cast<uint32_t>(sizeof(EFI_HII_PACKAGE_LIST_HEADER) + packages.size())}),
+                             packages});
+    gHii.Database->NewPackageList(gHii.Database, reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list.data()),
+                                  nullptr, &handle);
   }
 
-  std::u16string Text(EFI_STRING_ID token, std::string_view language = {}) const { return HiiGetString(handle, token, language).CStr(); }
+  std::u16string Text(EFI_STRING_ID token, std::string_view language = {}) const {
+    return HiiGetString(handle, token, language).CStr();
+  }
 
   static void OfferLanguages(std::initializer_list<std::string_view> codes) {
     for (const auto code : codes) ASSERT_EQ(gPlatformLanguages.Append({*AsciiString::Copy(code)}), EFI_SUCCESS);
@@ -84,7 +88,9 @@ TEST_F(HiiStrings, AreWrittenInOneLanguageOrInAll) {
 
 TEST_F(HiiStrings, AddingEndsEvenWhenNoLanguageTakesAnothersToken) {
   OfferLanguages({"en-US", "de-DE", "fr-FR"});
-  gHii.Strings->SetString = [](auto*, EFI_HII_HANDLE, EFI_STRING_ID, const CHAR8*, const CHAR16*, auto*) { return EFI_NOT_FOUND; };
+  gHii.Strings->SetString = [](auto*, EFI_HII_HANDLE, EFI_STRING_ID, const CHAR8*, const CHAR16*, auto*) {
+    return EFI_NOT_FOUND;
+  };
   EXPECT_EQ(Text(NewStringAllLanguages(handle, u"new"), "en-US"), u"new");
 }
 

@@ -1,8 +1,7 @@
-#include "core/lib/Print.h"
-
 #include <gmock/gmock.h>
 
 #include "core/lib/Debug.h"
+#include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "tests/firmware/Machine.h"
 

@@ -1,10 +1,9 @@
 // Pool and its owners, variables, signals and firmware files.
-#include "core/lib/Services.h"
-
 #include <gmock/gmock.h>
 
 #include "core/lib/Event.h"
 #include "core/lib/FirmwareFile.h"
+#include "core/lib/Services.h"
 #include "core/lib/String.h"
 #include "core/lib/Variable.h"
 #include "tests/firmware/Machine.h"

@@ -1,9 +1,8 @@
-#include "core/lib/String.h"
-
 #include <gmock/gmock.h>
 
 #include "core/lib/ByteReader.h"
 #include "core/lib/Hex.h"
+#include "core/lib/String.h"
 #include "tests/firmware/Machine.h"
 
 namespace foyer::test {

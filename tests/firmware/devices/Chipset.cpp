@@ -22,7 +22,8 @@ constexpr uint32_t ResetWithPowerCycle = 0x08;
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const BusWrite& write) {
-  return out << (write.Space == AddressSpace::Port ? "port 0x" : "memory 0x") << std::hex << write.Address << " := 0x" << write.Value << std::dec << " (" << write.Width << " bytes)";
+  return out << (write.Space == AddressSpace::Port ? "port 0x" : "memory 0x") << std::hex << write.Address << " := 0x"
+             << write.Value << std::dec << " (" << write.Width << " bytes)";
 }
 
 void Chipset::PowerOn() {
@@ -41,7 +42,8 @@ void Chipset::Provide(AddressSpace space, uint64_t address, const Bytes& content
 uint8_t* Chipset::Locate(AddressSpace space, uint64_t address) {
   if (const auto found = registers_.find({space, address}); found != registers_.end()) return &found->second;
   if (space != AddressSpace::Memory) return nullptr;
-  if (address < LowMemorySize || address - hardware::LpcBridge.Address(0) < ConfigurationSpaceSize) return &registers_[{space, address}];
+  if (address < LowMemorySize || address - hardware::LpcBridge.Address(0) < ConfigurationSpaceSize)
+    return &registers_[{space, address}];
   return The<Pool>().IsMapped(address, 1) ? reinterpret_cast<uint8_t*>(address) : nullptr;
 }
 
@@ -79,9 +81,13 @@ void Chipset::Write(AddressSpace space, uint64_t address, size_t width, uint32_t
 
 namespace foyer::reference {
 
-uint32_t ReadMachine(AddressSpace space, uint64_t address, size_t width) { return test::The<test::Chipset>().Read(space, address, width); }
+uint32_t ReadMachine(AddressSpace space, uint64_t address, size_t width) {
+  return test::The<test::Chipset>().Read(space, address, width);
+}
 
-void WriteMachine(AddressSpace space, uint64_t address, size_t width, uint32_t value) { test::The<test::Chipset>().Write(space, address, width, value); }
+void WriteMachine(AddressSpace space, uint64_t address, size_t width, uint32_t value) {
+  test::The<test::Chipset>().Write(space, address, width, value);
+}
 
 void HaltMachine() { test::The<test::Runner>().End(test::RunState::Halted); }
 

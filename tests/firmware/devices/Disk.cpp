@@ -51,7 +51,8 @@ struct [[gnu::packed]] AtaIdentity {
   uint64_t Sectors;
   uint16_t Rest[152];
 };
-static_assert(sizeof(MasterBootRecord) == SectorSize && sizeof(GptHeader) == SectorSize && sizeof(AtaIdentity) == SectorSize);
+static_assert(sizeof(MasterBootRecord) == SectorSize && sizeof(GptHeader) == SectorSize &&
+              sizeof(AtaIdentity) == SectorSize);
 
 /// Padded with blanks, and with the two characters of each word swapped.
 void PutAtaText(std::span<char> field, std::string_view text) {
@@ -68,13 +69,16 @@ struct Bound : Protocol {
 /// Read-only blocks: the given first bytes, and zeros behind them.
 class Blocks {
  public:
-  Blocks(EFI_BLOCK_IO_MEDIA media, Bytes start, Bytes path) : media_(media), start_(std::move(start)), path_(std::move(path)) {
+  Blocks(EFI_BLOCK_IO_MEDIA media, Bytes start, Bytes path)
+      : media_(media), start_(std::move(start)), path_(std::move(path)) {
     blockIo_.Media = &media_;
     blockIo_.Reset = [](auto*, BOOLEAN) { return EFI_SUCCESS; };
     blockIo_.ReadBlocks = ReadBlocks;
     blockIo_.WriteBlocks = [](auto*, uint32_t, EFI_LBA, UINTN, const void*) { return EFI_WRITE_PROTECTED; };
     blockIo_.FlushBlocks = [](auto*) { return EFI_SUCCESS; };
-    diskIo_.ReadDisk = [](EFI_DISK_IO_PROTOCOL* self, uint32_t, uint64_t offset, UINTN size, void* buffer) { return DiskIo::Of(self).Read(offset, size, buffer); };
+    diskIo_.ReadDisk = [](EFI_DISK_IO_PROTOCOL* self, uint32_t, uint64_t offset, UINTN size, void* buffer) {
+      return DiskIo::Of(self).Read(offset, size, buffer);
+    };
     diskIo_.WriteDisk = [](auto*, uint32_t, uint64_t, UINTN, const void*) { return EFI_WRITE_PROTECTED; };
     Handle = The<Handles>().Install(nullptr, *AsPath(path_));
     The<Handles>().Install(Handle, blockIo_);
@@ -115,7 +119,8 @@ using UsbIo = Bound<EFI_USB_IO_PROTOCOL, const DiskOptions>;
 
 EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL* self, void* data, uint32_t* size) {
   const DiskOptions& options = DiskInfo::Of(self);
-  AtaIdentity identity{.Configuration = static_cast<uint16_t>(options.Layout == Partitioning::Cd ? 0x8580 : 0x0040), .Sectors = options.Size / SectorSize};
+  AtaIdentity identity{.Configuration = static_cast<uint16_t>(options.Layout == Partitioning::Cd ? 0x8580 : 0x0040),
+                       .Sectors = options.Size / SectorSize};
   PutAtaText(identity.Serial, options.Serial);
   PutAtaText(identity.Firmware, "1.0");
   PutAtaText(identity.Model, options.Model);
@@ -142,32 +147,46 @@ enum UsbString : uint8_t { ProductString = 2, SerialString = 3 };
 
 EFI_USB_IO_PROTOCOL MassStorage() {
   return {
-      .UsbGetDeviceDescriptor = [](auto*, EFI_USB_DEVICE_DESCRIPTOR* descriptor) {
-        *descriptor = {.Length = sizeof(*descriptor), .DescriptorType = 1, .StrProduct = ProductString, .StrSerialNumber = SerialString, .NumConfigurations = 1};
-        return EFI_SUCCESS;
-      },
-      .UsbGetInterfaceDescriptor = [](auto*, EFI_USB_INTERFACE_DESCRIPTOR* descriptor) {
-        *descriptor = {.Length = sizeof(*descriptor), .DescriptorType = 4, .InterfaceClass = 8, .InterfaceSubClass = 6, .InterfaceProtocol = 0x50};
-        return EFI_SUCCESS;
-      },
-      .UsbGetStringDescriptor = [](EFI_USB_IO_PROTOCOL* self, uint16_t, uint8_t index, CHAR16** text) {
-        if (index != ProductString && index != SerialString) return EFI_NOT_FOUND;
-        *text = The<Pool>().Duplicate(tools::FromUtf8(index == ProductString ? UsbIo::Of(self).Model : UsbIo::Of(self).Serial));
-        return *text != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
-      },
-      .UsbGetSupportedLanguages = [](auto*, uint16_t** languages, uint16_t* size) {
-        static uint16_t english = 0x409;
-        *languages = &english;
-        *size = sizeof(english);
-        return EFI_SUCCESS;
-      },
+      .UsbGetDeviceDescriptor =
+          [](auto*, EFI_USB_DEVICE_DESCRIPTOR* descriptor) {
+            *descriptor = {.Length = sizeof(*descriptor),
+                           .DescriptorType = 1,
+                           .StrProduct = ProductString,
+                           .StrSerialNumber = SerialString,
+                           .NumConfigurations = 1};
+            return EFI_SUCCESS;
+          },
+      .UsbGetInterfaceDescriptor =
+          [](auto*, EFI_USB_INTERFACE_DESCRIPTOR* descriptor) {
+            *descriptor = {.Length = sizeof(*descriptor),
+                           .DescriptorType = 4,
+                           .InterfaceClass = 8,
+                           .InterfaceSubClass = 6,
+                           .InterfaceProtocol = 0x50};
+            return EFI_SUCCESS;
+          },
+      .UsbGetStringDescriptor =
+          [](EFI_USB_IO_PROTOCOL* self, uint16_t, uint8_t index, CHAR16** text) {
+            if (index != ProductString && index != SerialString) return EFI_NOT_FOUND;
+            *text = The<Pool>().Duplicate(
+                tools::FromUtf8(index == ProductString ? UsbIo::Of(self).Model : UsbIo::Of(self).Serial));
+            return *text != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+          },
+      .UsbGetSupportedLanguages =
+          [](auto*, uint16_t** languages, uint16_t* size) {
+            static uint16_t english = 0x409;
+            *languages = &english;
+            *size = sizeof(english);
+            return EFI_SUCCESS;
+          },
   };
 }
 
 Bytes DriveNodes(DiskBus bus, uint8_t port) {
   if (bus == DiskBus::Usb) return Join({PciNodes(0x14, 0), PathNode(USB_DEVICE_PATH{.ParentPortNumber = port})});
   if (bus == DiskBus::Nvme) return Join({PciNodes(0x1C, port), PathNode(NVME_NAMESPACE_DEVICE_PATH{.NamespaceId = 1})});
-  return Join({PciNodes(0x1F, 2), PathNode(SATA_DEVICE_PATH{.HBAPortNumber = port, .PortMultiplierPortNumber = 0xFFFF})});
+  return Join(
+      {PciNodes(0x1F, 2), PathNode(SATA_DEVICE_PATH{.HBAPortNumber = port, .PortMultiplierPortNumber = 0xFFFF})});
 }
 
 /// The sectors that describe the partition; checksums are left out.
@@ -175,7 +194,8 @@ Bytes PartitionTable(const Bytes& partitionNode) {
   const auto node = partitionNode.empty() ? std::nullopt : NodeAs<HARDDRIVE_DEVICE_PATH>(partitionNode);
   if (!node) return {};
   if (node->MBRType == MBR_TYPE_PCAT) {
-    const MbrEntry fat{.Active = 0x80, .Type = 0x0C, .Start = PartitionStart, .Size = static_cast<uint32_t>(node->PartitionSize)};
+    const MbrEntry fat{
+        .Active = 0x80, .Type = 0x0C, .Start = PartitionStart, .Size = static_cast<uint32_t>(node->PartitionSize)};
     return Pack(MasterBootRecord{.DiskSignature = Unpack<uint32_t>(node->Signature), .Entries = {fat}});
   }
   const EFI_LBA last = PartitionStart + node->PartitionSize - 1;
@@ -199,10 +219,15 @@ Disk::Disk(DiskOptions options, uint8_t number) : options_(std::move(options)), 
 Disk::~Disk() = default;
 
 Bytes Disk::PartitionNode() const {
-  if (options_.Layout == Partitioning::Cd) return PathNode(CDROM_DEVICE_PATH{.PartitionStart = 32, .PartitionSize = 1024});
+  if (options_.Layout == Partitioning::Cd)
+    return PathNode(CDROM_DEVICE_PATH{.PartitionStart = 32, .PartitionSize = 1024});
   if (options_.Layout != Partitioning::Gpt && options_.Layout != Partitioning::Mbr) return {};
   const bool gpt = options_.Layout == Partitioning::Gpt;
-  HARDDRIVE_DEVICE_PATH node{.PartitionNumber = 1, .PartitionStart = PartitionStart, .PartitionSize = options_.Size / SectorSize - 2 * PartitionStart, .MBRType = gpt ? MBR_TYPE_EFI_PARTITION_TABLE_HEADER : MBR_TYPE_PCAT, .SignatureType = gpt ? SIGNATURE_TYPE_GUID : SIGNATURE_TYPE_MBR};
+  HARDDRIVE_DEVICE_PATH node{.PartitionNumber = 1,
+                             .PartitionStart = PartitionStart,
+                             .PartitionSize = options_.Size / SectorSize - 2 * PartitionStart,
+                             .MBRType = gpt ? MBR_TYPE_EFI_PARTITION_TABLE_HEADER : MBR_TYPE_PCAT,
+                             .SignatureType = gpt ? SIGNATURE_TYPE_GUID : SIGNATURE_TYPE_MBR};
   EFI_GUID signature = FirstPartitionGuid;
   signature.Data1 += number_;
   std::memcpy(node.Signature, &signature, gpt ? sizeof(signature) : sizeof(uint32_t));
@@ -213,13 +238,17 @@ Bytes Disk::DrivePath() const { return MakePath({DriveNodes(options_.Bus, number
 
 Bytes Disk::VolumePath() const { return MakePath({DriveNodes(options_.Bus, number_), PartitionNode()}); }
 
-Bytes Disk::FilePath(std::u16string_view file) const { return MakePath({DriveNodes(options_.Bus, number_), PartitionNode(), FileNode(file)}); }
+Bytes Disk::FilePath(std::u16string_view file) const {
+  return MakePath({DriveNodes(options_.Bus, number_), PartitionNode(), FileNode(file)});
+}
 
 Bytes Disk::ShortFilePath(std::u16string_view file) const { return MakePath({PartitionNode(), FileNode(file)}); }
 
 EFI_HANDLE Disk::DriveHandle() const { return device_ && Present ? device_->Drive->Handle : nullptr; }
 
-EFI_HANDLE Disk::VolumeHandle() const { return DriveHandle() != nullptr && device_->Partition ? device_->Partition->Handle : DriveHandle(); }
+EFI_HANDLE Disk::VolumeHandle() const {
+  return DriveHandle() != nullptr && device_->Partition ? device_->Partition->Handle : DriveHandle();
+}
 
 void Disk::PowerOn() {
   powered_ = true;
@@ -248,7 +277,12 @@ void Disk::Plug() {
   const FirmwareLock lock;
   device_ = std::make_unique<Device>();
   const uint32_t blockSize = options_.Layout == Partitioning::Cd ? CdSectorSize : SectorSize;
-  EFI_BLOCK_IO_MEDIA media{.MediaId = 1, .RemovableMedia = options_.Removable, .MediaPresent = true, .ReadOnly = ReadOnly, .BlockSize = blockSize, .LastBlock = options_.Size / blockSize - 1};
+  EFI_BLOCK_IO_MEDIA media{.MediaId = 1,
+                           .RemovableMedia = options_.Removable,
+                           .MediaPresent = true,
+                           .ReadOnly = ReadOnly,
+                           .BlockSize = blockSize,
+                           .LastBlock = options_.Size / blockSize - 1};
   device_->Drive.emplace(media, PartitionTable(PartitionNode()), DrivePath());
   if (options_.Bus == DiskBus::Sata) {
     device_->Info = {{AhciDrive(), &options_}, number_};

@@ -23,7 +23,8 @@ std::vector<std::u16string> SplitPath(std::u16string_view path) {
 }
 
 bool IsValidName(std::u16string_view name) {
-  return name.size() <= 255 && name.find_first_of(u"\"*:<>?|") == name.npos && std::ranges::all_of(name, [](CHAR16 character) { return character >= u' '; });
+  return name.size() <= 255 && name.find_first_of(u"\"*:<>?|") == name.npos &&
+         std::ranges::all_of(name, [](CHAR16 character) { return character >= u' '; });
 }
 
 }  // namespace
@@ -81,15 +82,29 @@ struct FileSystem::Node : std::enable_shared_from_this<Node> {
   Bytes Info(std::u16string_view name) const {
     const Bytes text = PackText(name);
     const uint64_t clusters = (Contents.size() + ClusterSize - 1) / ClusterSize;
-    return Join({Pack(EFI_FILE_INFO{sizeof(EFI_FILE_INFO) + text.size(), Contents.size(), clusters * ClusterSize, FileTime, FileTime, FileTime, Attribute}), text});
+    return Join({Pack(EFI_FILE_INFO{sizeof(EFI_FILE_INFO) + text.size(), Contents.size(), clusters * ClusterSize,
+                                    FileTime, FileTime, FileTime, Attribute}),
+                 text});
   }
 };
 
 class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
  public:
   OpenFile(FileSystem& volume, Node& node, bool writable)
-      : EFI_FILE_PROTOCOL{test::Revision, Call<&OpenFile::DoOpen>, Call<&OpenFile::DoClose>, Call<&OpenFile::DoDelete>, Call<&OpenFile::DoRead>, Call<&OpenFile::DoWrite>, Call<&OpenFile::DoGetPosition>, Call<&OpenFile::DoSetPosition>, Call<&OpenFile::DoGetInfo>, Call<&OpenFile::DoSetInfo>, Call<&OpenFile::DoFlush>},
-        volume_(volume), node_(node.shared_from_this()), writable_(writable) {}
+      : EFI_FILE_PROTOCOL{test::Revision,
+                          Call<&OpenFile::DoOpen>,
+                          Call<&OpenFile::DoClose>,
+                          Call<&OpenFile::DoDelete>,
+                          Call<&OpenFile::DoRead>,
+                          Call<&OpenFile::DoWrite>,
+                          Call<&OpenFile::DoGetPosition>,
+                          Call<&OpenFile::DoSetPosition>,
+                          Call<&OpenFile::DoGetInfo>,
+                          Call<&OpenFile::DoSetInfo>,
+                          Call<&OpenFile::DoFlush>},
+        volume_(volume),
+        node_(node.shared_from_this()),
+        writable_(writable) {}
 
  private:
   template <auto Member, typename... Arguments>
@@ -116,7 +131,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const bool creates = mode == (ReadWrite | EFI_FILE_MODE_CREATE);
     if (path == nullptr || (mode != EFI_FILE_MODE_READ && mode != ReadWrite && !creates)) return EFI_INVALID_PARAMETER;
     const auto names = SplitPath(path);
-    if (std::u16string_view(path).contains(u'/') || !std::ranges::all_of(names, IsValidName)) return EFI_INVALID_PARAMETER;
+    if (std::u16string_view(path).contains(u'/') || !std::ranges::all_of(names, IsValidName))
+      return EFI_INVALID_PARAMETER;
     if (!volume_.Present) return EFI_NO_MEDIA;
     if (volume_.ReadOnly && mode != EFI_FILE_MODE_READ) return EFI_WRITE_PROTECTED;
 
@@ -148,7 +164,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const size_t dots = node_ == volume_.root_ ? 0 : 2;
     if (position_ >= dots + node_->Children.size()) return CopyOut({}, size, buffer);
     const Node& entry = position_ < dots ? *node_ : *node_->Children[position_ - dots];
-    const EFI_STATUS status = CopyOut(entry.Info(position_ < dots ? std::u16string(position_ + 1, u'.') : entry.Name), size, buffer);
+    const EFI_STATUS status =
+        CopyOut(entry.Info(position_ < dots ? std::u16string(position_ + 1, u'.') : entry.Name), size, buffer);
     if (Succeeded(status)) ++position_;
     return status;
   }
@@ -158,7 +175,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     if (volume_.ReadFailure.Strikes()) return EFI_DEVICE_ERROR;
     if (node_->IsFolder()) return ReadEntry(size, buffer);
     if (position_ > node_->Contents.size()) return EFI_DEVICE_ERROR;
-    const auto data = std::span(node_->Contents).subspan(position_, std::min(*size, node_->Contents.size() - position_));
+    const auto data =
+        std::span(node_->Contents).subspan(position_, std::min(*size, node_->Contents.size() - position_));
     position_ += data.size();
     return CopyOut(data, size, buffer);
   }
@@ -167,7 +185,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const size_t wanted = std::exchange(*size, 0);
     if (node_->IsFolder()) return EFI_UNSUPPORTED;
     if (const EFI_STATUS status = CheckWritable(); Failed(status)) return status;
-    if (volume_.WriteFailure.Strikes() || std::ranges::count(volume_.Unwritable, node_->Name) != 0) return EFI_DEVICE_ERROR;
+    if (volume_.WriteFailure.Strikes() || std::ranges::count(volume_.Unwritable, node_->Name) != 0)
+      return EFI_DEVICE_ERROR;
     if (Failed(Resize(std::max(node_->Contents.size(), position_ + wanted)))) return EFI_VOLUME_FULL;
     std::copy_n(static_cast<const uint8_t*>(buffer), wanted, node_->Contents.data() + position_);
     position_ += wanted;
@@ -193,7 +212,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const Bytes label = PackText(volume_.Label);
     if (*type == EFI_FILE_SYSTEM_VOLUME_LABEL_ID) return CopyOut(label, size, buffer);
     if (*type != EFI_FILE_SYSTEM_INFO::Guid) return EFI_UNSUPPORTED;
-    const EFI_FILE_SYSTEM_INFO info{sizeof(info) + label.size(), volume_.ReadOnly, {}, volume_.Capacity, FreeSpace(), ClusterSize};
+    const EFI_FILE_SYSTEM_INFO info{
+        sizeof(info) + label.size(), volume_.ReadOnly, {}, volume_.Capacity, FreeSpace(), ClusterSize};
     return CopyOut(Join({Pack(info), label}), size, buffer);
   }
 
@@ -205,7 +225,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const std::u16string name = reinterpret_cast<const CHAR16*>(info + 1);
     const auto parent = node_->Parent.lock();
     const Node* namesake = parent ? parent->Child(name) : nullptr;
-    if ((namesake != nullptr && namesake != node_.get()) || (node_->IsFolder() && info->FileSize != 0)) return EFI_ACCESS_DENIED;
+    if ((namesake != nullptr && namesake != node_.get()) || (node_->IsFolder() && info->FileSize != 0))
+      return EFI_ACCESS_DENIED;
     node_->Name = name;
     return Resize(info->FileSize);
   }

@@ -10,7 +10,8 @@ namespace {
 /// A state of 0 in a registration stands for any state.
 bool Matches(const EFI_KEY_DATA& wanted, const EFI_KEY_DATA& key) {
   const auto [shift, toggle] = wanted.KeyState;
-  return wanted.Key == key.Key && (shift == 0 || shift == key.KeyState.KeyShiftState) && (toggle == 0 || toggle == key.KeyState.KeyToggleState);
+  return wanted.Key == key.Key && (shift == 0 || shift == key.KeyState.KeyShiftState) &&
+         (toggle == 0 || toggle == key.KeyState.KeyToggleState);
 }
 
 template <typename Protocol>
@@ -42,7 +43,8 @@ void Keyboard::Connect(EFI_SYSTEM_TABLE& table) {
 void Keyboard::PowerOff() { notifications_.clear(); }
 
 void Keyboard::Queue(Keystroke key) {
-  EFI_KEY_DATA data{key.Code, {EFI_SHIFT_STATE_VALID | key.Modifiers, static_cast<uint8_t>(EFI_TOGGLE_STATE_VALID | Locks)}};
+  EFI_KEY_DATA data{key.Code,
+                    {EFI_SHIFT_STATE_VALID | key.Modifiers, static_cast<uint8_t>(EFI_TOGGLE_STATE_VALID | Locks)}};
   buffer_.push_back(data);
   for (const Notification& notification : std::list(notifications_)) {
     if (!Matches(notification.Key, data)) continue;
@@ -87,14 +89,17 @@ EFI_STATUS Keyboard::SetState(Extended*, const uint8_t* toggleState) {
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Keyboard::RegisterKeyNotify(Extended*, const EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** registration) {
+EFI_STATUS Keyboard::RegisterKeyNotify(Extended*, const EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify,
+                                       void** registration) {
   if (key == nullptr || notify == nullptr || registration == nullptr) return EFI_INVALID_PARAMETER;
   *registration = &notifications_.emplace_back(*key, notify);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS Keyboard::UnregisterKeyNotify(Extended*, void* registration) {
-  return notifications_.remove_if([registration](const Notification& each) { return &each == registration; }) != 0 ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
+  return notifications_.remove_if([registration](const Notification& each) { return &each == registration; }) != 0
+             ? EFI_SUCCESS
+             : EFI_INVALID_PARAMETER;
 }
 
 }  // namespace foyer::test

@@ -60,7 +60,8 @@ void TextScreen::Put(char16_t character) {
   } else if (character == u'\b') {
     mode_.CursorColumn = std::max(mode_.CursorColumn - 1, 0);
   } else if (character != NARROW_CHAR && character != WIDE_CHAR) {
-    cells_[mode_.CursorRow * Extent().Columns + mode_.CursorColumn] = {character, static_cast<uint8_t>(mode_.Attribute)};
+    cells_[mode_.CursorRow * Extent().Columns + mode_.CursorColumn] = {character,
+                                                                       static_cast<uint8_t>(mode_.Attribute)};
     if (static_cast<size_t>(++mode_.CursorColumn) < Extent().Columns) return;
     mode_.CursorColumn = 0;
     LineFeed();

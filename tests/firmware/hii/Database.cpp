@@ -13,7 +13,8 @@ namespace {
 uint8_t TypeOf(const Bytes& package) { return Unpack<EFI_HII_PACKAGE_HEADER>(package).Type; }
 
 Bytes MakePackage(uint8_t type, const Bytes& body) {
-  return Join({Pack(EFI_HII_PACKAGE_HEADER{static_cast<uint32_t>(sizeof(EFI_HII_PACKAGE_HEADER) + body.size()), type}), body});
+  return Join(
+      {Pack(EFI_HII_PACKAGE_HEADER{static_cast<uint32_t>(sizeof(EFI_HII_PACKAGE_HEADER) + body.size()), type}), body});
 }
 
 std::optional<PackageList> Parse(const EFI_HII_PACKAGE_LIST_HEADER* list) {
@@ -102,12 +103,14 @@ void HiiDatabase::Notify(const PackageList& packages, UINTN event) {
   for (const Listener& listener : std::list(listeners_)) {
     if (listener.Event != event) continue;
     for (const Bytes& package : packages.Serialise(listener.PackageType)) {
-      listener.Notify(TypeOf(package), nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(package.data()), packages.Handle, event);
+      listener.Notify(TypeOf(package), nullptr, reinterpret_cast<const EFI_HII_PACKAGE_HEADER*>(package.data()),
+                      packages.Handle, event);
     }
   }
 }
 
-EFI_STATUS HiiDatabase::NewPackageList(Database*, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver, EFI_HII_HANDLE* handle) {
+EFI_STATUS HiiDatabase::NewPackageList(Database*, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver,
+                                       EFI_HII_HANDLE* handle) {
   auto list = Parse(header);
   if (!list || handle == nullptr) return EFI_INVALID_PARAMETER;
   for (const PackageList& other : lists_) {
@@ -115,7 +118,8 @@ EFI_STATUS HiiDatabase::NewPackageList(Database*, const EFI_HII_PACKAGE_LIST_HEA
   }
   list->Handle = reinterpret_cast<EFI_HII_HANDLE>(lastHandle_ += 8);
   list->Driver = driver;
-  if (const auto* path = The<Handles>().Get<EFI_DEVICE_PATH_PROTOCOL>(driver); path != nullptr && !list->Has(EFI_HII_PACKAGE_DEVICE_PATH)) {
+  if (const auto* path = The<Handles>().Get<EFI_DEVICE_PATH_PROTOCOL>(driver);
+      path != nullptr && !list->Has(EFI_HII_PACKAGE_DEVICE_PATH)) {
     list->Packages.push_back(MakePackage(EFI_HII_PACKAGE_DEVICE_PATH, CopyPath(path)));
   }
 
@@ -157,7 +161,8 @@ EFI_STATUS HiiDatabase::UpdatePackageList(Database*, EFI_HII_HANDLE handle, cons
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HiiDatabase::ListPackageLists(Database*, uint8_t type, const EFI_GUID*, UINTN* size, EFI_HII_HANDLE* handles) {
+EFI_STATUS HiiDatabase::ListPackageLists(Database*, uint8_t type, const EFI_GUID*, UINTN* size,
+                                         EFI_HII_HANDLE* handles) {
   Bytes found;
   for (const PackageList& list : lists_) {
     if (type == EFI_HII_PACKAGE_TYPE_ALL || list.Has(type)) tools::Put(found, list.Handle);
@@ -165,7 +170,8 @@ EFI_STATUS HiiDatabase::ListPackageLists(Database*, uint8_t type, const EFI_GUID
   return found.empty() ? EFI_NOT_FOUND : CopyOut(found, size, handles);
 }
 
-EFI_STATUS HiiDatabase::ExportPackageLists(Database*, EFI_HII_HANDLE handle, UINTN* size, EFI_HII_PACKAGE_LIST_HEADER* buffer) {
+EFI_STATUS HiiDatabase::ExportPackageLists(Database*, EFI_HII_HANDLE handle, UINTN* size,
+                                           EFI_HII_PACKAGE_LIST_HEADER* buffer) {
   if (handle != nullptr && Find(handle) == nullptr) return EFI_NOT_FOUND;
   Bytes exported;
   for (const PackageList& list : lists_) {
@@ -174,14 +180,17 @@ EFI_STATUS HiiDatabase::ExportPackageLists(Database*, EFI_HII_HANDLE handle, UIN
   return CopyOut(exported, size, buffer);
 }
 
-EFI_STATUS HiiDatabase::RegisterPackageNotify(Database*, uint8_t type, const EFI_GUID* guid, EFI_HII_DATABASE_NOTIFY notify, UINTN event, EFI_HANDLE* registration) {
+EFI_STATUS HiiDatabase::RegisterPackageNotify(Database*, uint8_t type, const EFI_GUID* guid,
+                                              EFI_HII_DATABASE_NOTIFY notify, UINTN event, EFI_HANDLE* registration) {
   if (registration == nullptr || (type == EFI_HII_PACKAGE_TYPE_GUID) != (guid != nullptr)) return EFI_INVALID_PARAMETER;
   *registration = &listeners_.emplace_back(type, event, notify);
   return EFI_SUCCESS;
 }
 
 EFI_STATUS HiiDatabase::UnregisterPackageNotify(Database*, EFI_HANDLE registration) {
-  return listeners_.remove_if([registration](const Listener& each) { return &each == registration; }) != 0 ? EFI_SUCCESS : EFI_NOT_FOUND;
+  return listeners_.remove_if([registration](const Listener& each) { return &each == registration; }) != 0
+             ? EFI_SUCCESS
+             : EFI_NOT_FOUND;
 }
 
 EFI_STATUS HiiDatabase::GetPackageListHandle(Database*, EFI_HII_HANDLE handle, EFI_HANDLE* driver) {
@@ -191,7 +200,8 @@ EFI_STATUS HiiDatabase::GetPackageListHandle(Database*, EFI_HII_HANDLE handle, E
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HiiDatabase::NewString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const CHAR8* language, const CHAR16*, const CHAR16* text, const EFI_FONT_INFO*) {
+EFI_STATUS HiiDatabase::NewString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const CHAR8* language,
+                                  const CHAR16*, const CHAR16* text, const EFI_FONT_INFO*) {
   if (handle == nullptr || token == nullptr || language == nullptr || text == nullptr) return EFI_INVALID_PARAMETER;
   PackageList* list = Find(handle);
   if (list == nullptr) return EFI_NOT_FOUND;
@@ -209,21 +219,24 @@ EFI_STATUS HiiDatabase::NewString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID
   return EFI_SUCCESS;
 }
 
-EFI_STATUS HiiDatabase::GetString(Strings*, const CHAR8* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, CHAR16* text, UINTN* size, EFI_FONT_INFO** font) {
+EFI_STATUS HiiDatabase::GetString(Strings*, const CHAR8* language, EFI_HII_HANDLE handle, EFI_STRING_ID token,
+                                  CHAR16* text, UINTN* size, EFI_FONT_INFO** font) {
   if (handle == nullptr || language == nullptr || token == 0 || size == nullptr) return EFI_INVALID_PARAMETER;
   PackageList* list = Find(handle);
   if (list == nullptr) return EFI_NOT_FOUND;
   const StringPackage* strings = list->StringsIn(language);
   const std::u16string* found = strings != nullptr ? strings->Find(token) : nullptr;
   if (found == nullptr) {
-    const bool elsewhere = std::ranges::any_of(list->Strings, [token](const auto& each) { return each.Find(token) != nullptr; });
+    const bool elsewhere =
+        std::ranges::any_of(list->Strings, [token](const auto& each) { return each.Find(token) != nullptr; });
     return elsewhere ? EFI_INVALID_LANGUAGE : EFI_NOT_FOUND;
   }
   if (font != nullptr) *font = nullptr;
   return CopyOut({reinterpret_cast<const uint8_t*>(found->c_str()), (found->size() + 1) * sizeof(CHAR16)}, size, text);
 }
 
-EFI_STATUS HiiDatabase::SetString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID token, const CHAR8* language, const CHAR16* text, const EFI_FONT_INFO*) {
+EFI_STATUS HiiDatabase::SetString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID token, const CHAR8* language,
+                                  const CHAR16* text, const EFI_FONT_INFO*) {
   if (handle == nullptr || token == 0 || language == nullptr || text == nullptr) return EFI_INVALID_PARAMETER;
   PackageList* list = Find(handle);
   StringPackage* strings = list != nullptr ? list->StringsIn(language) : nullptr;
@@ -240,7 +253,8 @@ EFI_STATUS HiiDatabase::GetLanguages(Strings*, EFI_HII_HANDLE handle, CHAR8* lan
   return CopyOutText(codes, size, languages);
 }
 
-EFI_STATUS HiiDatabase::GetSecondaryLanguages(Strings*, EFI_HII_HANDLE handle, const CHAR8* primary, CHAR8* languages, UINTN* size) {
+EFI_STATUS HiiDatabase::GetSecondaryLanguages(Strings*, EFI_HII_HANDLE handle, const CHAR8* primary, CHAR8* languages,
+                                              UINTN* size) {
   PackageList* list = Find(handle);
   if (list == nullptr) return EFI_NOT_FOUND;
   const StringPackage* strings = list->StringsIn(primary);

@@ -41,20 +41,26 @@ class HiiDatabase {
   PackageList* Find(EFI_HII_HANDLE handle);
   void Notify(const PackageList& packages, UINTN event);
 
-  EFI_STATUS NewPackageList(Database*, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver, EFI_HII_HANDLE* handle);
+  EFI_STATUS NewPackageList(Database*, const EFI_HII_PACKAGE_LIST_HEADER* header, EFI_HANDLE driver,
+                            EFI_HII_HANDLE* handle);
   EFI_STATUS RemovePackageList(Database*, EFI_HII_HANDLE handle);
   EFI_STATUS UpdatePackageList(Database*, EFI_HII_HANDLE handle, const EFI_HII_PACKAGE_LIST_HEADER* header);
   EFI_STATUS ListPackageLists(Database*, uint8_t type, const EFI_GUID*, UINTN* size, EFI_HII_HANDLE* handles);
   EFI_STATUS ExportPackageLists(Database*, EFI_HII_HANDLE handle, UINTN* size, EFI_HII_PACKAGE_LIST_HEADER* buffer);
-  EFI_STATUS RegisterPackageNotify(Database*, uint8_t type, const EFI_GUID* guid, EFI_HII_DATABASE_NOTIFY notify, UINTN event, EFI_HANDLE* registration);
+  EFI_STATUS RegisterPackageNotify(Database*, uint8_t type, const EFI_GUID* guid, EFI_HII_DATABASE_NOTIFY notify,
+                                   UINTN event, EFI_HANDLE* registration);
   EFI_STATUS UnregisterPackageNotify(Database*, EFI_HANDLE registration);
   EFI_STATUS GetPackageListHandle(Database*, EFI_HII_HANDLE handle, EFI_HANDLE* driver);
 
-  EFI_STATUS NewString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const CHAR8* language, const CHAR16*, const CHAR16* text, const EFI_FONT_INFO*);
-  EFI_STATUS GetString(Strings*, const CHAR8* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, CHAR16* text, UINTN* size, EFI_FONT_INFO** font);
-  EFI_STATUS SetString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID token, const CHAR8* language, const CHAR16* text, const EFI_FONT_INFO*);
+  EFI_STATUS NewString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID* token, const CHAR8* language, const CHAR16*,
+                       const CHAR16* text, const EFI_FONT_INFO*);
+  EFI_STATUS GetString(Strings*, const CHAR8* language, EFI_HII_HANDLE handle, EFI_STRING_ID token, CHAR16* text,
+                       UINTN* size, EFI_FONT_INFO** font);
+  EFI_STATUS SetString(Strings*, EFI_HII_HANDLE handle, EFI_STRING_ID token, const CHAR8* language, const CHAR16* text,
+                       const EFI_FONT_INFO*);
   EFI_STATUS GetLanguages(Strings*, EFI_HII_HANDLE handle, CHAR8* languages, UINTN* size);
-  EFI_STATUS GetSecondaryLanguages(Strings*, EFI_HII_HANDLE handle, const CHAR8* primary, CHAR8* languages, UINTN* size);
+  EFI_STATUS GetSecondaryLanguages(Strings*, EFI_HII_HANDLE handle, const CHAR8* primary, CHAR8* languages,
+                                   UINTN* size);
 
   EFI_HII_DATABASE_PROTOCOL database_{};
   EFI_HII_STRING_PROTOCOL strings_{};

@@ -15,7 +15,9 @@ constexpr EFI_FONT_DISPLAY_INFO SystemFont{.ForegroundColor = {0x98, 0x98, 0x98,
 
 bool HasGlyph(CHAR16 character) { return character >= u' ' && character < FirstWithoutGlyph; }
 
-size_t WidthOf(CHAR16 character) { return HasGlyph(character) && character >= FirstWideCharacter ? 2 * EFI_GLYPH_WIDTH : EFI_GLYPH_WIDTH; }
+size_t WidthOf(CHAR16 character) {
+  return HasGlyph(character) && character >= FirstWideCharacter ? 2 * EFI_GLYPH_WIDTH : EFI_GLYPH_WIDTH;
+}
 
 /// Bars that spell the character's code, inside a margin.
 bool IsInk(CHAR16 character, size_t x, size_t y) {
@@ -26,7 +28,8 @@ void Draw(CHAR16 character, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT&
   if (font == nullptr) font = &SystemFont;
   for (size_t y = 0; y < EFI_GLYPH_HEIGHT && top + y < image.Height; ++y) {
     for (size_t x = 0; x < WidthOf(character); ++x) {
-      image.Image.Bitmap[(top + y) * image.Width + left + x] = IsInk(character, x, y) ? font->ForegroundColor : font->BackgroundColor;
+      image.Image.Bitmap[(top + y) * image.Width + left + x] =
+          IsInk(character, x, y) ? font->ForegroundColor : font->BackgroundColor;
     }
   }
 }
@@ -39,7 +42,8 @@ EFI_IMAGE_OUTPUT* NewImage(uint16_t width, uint16_t height) {
   return static_cast<EFI_IMAGE_OUTPUT*>(image);
 }
 
-EFI_STATUS GetGlyph(const EFI_HII_FONT_PROTOCOL*, CHAR16 character, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image, UINTN* baseline) {
+EFI_STATUS GetGlyph(const EFI_HII_FONT_PROTOCOL*, CHAR16 character, const EFI_FONT_DISPLAY_INFO* font,
+                    EFI_IMAGE_OUTPUT** image, UINTN* baseline) {
   if (image == nullptr || *image != nullptr) return EFI_INVALID_PARAMETER;
   *image = NewImage(WidthOf(character), EFI_GLYPH_HEIGHT);
   if (*image == nullptr) return EFI_OUT_OF_RESOURCES;
@@ -49,7 +53,9 @@ EFI_STATUS GetGlyph(const EFI_HII_FONT_PROTOCOL*, CHAR16 character, const EFI_FO
 }
 
 /// Renders the first row of the text, into a bitmap.
-EFI_STATUS StringToImage(const EFI_HII_FONT_PROTOCOL*, uint32_t flags, const CHAR16* text, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image, UINTN x, UINTN y, EFI_HII_ROW_INFO** rows, UINTN* rowCount, UINTN*) {
+EFI_STATUS StringToImage(const EFI_HII_FONT_PROTOCOL*, uint32_t flags, const CHAR16* text,
+                         const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image, UINTN x, UINTN y,
+                         EFI_HII_ROW_INFO** rows, UINTN* rowCount, UINTN*) {
   if (text == nullptr || image == nullptr) return EFI_INVALID_PARAMETER;
   if (flags & EFI_HII_DIRECT_TO_SCREEN) return EFI_UNSUPPORTED;
   if (*image == nullptr) *image = NewImage(800, 600);

@@ -41,7 +41,8 @@ std::optional<Bytes> TakeValue(Text& text, Text name) {
 
 std::u16string ValueText(std::span<const uint8_t> value) {
   std::u16string text;
-  for (size_t i = value.size(); i-- > 0;) text += {u"0123456789abcdef"[value[i] >> 4], u"0123456789abcdef"[value[i] & 15]};
+  for (size_t i = value.size(); i-- > 0;)
+    text += {u"0123456789abcdef"[value[i] >> 4], u"0123456789abcdef"[value[i] & 15]};
   return text;
 }
 
@@ -76,7 +77,8 @@ EFI_STATUS Answer(Text text, CHAR16** answer) {
   return *answer != nullptr ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
-EFI_STATUS BlockToConfig(Routing*, const CHAR16* request, const uint8_t* block, UINTN size, CHAR16** answer, const CHAR16** progress) {
+EFI_STATUS BlockToConfig(Routing*, const CHAR16* request, const uint8_t* block, UINTN size, CHAR16** answer,
+                         const CHAR16** progress) {
   if (progress == nullptr || answer == nullptr) return EFI_INVALID_PARAMETER;
   *progress = request;
   if (request == nullptr || block == nullptr) return EFI_INVALID_PARAMETER;
@@ -143,7 +145,8 @@ std::optional<Destination> FindDestination(const Header& header) {
     const auto* path = The<Handles>().Get<EFI_DEVICE_PATH_PROTOCOL>(list.Driver);
     if (path == nullptr || CopyPath(path) != header.Path) continue;
     if (const auto store = FindVariableStore(list, header)) return Destination{header, store};
-    if (const auto* access = The<Handles>().Get<EFI_HII_CONFIG_ACCESS_PROTOCOL>(list.Driver)) found = {header, {}, access};
+    if (const auto* access = The<Handles>().Get<EFI_HII_CONFIG_ACCESS_PROTOCOL>(list.Driver))
+      found = {header, {}, access};
   }
   return found;
 }
@@ -181,13 +184,14 @@ EFI_STATUS Extract(const Destination& from, std::u16string request, bool everyth
 EFI_STATUS ExtractConfig(Routing*, const CHAR16* request, const CHAR16** progress, CHAR16** results) {
   if (results == nullptr) return EFI_INVALID_PARAMETER;
   std::u16string answers;
-  const EFI_STATUS status = ForEachPiece(request, progress, [&](const Destination& from, const std::u16string& piece, Text elements) {
-    CHAR16* answer = nullptr;
-    const EFI_STATUS extracted = Extract(from, piece, elements.empty(), &answer);
-    if (Failed(extracted) || answer == nullptr) return extracted;
-    answers.append(answers.empty() ? u"" : u"&").append(answer);
-    return The<Pool>().FreePool(answer);
-  });
+  const EFI_STATUS status =
+      ForEachPiece(request, progress, [&](const Destination& from, const std::u16string& piece, Text elements) {
+        CHAR16* answer = nullptr;
+        const EFI_STATUS extracted = Extract(from, piece, elements.empty(), &answer);
+        if (Failed(extracted) || answer == nullptr) return extracted;
+        answers.append(answers.empty() ? u"" : u"&").append(answer);
+        return The<Pool>().FreePool(answer);
+      });
   return Failed(status) ? status : Answer(answers, results);
 }
 
@@ -198,8 +202,10 @@ EFI_STATUS RouteConfig(Routing*, const CHAR16* configuration, const CHAR16** pro
     Bytes data = The<Nvram>().Get(to.Named.Name, to.Named.Guid);
     if (data.empty()) return EFI_NOT_FOUND;
     UINTN size = data.size();
-    if (const EFI_STATUS status = ConfigToBlock(nullptr, piece.c_str(), data.data(), &size, &reached); Failed(status)) return status;
-    return The<Nvram>().SetVariable(to.Named.Name.c_str(), &to.Named.Guid, to.Variable->Attributes, data.size(), data.data());
+    if (const EFI_STATUS status = ConfigToBlock(nullptr, piece.c_str(), data.data(), &size, &reached); Failed(status))
+      return status;
+    return The<Nvram>().SetVariable(to.Named.Name.c_str(), &to.Named.Guid, to.Variable->Attributes, data.size(),
+                                    data.data());
   });
 }
 

@@ -1,8 +1,7 @@
 #include "tests/firmware/hii/StringPackage.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <strings.h>
 
 #include "tools/common/Files.h"
 
@@ -42,11 +41,8 @@ std::optional<StringPackage> StringPackage::Parse(std::span<const uint8_t> bytes
   auto& texts = package.Texts;
   for (in.At = header.StringInfoOffset; texts.size() <= UINT16_MAX;) {
     switch (in.Read<uint8_t>()) {
-      case EFI_HII_SIBT_END:
-        return package;
-      case EFI_HII_SIBT_STRING_UCS2:
-        texts.emplace_back(in.ReadText<CHAR16>());
-        break;
+      case EFI_HII_SIBT_END: return package;
+      case EFI_HII_SIBT_STRING_UCS2: texts.emplace_back(in.ReadText<CHAR16>()); break;
       case EFI_HII_SIBT_STRINGS_UCS2:
         for (auto count = in.Read<uint16_t>(); count > 0; --count) texts.emplace_back(in.ReadText<CHAR16>());
         break;
@@ -55,14 +51,9 @@ std::optional<StringPackage> StringPackage::Parse(std::span<const uint8_t> bytes
         texts.push_back(original != nullptr ? std::optional(*original) : std::nullopt);
         break;
       }
-      case EFI_HII_SIBT_SKIP1:
-        texts.resize(texts.size() + in.Read<uint8_t>());
-        break;
-      case EFI_HII_SIBT_SKIP2:
-        texts.resize(texts.size() + in.Read<uint16_t>());
-        break;
-      default:
-        return {};
+      case EFI_HII_SIBT_SKIP1: texts.resize(texts.size() + in.Read<uint8_t>()); break;
+      case EFI_HII_SIBT_SKIP2: texts.resize(texts.size() + in.Read<uint16_t>()); break;
+      default: return {};
     }
   }
   return {};

@@ -35,7 +35,9 @@ void Balance(uint8_t& checksum, const void* table, size_t size) {
 
 template <typename Address>
 Address Fill(RootTable<Address>& root, std::string_view signature, const std::map<UINTN, std::span<uint8_t>>& tables) {
-  root.Header = {.Signature = Signature<uint32_t>(signature), .Length = static_cast<uint32_t>(sizeof(root.Header) + tables.size() * sizeof(Address)), .Revision = 1};
+  root.Header = {.Signature = Signature<uint32_t>(signature),
+                 .Length = static_cast<uint32_t>(sizeof(root.Header) + tables.size() * sizeof(Address)),
+                 .Revision = 1};
   size_t count = 0;
   for (const auto& [key, table] : tables) root.Entries[count++] = reinterpret_cast<uintptr_t>(table.data());
   Balance(root.Header.Checksum, &root, root.Header.Length);
@@ -65,14 +67,19 @@ std::vector<Bytes> Acpi::Tables(std::string_view signature) const {
 void Acpi::WriteRootTables() {
   Roots& roots = *reinterpret_cast<Roots*>(roots_);
   auto& pointer = roots.Pointer;
-  pointer = {.Signature = Signature<uint64_t>("RSD PTR "), .Revision = 2, .RsdtAddress = Fill(roots.Rsdt, "RSDT", tables_), .Length = sizeof(pointer), .XsdtAddress = Fill(roots.Xsdt, "XSDT", tables_)};
+  pointer = {.Signature = Signature<uint64_t>("RSD PTR "),
+             .Revision = 2,
+             .RsdtAddress = Fill(roots.Rsdt, "RSDT", tables_),
+             .Length = sizeof(pointer),
+             .XsdtAddress = Fill(roots.Xsdt, "XSDT", tables_)};
   Balance(pointer.Checksum, &pointer, offsetof(EFI_ACPI_ROOT_SYSTEM_DESCRIPTION_POINTER, Length));
   Balance(pointer.ExtendedChecksum, &pointer, sizeof(pointer));
 }
 
 EFI_STATUS Acpi::Install(EFI_ACPI_TABLE_PROTOCOL*, const void* table, UINTN size, UINTN* key) {
   using Header = EFI_ACPI_DESCRIPTION_HEADER;
-  if (table == nullptr || key == nullptr || size < sizeof(Header) || static_cast<const Header*>(table)->Length != size) return EFI_INVALID_PARAMETER;
+  if (table == nullptr || key == nullptr || size < sizeof(Header) || static_cast<const Header*>(table)->Length != size)
+    return EFI_INVALID_PARAMETER;
   if (tables_.size() == MostTables) return EFI_OUT_OF_RESOURCES;
   uint8_t* copy = The<Pool>().ReserveLow(size);
   std::memcpy(copy, table, size);

@@ -32,7 +32,8 @@ void Events::ForgetCallers() {
 }
 
 EFI_TPL Events::RaiseTpl(EFI_TPL level) {
-  if (level < level_ || level > TPL_HIGH_LEVEL) Complain("RaiseTPL from " + std::to_string(level_) + " to " + std::to_string(level));
+  if (level < level_ || level > TPL_HIGH_LEVEL)
+    Complain("RaiseTPL from " + std::to_string(level_) + " to " + std::to_string(level));
   return std::exchange(level_, level);
 }
 
@@ -48,7 +49,8 @@ void Events::Dispatch() {
   const EFI_TPL level = level_;
   const Caller caller = caller_;
   while (!pending_.empty()) {
-    const auto next = std::ranges::max_element(pending_, {}, [this](EFI_EVENT event) { return events_.at(event).Level; });
+    const auto next =
+        std::ranges::max_element(pending_, {}, [this](EFI_EVENT event) { return events_.at(event).Level; });
     const EFI_EVENT event = *next;
     Record& record = events_.at(event);
     if (record.Level <= level) return;
@@ -74,10 +76,12 @@ EFI_STATUS Events::CreateEvent(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY no
   return CreateEventEx(type, level, notify, context, nullptr, event);
 }
 
-EFI_STATUS Events::CreateEventEx(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group, EFI_EVENT* event) {
+EFI_STATUS Events::CreateEventEx(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context,
+                                 const EFI_GUID* group, EFI_EVENT* event) {
   const uint32_t notifies = type & (EVT_NOTIFY_SIGNAL | EVT_NOTIFY_WAIT);
   if (event == nullptr || notifies == (EVT_NOTIFY_SIGNAL | EVT_NOTIFY_WAIT)) return EFI_INVALID_PARAMETER;
-  if (notifies != 0 && (notify == nullptr || level <= TPL_APPLICATION || level >= TPL_HIGH_LEVEL)) return EFI_INVALID_PARAMETER;
+  if (notifies != 0 && (notify == nullptr || level <= TPL_APPLICATION || level >= TPL_HIGH_LEVEL))
+    return EFI_INVALID_PARAMETER;
   if (type == EVT_SIGNAL_EXIT_BOOT_SERVICES) group = &ExitBootServicesGroup;
   *event = reinterpret_cast<EFI_EVENT>(lastEvent_ += 8);
   events_[*event] = {type, level, notify, context, group != nullptr ? std::optional(*group) : std::nullopt};
@@ -149,7 +153,8 @@ EFI_STATUS Events::WaitForEvent(UINTN count, EFI_EVENT* events, UINTN* index) {
       if (index != nullptr) *index = i;
       return status;
     }
-    if (!The<Runner>().IsInside() && now_ - start > LongestDirectWait) Die("code that waits for a key must be started with Machine::Run");
+    if (!The<Runner>().IsInside() && now_ - start > LongestDirectWait)
+      Die("code that waits for a key must be started with Machine::Run");
   }
 }
 

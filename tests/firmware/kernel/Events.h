@@ -57,7 +57,8 @@ class Events {
   EFI_STATUS Check(EFI_EVENT event);
   void Breathe(uint64_t duration);
 
-  EFI_STATUS CreateEventEx(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group, EFI_EVENT* event);
+  EFI_STATUS CreateEventEx(uint32_t type, EFI_TPL level, EFI_EVENT_NOTIFY notify, void* context, const EFI_GUID* group,
+                           EFI_EVENT* event);
   EFI_STATUS SetTimer(EFI_EVENT event, EFI_TIMER_DELAY type, uint64_t time);
   EFI_STATUS WaitForEvent(UINTN count, EFI_EVENT* events, UINTN* index);
   EFI_STATUS CheckEvent(EFI_EVENT event);

@@ -28,7 +28,8 @@ EFI_STATUS AnswerInPool(const std::vector<T>& items, T** answer, UINTN* count) {
 
 std::vector<std::pair<const EFI_GUID*, void*>> ReadPairs(va_list arguments) {
   std::vector<std::pair<const EFI_GUID*, void*>> pairs;
-  while (const auto* protocol = va_arg(arguments, const EFI_GUID*)) pairs.emplace_back(protocol, va_arg(arguments, void*));
+  while (const auto* protocol = va_arg(arguments, const EFI_GUID*))
+    pairs.emplace_back(protocol, va_arg(arguments, void*));
   return pairs;
 }
 
@@ -52,7 +53,9 @@ void Handles::PowerOn(EFI_BOOT_SERVICES& services, const std::vector<EFI_GUID>& 
   services.OpenProtocolInformation = Service<&Handles::OpenProtocolInformation>;
   services.ProtocolsPerHandle = Service<&Handles::ProtocolsPerHandle>;
   // Every device is connected from the start, so no driver is ever left to bind.
-  services.ConnectController = [](EFI_HANDLE, EFI_HANDLE*, const EFI_DEVICE_PATH_PROTOCOL*, BOOLEAN) { return EFI_NOT_FOUND; };
+  services.ConnectController = [](EFI_HANDLE, EFI_HANDLE*, const EFI_DEVICE_PATH_PROTOCOL*, BOOLEAN) {
+    return EFI_NOT_FOUND;
+  };
   services.DisconnectController = [](EFI_HANDLE, EFI_HANDLE, EFI_HANDLE) { return EFI_SUCCESS; };
 }
 
@@ -74,7 +77,9 @@ Handles::Interface* Handles::Find(EFI_HANDLE handle, const EFI_GUID& protocol) {
   return nullptr;
 }
 
-bool Handles::Exists(EFI_HANDLE handle) const { return std::ranges::find(interfaces_, handle, &Interface::Handle) != interfaces_.end(); }
+bool Handles::Exists(EFI_HANDLE handle) const {
+  return std::ranges::find(interfaces_, handle, &Interface::Handle) != interfaces_.end();
+}
 
 void Handles::Announce(Interface interface) {
   const FirmwareLock lock;
@@ -87,7 +92,8 @@ void Handles::Announce(Interface interface) {
   }
 }
 
-EFI_STATUS Handles::InstallProtocolInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE, void* interface) {
+EFI_STATUS Handles::InstallProtocolInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE,
+                                             void* interface) {
   if (handle == nullptr || protocol == nullptr) return EFI_INVALID_PARAMETER;
   if (*handle != nullptr && (!Exists(*handle) || Find(*handle, *protocol) != nullptr)) return EFI_INVALID_PARAMETER;
   if (std::ranges::count(*refused_, *protocol) != 0) return EFI_OUT_OF_RESOURCES;
@@ -104,7 +110,8 @@ EFI_STATUS Handles::UninstallProtocolInterface(EFI_HANDLE handle, const EFI_GUID
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Handles::ReinstallProtocolInterface(EFI_HANDLE handle, const EFI_GUID* protocol, void* old, void* interface) {
+EFI_STATUS Handles::ReinstallProtocolInterface(EFI_HANDLE handle, const EFI_GUID* protocol, void* old,
+                                               void* interface) {
   const EFI_STATUS status = UninstallProtocolInterface(handle, protocol, old);
   if (Succeeded(status)) Announce({handle, *protocol, interface});
   return status;
@@ -120,7 +127,8 @@ EFI_STATUS Handles::InstallMultiple(EFI_HANDLE* handle, ...) {
   Handles& self = The<Handles>();
   const EFI_HANDLE given = *handle;
   for (size_t i = 0; i < pairs.size(); ++i) {
-    const EFI_STATUS status = self.InstallProtocolInterface(handle, pairs[i].first, EFI_NATIVE_INTERFACE, pairs[i].second);
+    const EFI_STATUS status =
+        self.InstallProtocolInterface(handle, pairs[i].first, EFI_NATIVE_INTERFACE, pairs[i].second);
     if (Succeeded(status)) continue;
     while (i-- > 0) self.UninstallProtocolInterface(*handle, pairs[i].first, pairs[i].second);
     *handle = given;
@@ -184,18 +192,21 @@ std::vector<EFI_HANDLE> Handles::Search(EFI_LOCATE_SEARCH_TYPE how, const EFI_GU
   }
   std::vector<EFI_HANDLE> handles;
   for (const Interface& interface : interfaces_) {
-    const bool wanted = how == AllHandles ? std::ranges::count(handles, interface.Handle) == 0 : interface.Protocol == *protocol;
+    const bool wanted =
+        how == AllHandles ? std::ranges::count(handles, interface.Handle) == 0 : interface.Protocol == *protocol;
     if (wanted) handles.push_back(interface.Handle);
   }
   return handles;
 }
 
-EFI_STATUS Handles::LocateHandle(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* size, EFI_HANDLE* handles) {
+EFI_STATUS Handles::LocateHandle(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* size,
+                                 EFI_HANDLE* handles) {
   const auto found = Search(how, protocol, key, *size);
   return found.empty() ? EFI_NOT_FOUND : CopyOut(BytesIn(found), size, handles);
 }
 
-EFI_STATUS Handles::LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* count, EFI_HANDLE** handles) {
+EFI_STATUS Handles::LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* count,
+                                       EFI_HANDLE** handles) {
   *count = 0;
   *handles = nullptr;
   const auto found = Search(how, protocol, key, SIZE_MAX);
@@ -214,7 +225,8 @@ EFI_STATUS Handles::LocateProtocol(const EFI_GUID* protocol, void* registration,
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL** path, EFI_HANDLE* device) {
+EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL** path,
+                                     EFI_HANDLE* device) {
   if (protocol == nullptr || path == nullptr || *path == nullptr) return EFI_INVALID_PARAMETER;
   const auto wanted = NodesOf(*path);
   std::optional<size_t> longest;
@@ -232,7 +244,8 @@ EFI_STATUS Handles::LocateDevicePath(const EFI_GUID* protocol, const EFI_DEVICE_
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Handles::OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, void** interface, EFI_HANDLE agent, EFI_HANDLE controller, uint32_t attributes) {
+EFI_STATUS Handles::OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, void** interface, EFI_HANDLE agent,
+                                 EFI_HANDLE controller, uint32_t attributes) {
   if (protocol == nullptr || !Exists(handle)) return EFI_INVALID_PARAMETER;
   Interface* found = Find(handle, *protocol);
   if (found == nullptr) return EFI_UNSUPPORTED;
@@ -240,7 +253,8 @@ EFI_STATUS Handles::OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, vo
   if (agent == nullptr) return EFI_SUCCESS;
 
   for (auto& user : found->Users) {
-    if (user.Attributes & attributes & EFI_OPEN_PROTOCOL_BY_DRIVER) return user.AgentHandle == agent ? EFI_ALREADY_STARTED : EFI_ACCESS_DENIED;
+    if (user.Attributes & attributes & EFI_OPEN_PROTOCOL_BY_DRIVER)
+      return user.AgentHandle == agent ? EFI_ALREADY_STARTED : EFI_ACCESS_DENIED;
     if (user.AgentHandle != agent || user.ControllerHandle != controller || user.Attributes != attributes) continue;
     ++user.OpenCount;
     return EFI_SUCCESS;
@@ -249,13 +263,17 @@ EFI_STATUS Handles::OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, vo
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Handles::CloseProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, EFI_HANDLE controller) {
+EFI_STATUS Handles::CloseProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent,
+                                  EFI_HANDLE controller) {
   Interface* found = Find(handle, *protocol);
-  const auto isCaller = [&](const auto& user) { return user.AgentHandle == agent && user.ControllerHandle == controller; };
+  const auto isCaller = [&](const auto& user) {
+    return user.AgentHandle == agent && user.ControllerHandle == controller;
+  };
   return found != nullptr && std::erase_if(found->Users, isCaller) != 0 ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
-EFI_STATUS Handles::OpenProtocolInformation(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, UINTN* count) {
+EFI_STATUS Handles::OpenProtocolInformation(EFI_HANDLE handle, const EFI_GUID* protocol,
+                                            EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, UINTN* count) {
   const Interface* found = Find(handle, *protocol);
   return found != nullptr ? AnswerInPool(found->Users, entries, count) : EFI_NOT_FOUND;
 }

@@ -53,19 +53,24 @@ class Handles {
   const Interface* NextUnseen(const Listener& listener) const;
   std::vector<EFI_HANDLE> Search(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, size_t room);
 
-  EFI_STATUS InstallProtocolInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE, void* interface);
+  EFI_STATUS InstallProtocolInterface(EFI_HANDLE* handle, const EFI_GUID* protocol, EFI_INTERFACE_TYPE,
+                                      void* interface);
   EFI_STATUS ReinstallProtocolInterface(EFI_HANDLE handle, const EFI_GUID* protocol, void* old, void* interface);
   EFI_STATUS UninstallProtocolInterface(EFI_HANDLE handle, const EFI_GUID* protocol, void* interface);
   static EFI_STATUS InstallMultiple(EFI_HANDLE* handle, ...);
   static EFI_STATUS UninstallMultiple(EFI_HANDLE handle, ...);
   EFI_STATUS HandleProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, void** interface);
   EFI_STATUS RegisterProtocolNotify(const EFI_GUID* protocol, EFI_EVENT event, void** registration);
-  EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* size, EFI_HANDLE* handles);
-  EFI_STATUS LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* count, EFI_HANDLE** handles);
+  EFI_STATUS LocateHandle(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* size,
+                          EFI_HANDLE* handles);
+  EFI_STATUS LocateHandleBuffer(EFI_LOCATE_SEARCH_TYPE how, const EFI_GUID* protocol, void* key, UINTN* count,
+                                EFI_HANDLE** handles);
   EFI_STATUS LocateProtocol(const EFI_GUID* protocol, void* registration, void** interface);
-  EFI_STATUS OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, void** interface, EFI_HANDLE agent, EFI_HANDLE controller, uint32_t attributes);
+  EFI_STATUS OpenProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, void** interface, EFI_HANDLE agent,
+                          EFI_HANDLE controller, uint32_t attributes);
   EFI_STATUS CloseProtocol(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_HANDLE agent, EFI_HANDLE controller);
-  EFI_STATUS OpenProtocolInformation(EFI_HANDLE handle, const EFI_GUID* protocol, EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, UINTN* count);
+  EFI_STATUS OpenProtocolInformation(EFI_HANDLE handle, const EFI_GUID* protocol,
+                                     EFI_OPEN_PROTOCOL_INFORMATION_ENTRY** entries, UINTN* count);
   EFI_STATUS ProtocolsPerHandle(EFI_HANDLE handle, EFI_GUID*** protocols, UINTN* count);
 
   std::list<Interface> interfaces_;

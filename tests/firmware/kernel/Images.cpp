@@ -89,7 +89,8 @@ Bytes ReadThroughLoadFile(EFI_LOAD_FILE_PROTOCOL& loader, const EFI_DEVICE_PATH_
 Bytes ReadImage(const EFI_DEVICE_PATH_PROTOCOL*& path, EFI_HANDLE& device, bool bootPolicy) {
   if (Locate<EFI_FIRMWARE_VOLUME2_PROTOCOL>(path, device)) return ReadFromVolume(path);
   if (auto* volume = Locate<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(path, device)) return ReadFromFileSystem(*volume, path);
-  if (auto* loader = Locate<EFI_LOAD_FILE_PROTOCOL>(path, device)) return ReadThroughLoadFile(*loader, path, bootPolicy);
+  if (auto* loader = Locate<EFI_LOAD_FILE_PROTOCOL>(path, device))
+    return ReadThroughLoadFile(*loader, path, bootPolicy);
   return {};
 }
 
@@ -125,7 +126,13 @@ void Images::PowerOn(EFI_SYSTEM_TABLE& table) {
 Images::Image& Images::Add(EFI_HANDLE parent, EFI_HANDLE device, Bytes filePath) {
   Image& image = images_.emplace_back();
   image.FilePath = std::move(filePath);
-  image.Protocol = {.Revision = 0x1000, .ParentHandle = parent, .SystemTable = table_, .DeviceHandle = device, .FilePath = AsPath(image.FilePath), .ImageCodeType = EfiLoaderCode, .ImageDataType = EfiLoaderData};
+  image.Protocol = {.Revision = 0x1000,
+                    .ParentHandle = parent,
+                    .SystemTable = table_,
+                    .DeviceHandle = device,
+                    .FilePath = AsPath(image.FilePath),
+                    .ImageCodeType = EfiLoaderCode,
+                    .ImageDataType = EfiLoaderData};
   image.Handle = The<Handles>().Install(nullptr, image.Protocol);
   return image;
 }
@@ -135,8 +142,10 @@ Images::Image* Images::FindLoader(EFI_HANDLE handle) {
   return found != images_.end() && !found->Contents.empty() ? &*found : nullptr;
 }
 
-EFI_STATUS Images::LoadImage(BOOLEAN bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL* path, const void* source, UINTN sourceSize, EFI_HANDLE* handle) {
-  if (handle == nullptr || The<Handles>().Get<EFI_LOADED_IMAGE_PROTOCOL>(parent) == nullptr) return EFI_INVALID_PARAMETER;
+EFI_STATUS Images::LoadImage(BOOLEAN bootPolicy, EFI_HANDLE parent, const EFI_DEVICE_PATH_PROTOCOL* path,
+                             const void* source, UINTN sourceSize, EFI_HANDLE* handle) {
+  if (handle == nullptr || The<Handles>().Get<EFI_LOADED_IMAGE_PROTOCOL>(parent) == nullptr)
+    return EFI_INVALID_PARAMETER;
   if (path == nullptr && source == nullptr) return EFI_NOT_FOUND;
   const Bytes whole = path != nullptr ? CopyPath(path) : MakePath({});
   const EFI_DEVICE_PATH_PROTOCOL* rest = AsPath(whole);
@@ -150,7 +159,8 @@ EFI_STATUS Images::LoadImage(BOOLEAN bootPolicy, EFI_HANDLE parent, const EFI_DE
   image.Contents = std::move(contents);
   image.Protocol.ImageBase = image.Contents.data();
   image.Protocol.ImageSize = image.Contents.size();
-  image.Record = {.Name = Unpack<PretendLoader>(image.Contents).Name, .Path = PathToText(AsPath(whole)), .BootPolicy = bootPolicy};
+  image.Record = {
+      .Name = Unpack<PretendLoader>(image.Contents).Name, .Path = PathToText(AsPath(whole)), .BootPolicy = bootPolicy};
   *handle = image.Handle;
   return std::ranges::count(Untrusted, image.Record.Name) == 0 ? EFI_SUCCESS : EFI_SECURITY_VIOLATION;
 }

@@ -16,11 +16,22 @@ constexpr int16_t UnspecifiedTimeZone = 0x7FF;
 EFI_TIME ToTime(time_t seconds) {
   std::tm parts{};
   gmtime_r(&seconds, &parts);
-  return {.Year = static_cast<uint16_t>(parts.tm_year + 1900), .Month = static_cast<uint8_t>(parts.tm_mon + 1), .Day = static_cast<uint8_t>(parts.tm_mday), .Hour = static_cast<uint8_t>(parts.tm_hour), .Minute = static_cast<uint8_t>(parts.tm_min), .Second = static_cast<uint8_t>(parts.tm_sec), .TimeZone = UnspecifiedTimeZone};
+  return {.Year = static_cast<uint16_t>(parts.tm_year + 1900),
+          .Month = static_cast<uint8_t>(parts.tm_mon + 1),
+          .Day = static_cast<uint8_t>(parts.tm_mday),
+          .Hour = static_cast<uint8_t>(parts.tm_hour),
+          .Minute = static_cast<uint8_t>(parts.tm_min),
+          .Second = static_cast<uint8_t>(parts.tm_sec),
+          .TimeZone = UnspecifiedTimeZone};
 }
 
 time_t ToSeconds(const EFI_TIME& time) {
-  std::tm parts{.tm_sec = time.Second, .tm_min = time.Minute, .tm_hour = time.Hour, .tm_mday = time.Day, .tm_mon = time.Month - 1, .tm_year = time.Year - 1900};
+  std::tm parts{.tm_sec = time.Second,
+                .tm_min = time.Minute,
+                .tm_hour = time.Hour,
+                .tm_mday = time.Day,
+                .tm_mon = time.Month - 1,
+                .tm_year = time.Year - 1900};
   return timegm(&parts);
 }
 
@@ -48,7 +59,8 @@ void Nvram::PowerOn(EFI_RUNTIME_SERVICES& services) {
 void Nvram::PowerOff() {
   clockAtPowerOn_ += SecondsSincePowerOn();
   powered_ = false;
-  std::erase_if(variables_, [](const StoredVariable& variable) { return !(variable.Attributes & EFI_VARIABLE_NON_VOLATILE); });
+  std::erase_if(variables_,
+                [](const StoredVariable& variable) { return !(variable.Attributes & EFI_VARIABLE_NON_VOLATILE); });
 }
 
 const StoredVariable* Nvram::Find(std::u16string_view name, std::optional<EFI_GUID> vendor) const {
@@ -64,7 +76,8 @@ Bytes Nvram::Get(std::u16string_view name, std::optional<EFI_GUID> vendor) const
 }
 
 void Nvram::Remove(std::u16string_view name, std::optional<EFI_GUID> vendor) {
-  if (const StoredVariable* variable = Find(name, vendor)) variables_.erase(variables_.begin() + (variable - variables_.data()));
+  if (const StoredVariable* variable = Find(name, vendor))
+    variables_.erase(variables_.begin() + (variable - variables_.data()));
 }
 
 void Nvram::Set(std::u16string_view name, const EFI_GUID& vendor, Bytes data, uint32_t attributes) {
@@ -74,9 +87,12 @@ void Nvram::Set(std::u16string_view name, const EFI_GUID& vendor, Bytes data, ui
   if (!variable.Data.empty()) variables_.push_back(std::move(variable));
 }
 
-size_t Nvram::WritesTo(std::u16string_view name) const { return std::ranges::count(Writes, name, &StoredVariable::Name); }
+size_t Nvram::WritesTo(std::u16string_view name) const {
+  return std::ranges::count(Writes, name, &StoredVariable::Name);
+}
 
-EFI_STATUS Nvram::GetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* attributes, UINTN* size, void* data) {
+EFI_STATUS Nvram::GetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t* attributes, UINTN* size,
+                              void* data) {
   if (name == nullptr || vendor == nullptr || size == nullptr) return EFI_INVALID_PARAMETER;
   if (!RefusedReads.empty() && RefusedReads.contains(name)) return RefusedReads[name];
   const StoredVariable* variable = Find(name, *vendor);
@@ -103,13 +119,16 @@ EFI_STATUS Nvram::CheckWrite(std::u16string_view name, const StoredVariable* old
   if (attributes != 0 && !(attributes & EFI_VARIABLE_BOOTSERVICE_ACCESS)) return EFI_INVALID_PARAMETER;
   if (old != nullptr && attributes != 0 && attributes != old->Attributes) return EFI_INVALID_PARAMETER;
   if (size > (attributes & EFI_VARIABLE_NON_VOLATILE ? LargestVariable : StoreSize)) return EFI_INVALID_PARAMETER;
-  if (const auto refused = RefusedWrites.find(std::u16string(name)); refused != RefusedWrites.end()) return refused->second;
+  if (const auto refused = RefusedWrites.find(std::u16string(name)); refused != RefusedWrites.end())
+    return refused->second;
   if (old == nullptr && size == 0) return EFI_NOT_FOUND;
   return WriteFailure.Strikes() ? EFI_DEVICE_ERROR : EFI_SUCCESS;
 }
 
-EFI_STATUS Nvram::SetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size, const void* data) {
-  if (name == nullptr || name[0] == 0 || vendor == nullptr || (size != 0 && data == nullptr)) return EFI_INVALID_PARAMETER;
+EFI_STATUS Nvram::SetVariable(const CHAR16* name, const EFI_GUID* vendor, uint32_t attributes, UINTN size,
+                              const void* data) {
+  if (name == nullptr || name[0] == 0 || vendor == nullptr || (size != 0 && data == nullptr))
+    return EFI_INVALID_PARAMETER;
   if (!(attributes & AccessAttributes)) size = 0;
   if (const EFI_STATUS status = CheckWrite(name, Find(name, *vendor), attributes, size); Failed(status)) return status;
   const auto* bytes = static_cast<const uint8_t*>(data);

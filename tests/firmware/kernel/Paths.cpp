@@ -26,18 +26,25 @@ std::string HexText(std::span<const uint8_t> bytes) {
 }
 
 std::string PartitionText(const HARDDRIVE_DEVICE_PATH& node) {
-  const std::string signature = node.SignatureType == SIGNATURE_TYPE_GUID ? "GPT," + GuidText(Unpack<EFI_GUID>(node.Signature)) : Printed("MBR,0x%08X", Unpack<uint32_t>(node.Signature));
-  return Printed("HD(%u,%s,0x%" PRIX64 ",0x%" PRIX64 ")", node.PartitionNumber, signature.c_str(), node.PartitionStart, node.PartitionSize);
+  const std::string signature = node.SignatureType == SIGNATURE_TYPE_GUID
+                                    ? "GPT," + GuidText(Unpack<EFI_GUID>(node.Signature))
+                                    : Printed("MBR,0x%08X", Unpack<uint32_t>(node.Signature));
+  return Printed("HD(%u,%s,0x%" PRIX64 ",0x%" PRIX64 ")", node.PartitionNumber, signature.c_str(), node.PartitionStart,
+                 node.PartitionSize);
 }
 
 std::string DeviceNodeText(std::span<const uint8_t> bytes) {
-  if (const auto node = NodeAs<ACPI_HID_DEVICE_PATH>(bytes); node && node->HID == PciRootBridge) return Printed("PciRoot(0x%X)", node->UID);
+  if (const auto node = NodeAs<ACPI_HID_DEVICE_PATH>(bytes); node && node->HID == PciRootBridge)
+    return Printed("PciRoot(0x%X)", node->UID);
   if (const auto node = NodeAs<PCI_DEVICE_PATH>(bytes)) return Printed("Pci(0x%X,0x%X)", node->Device, node->Function);
-  if (const auto node = NodeAs<SATA_DEVICE_PATH>(bytes)) return Printed("Sata(0x%X,0x%X,0x%X)", node->HBAPortNumber, node->PortMultiplierPortNumber, node->Lun);
-  if (const auto node = NodeAs<USB_DEVICE_PATH>(bytes)) return Printed("USB(0x%X,0x%X)", node->ParentPortNumber, node->InterfaceNumber);
+  if (const auto node = NodeAs<SATA_DEVICE_PATH>(bytes))
+    return Printed("Sata(0x%X,0x%X,0x%X)", node->HBAPortNumber, node->PortMultiplierPortNumber, node->Lun);
+  if (const auto node = NodeAs<USB_DEVICE_PATH>(bytes))
+    return Printed("USB(0x%X,0x%X)", node->ParentPortNumber, node->InterfaceNumber);
   if (const auto node = NodeAs<HARDDRIVE_DEVICE_PATH>(bytes)) return PartitionText(*node);
   if (const auto node = NodeAs<MEDIA_FW_VOL_DEVICE_PATH>(bytes)) return "Fv(" + GuidText(node->FvName) + ")";
-  if (const auto node = NodeAs<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(bytes)) return "FvFile(" + GuidText(node->FvFileName) + ")";
+  if (const auto node = NodeAs<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(bytes))
+    return "FvFile(" + GuidText(node->FvFileName) + ")";
   if (const auto node = NodeAs<VENDOR_DEVICE_PATH>(bytes)) {
     const auto data = bytes.subspan(sizeof(*node));
     return "VenHw(" + GuidText(node->Guid) + (data.empty() ? "" : "," + HexText(data)) + ")";
@@ -50,7 +57,8 @@ std::string DeviceNodeText(std::span<const uint8_t> bytes) {
 Bytes FileNode(std::u16string_view name) { return PathNode(FILEPATH_DEVICE_PATH{}, PackText(name)); }
 
 Bytes PciNodes(uint8_t device, uint8_t function) {
-  return Join({PathNode(ACPI_HID_DEVICE_PATH{.HID = PciRootBridge}), PathNode(PCI_DEVICE_PATH{.Function = function, .Device = device})});
+  return Join({PathNode(ACPI_HID_DEVICE_PATH{.HID = PciRootBridge}),
+               PathNode(PCI_DEVICE_PATH{.Function = function, .Device = device})});
 }
 
 Bytes MakePath(std::initializer_list<Bytes> nodes) { return Join({Join(nodes), PathNode(END_DEVICE_PATH{})}); }
@@ -81,7 +89,8 @@ Bytes CopyPath(const EFI_DEVICE_PATH_PROTOCOL* path) {
 
 std::u16string FileNameIn(std::span<const uint8_t> node) {
   std::u16string name;
-  for (size_t at = sizeof(FILEPATH_DEVICE_PATH); const auto character = Unpack<CHAR16>(node, at); at += sizeof(CHAR16)) name += character;
+  for (size_t at = sizeof(FILEPATH_DEVICE_PATH); const auto character = Unpack<CHAR16>(node, at); at += sizeof(CHAR16))
+    name += character;
   return name;
 }
 

@@ -19,7 +19,9 @@ Bytes PciNodes(uint8_t device, uint8_t function);
 /// The nodes, closed with an end node.
 Bytes MakePath(std::initializer_list<Bytes> nodes);
 
-inline const EFI_DEVICE_PATH_PROTOCOL* AsPath(const uint8_t* bytes) { return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(bytes); }
+inline const EFI_DEVICE_PATH_PROTOCOL* AsPath(const uint8_t* bytes) {
+  return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(bytes);
+}
 inline const EFI_DEVICE_PATH_PROTOCOL* AsPath(const Bytes& bytes) { return AsPath(bytes.data()); }
 
 /// What stands before the first end node.

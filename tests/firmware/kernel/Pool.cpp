@@ -1,9 +1,8 @@
 #include "tests/firmware/kernel/Pool.h"
 
+#include <algorithm>
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
-
-#include <algorithm>
 
 #include "tests/firmware/kernel/Events.h"
 
@@ -77,7 +76,8 @@ EFI_STATUS Pool::AllocatePool(EFI_MEMORY_TYPE, UINTN size, void** buffer) {
 EFI_STATUS Pool::FreePool(void* buffer) {
   if (buffer == nullptr) return EFI_INVALID_PARAMETER;
   const auto found = blocks_.find(static_cast<uint8_t*>(buffer));
-  if (found == blocks_.end()) Die("FreePool of a block that is not in use: freed twice, no pool, or from before a power-on");
+  if (found == blocks_.end())
+    Die("FreePool of a block that is not in use: freed twice, no pool, or from before a power-on");
   bytesInUse_ -= found->second.Size;
   std::free(found->first - Misalignment);
   blocks_.erase(found);
@@ -110,7 +110,8 @@ EFI_STATUS Pool::FreePages(EFI_PHYSICAL_ADDRESS memory, UINTN count) {
 
 void* Pool::Duplicate(std::span<const uint8_t> bytes) {
   void* copy = nullptr;
-  if (Succeeded(AllocatePool(EfiBootServicesData, bytes.size(), &copy))) std::ranges::copy(bytes, static_cast<uint8_t*>(copy));
+  if (Succeeded(AllocatePool(EfiBootServicesData, bytes.size(), &copy)))
+    std::ranges::copy(bytes, static_cast<uint8_t*>(copy));
   return copy;
 }
 
@@ -145,7 +146,9 @@ std::string Pool::LeaksSince(size_t mark) const {
 }
 
 bool Pool::Holds(std::span<const uint8_t> bytes) const {
-  const auto holds = [&](const auto& range) { return memmem(range.first, range.second.Size, bytes.data(), bytes.size()) != nullptr; };
+  const auto holds = [&](const auto& range) {
+    return memmem(range.first, range.second.Size, bytes.data(), bytes.size()) != nullptr;
+  };
   return std::ranges::any_of(blocks_, holds) || std::ranges::any_of(pages_, holds);
 }
 

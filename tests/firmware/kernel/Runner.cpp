@@ -1,9 +1,8 @@
 #include "tests/firmware/kernel/Runner.h"
 
-#include <sys/time.h>
-
 #include <csignal>
 #include <ostream>
+#include <sys/time.h>
 
 #include "tests/firmware/devices/Keyboard.h"
 #include "tests/firmware/kernel/Events.h"
@@ -56,7 +55,9 @@ void Runner::RunUntil(uint64_t time, bool stopBusyCode) {
   earliestPause_ = 0;
 }
 
-bool Runner::HasEnded() const { return State != RunState::Idle && State != RunState::Busy && State != RunState::Returned; }
+bool Runner::HasEnded() const {
+  return State != RunState::Idle && State != RunState::Busy && State != RunState::Returned;
+}
 
 void Runner::Resume() {
   if (inside_) Die("firmware code cannot drive the machine that it runs on");

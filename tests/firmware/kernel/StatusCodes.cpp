@@ -16,7 +16,8 @@ void StatusCodes::PowerOn() {
 
 size_t StatusCodes::Count(uint32_t value) const { return std::ranges::count(Reported, value, &ReportedCode::Value); }
 
-EFI_STATUS StatusCodes::Report(uint32_t type, uint32_t value, uint32_t, const EFI_GUID*, const EFI_STATUS_CODE_DATA* data) {
+EFI_STATUS StatusCodes::Report(uint32_t type, uint32_t value, uint32_t, const EFI_GUID*,
+                               const EFI_STATUS_CODE_DATA* data) {
   if (data != nullptr && data->Type == EFI_STATUS_CODE_STRING_DATA::Guid) {
     const char* text = reinterpret_cast<const EFI_STATUS_CODE_STRING_DATA*>(data)->String;
     if (std::getenv("FOYER_LOG") != nullptr) std::fputs(text, stderr);

@@ -26,11 +26,14 @@ bool IsInSet(CHAR16 character, std::u16string_view set) {
 
 bool Matches(std::u16string_view text, std::u16string_view pattern) {
   if (pattern.empty()) return text.empty();
-  if (pattern[0] == u'*') return Matches(text, pattern.substr(1)) || (!text.empty() && Matches(text.substr(1), pattern));
+  if (pattern[0] == u'*')
+    return Matches(text, pattern.substr(1)) || (!text.empty() && Matches(text.substr(1), pattern));
   if (text.empty()) return false;
-  if (pattern[0] != u'[') return (pattern[0] == u'?' || pattern[0] == text[0]) && Matches(text.substr(1), pattern.substr(1));
+  if (pattern[0] != u'[')
+    return (pattern[0] == u'?' || pattern[0] == text[0]) && Matches(text.substr(1), pattern.substr(1));
   const size_t close = pattern.find(u']');
-  return close != pattern.npos && IsInSet(text[0], pattern.substr(1, close - 1)) && Matches(text.substr(1), pattern.substr(close + 1));
+  return close != pattern.npos && IsInSet(text[0], pattern.substr(1, close - 1)) &&
+         Matches(text.substr(1), pattern.substr(close + 1));
 }
 
 template <CHAR16 (*Convert)(CHAR16)>
@@ -39,8 +42,11 @@ void ConvertInPlace(EFI_UNICODE_COLLATION2_PROTOCOL*, CHAR16* text) {
 }
 
 const EFI_UNICODE_COLLATION2_PROTOCOL Collation = {
-    .StriColl = [](auto*, const CHAR16* first, const CHAR16* second) -> INTN { return UpperCase(first).compare(UpperCase(second)); },
-    .MetaiMatch = [](auto*, const CHAR16* text, const CHAR16* pattern) { return Matches(UpperCase(text), UpperCase(pattern)); },
+    .StriColl = [](auto*, const CHAR16* first, const CHAR16* second) -> INTN {
+      return UpperCase(first).compare(UpperCase(second));
+    },
+    .MetaiMatch = [](auto*, const CHAR16* text,
+                     const CHAR16* pattern) { return Matches(UpperCase(text), UpperCase(pattern)); },
     .StrLwr = ConvertInPlace<Lower>,
     .StrUpr = ConvertInPlace<Upper>,
     .SupportedLanguages = "en",

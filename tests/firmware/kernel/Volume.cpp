@@ -31,7 +31,8 @@ std::vector<VolumeFile> ParseVolume(std::span<const uint8_t> volume) {
   for (size_t at = Unpack<EFI_FIRMWARE_VOLUME_HEADER>(volume).HeaderLength; at < volume.size();) {
     const auto header = Unpack<EFI_FFS_FILE_HEADER>(volume, at);
     if (header.State != FFS_STATE_VALID) break;
-    if (header.Type != EFI_FV_FILETYPE_FFS_PAD) files.push_back({header.Name, header.Type, ParseSections(volume.subspan(at, header.Size))});
+    if (header.Type != EFI_FV_FILETYPE_FFS_PAD)
+      files.push_back({header.Name, header.Type, ParseSections(volume.subspan(at, header.Size))});
     at = AlignUp(at + header.Size, 8);
   }
   return files;
@@ -80,7 +81,10 @@ constinit const EFI_GUID DriverFileGuid = FOYER_DRIVER_FILE_GUID ""_guid;
 
 void Volume::PowerOn() {
   Reads.clear();
-  protocol_ = {.ReadFile = Service<&Volume::ReadFile>, .ReadSection = Service<&Volume::ReadSection>, .GetNextFile = Service<&Volume::GetNextFile>, .KeySize = sizeof(size_t)};
+  protocol_ = {.ReadFile = Service<&Volume::ReadFile>,
+               .ReadSection = Service<&Volume::ReadSection>,
+               .GetNextFile = Service<&Volume::GetNextFile>,
+               .KeySize = sizeof(size_t)};
   path_ = MakePath({PathNode(MEDIA_FW_VOL_DEVICE_PATH{.FvName = VolumeName})});
   handle_ = The<Handles>().Install(nullptr, *AsPath(path_));
   The<Handles>().Install(handle_, protocol_);
@@ -91,12 +95,16 @@ void Volume::Put(VolumeFile file) {
   added_.push_back(std::move(file));
 }
 
-void Volume::Put(const EFI_GUID& name, Bytes data) { Put({.Name = name, .Sections = {{EFI_SECTION_RAW, std::move(data)}}}); }
+void Volume::Put(const EFI_GUID& name, Bytes data) {
+  Put({.Name = name, .Sections = {{EFI_SECTION_RAW, std::move(data)}}});
+}
 
 void Volume::PutFreeform(const EFI_GUID& name, const EFI_GUID& subtype, const Bytes& data) {
   const VolumeFile* old = Find(name);
   VolumeFile file = old != nullptr ? *old : VolumeFile{name};
-  std::erase_if(file.Sections, [&](const VolumeSection& section) { return section.Type == EFI_SECTION_FREEFORM_SUBTYPE_GUID && Unpack<EFI_GUID>(section.Data) == subtype; });
+  std::erase_if(file.Sections, [&](const VolumeSection& section) {
+    return section.Type == EFI_SECTION_FREEFORM_SUBTYPE_GUID && Unpack<EFI_GUID>(section.Data) == subtype;
+  });
   file.Sections.push_back({EFI_SECTION_FREEFORM_SUBTYPE_GUID, Join({Pack(subtype), data})});
   Put(std::move(file));
 }
@@ -127,7 +135,8 @@ Bytes Volume::Section(const EFI_GUID& name, uint8_t type, size_t instance) const
   return section != nullptr ? section->Data : Bytes();
 }
 
-EFI_STATUS Volume::ReadFile(const Protocol*, const EFI_GUID* name, void** buffer, UINTN* size, uint8_t* type, uint32_t* attributes, uint32_t* authentication) {
+EFI_STATUS Volume::ReadFile(const Protocol*, const EFI_GUID* name, void** buffer, UINTN* size, uint8_t* type,
+                            uint32_t* attributes, uint32_t* authentication) {
   Reads.push_back(*name);
   const VolumeFile* file = Find(*name);
   if (file == nullptr) return EFI_NOT_FOUND;
@@ -138,7 +147,8 @@ EFI_STATUS Volume::ReadFile(const Protocol*, const EFI_GUID* name, void** buffer
   return EFI_SUCCESS;
 }
 
-EFI_STATUS Volume::ReadSection(const Protocol*, const EFI_GUID* name, uint8_t type, UINTN instance, void** buffer, UINTN* size, uint32_t* authentication) {
+EFI_STATUS Volume::ReadSection(const Protocol*, const EFI_GUID* name, uint8_t type, UINTN instance, void** buffer,
+                               UINTN* size, uint32_t* authentication) {
   Reads.push_back(*name);
   const VolumeSection* section = FindSection(Find(*name), type, instance);
   if (section == nullptr) return EFI_NOT_FOUND;
@@ -146,7 +156,8 @@ EFI_STATUS Volume::ReadSection(const Protocol*, const EFI_GUID* name, uint8_t ty
   return Deliver(section->Data, buffer, size);
 }
 
-EFI_STATUS Volume::GetNextFile(const Protocol*, void* key, uint8_t* type, EFI_GUID* name, uint32_t* attributes, UINTN* size) {
+EFI_STATUS Volume::GetNextFile(const Protocol*, void* key, uint8_t* type, EFI_GUID* name, uint32_t* attributes,
+                               UINTN* size) {
   const auto files = Files();
   for (size_t& next = *static_cast<size_t*>(key); next < files.size();) {
     const VolumeFile& file = *files[next++];

@@ -1,4 +1,5 @@
-// What the browser reads from storage before it shows a page: its setup data, the defaults images and the user defaults.
+// What the browser reads from storage before it shows a page: its setup data, the defaults images and the user
+// defaults.
 #include "browser/data/Defaults.h"
 #include "browser/data/SetupData.h"
 #include "browser/data/UserDefaults.h"
