@@ -1,7 +1,5 @@
 #include "core/HookTable.h"
 
-#include <initializer_list>
-
 #include "board/SetupCopy.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
@@ -20,147 +18,108 @@
 namespace foyer {
 namespace {
 
-template <typename Signature>
-using Row = std::initializer_list<Signature*>;
+/// Every hook, under the id by which a board's documentation knows it, with its members. A row without members runs
+/// nothing, unless its step cannot be left out: then the plain form of that step runs.
+struct HookTable {
+  using QuietBootLogo = Hook<0xFFFF0001>;
+  using PostScreenReady = Hook<0xFFFF0002, HddSecurityHookInit>;
+  // The setup password is asked before anything else, since what follows depends on the access it gives.
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy>;
+  using BeforeBoot = Hook<0xFFFF0004>;
+  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
+  using BootHandoff = Hook<0xFFFF0006>;
+  using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
+  using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;
+  using BeforeLegacyBoot = Hook<0xFFFF0009>;
+  using AfterLegacyBoot = Hook<0xFFFF000A>;
+  using BeforeEfiBoot = Hook<0xFFFF000B, MouseStop>;
+  using AfterEfiBoot = Hook<0xFFFF000C>;
+  using ChangesSaved = Hook<0xFFFF000D>;
+  using DefaultsLoaded = Hook<0xFFFF000E>;
+  using BootWaitTick = Hook<0xFFFF000F>;
+  // Reserved for boards; nothing raises them.
+  using Spare10 = Hook<0xFFFF0010>;
+  using Spare11 = Hook<0xFFFF0011>;
+  using Spare12 = Hook<0xFFFF0012>;
+  using Spare13 = Hook<0xFFFF0013>;
+  using EncodePassword = Hook<0xFFFF0014, EncodePasswordDefault>;
+  using GetColors = Hook<0xFFFF0015, GetDefaultColors>;
+  using KeyHandled = Hook<0xFFFF0016>;
+  using UserDefaultsRestored = Hook<0xFFFF0017>;
+  using DefaultsCached = Hook<0xFFFF0018>;
+  using ChangesDiscarded = Hook<0xFFFF0019>;
+  using SetupValueChanged = Hook<0xFFFF001A>;
+  using ShowBootMenu = Hook<0xFFFF001B, ShowGraphicalBbsPopup>;
+  using BootMenuChoice = Hook<0xFFFF001C, BootSelectedDefault>;
+  using LoadStandardDefaults = Hook<0xFFFF001D, LoadDefaultValues>;
+  using SetupReset = Hook<0xFFFF001E>;
+  using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
+  using BootMenuLaunch = Hook<0xFFFF0020>;
+  using SignOnDone = Hook<0xFFFF0021>;
+  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages>;
+  using PostLogoDrawn = Hook<0xFFFF0023>;
+  // Reserved for a board's own pointing device; nothing raises it.
+  using MouseInput = Hook<0xFFFF0024>;
+  using QuietBootTab = Hook<0xFFFF0025>;
+};
 
-/// A member of a hook that passes nothing and ignores the result, whatever the function returns.
-template <auto Function>
-void Run() {
-  static_cast<void>(Function());
-}
-
-/// Every hook with its members.
-namespace table {
-
-constexpr Row<void()> HookQuietBootLogo = {};
-
-constexpr Row<void()> HookEnterSetup = {PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy};
-
-constexpr Row<void()> HookBeforeBoot = {};
-
-constexpr Row<void()> HookDriverInit = {Run<CheckOsIndications>, InstallBrowserHotKeyProtocol};
-
-constexpr Row<void()> HookBootHandoff = {};
-
-constexpr Row<UiActionCode(const KeyCodeRecord&)> HookKeyToAction = {MapKeyToAction};
-
-constexpr Row<void()> HookCheckHotkeys = {CheckPostHotkeys};
-
-constexpr Row<void()> HookBeforeLegacyBoot = {};
-
-constexpr Row<void()> HookAfterLegacyBoot = {};
-
-constexpr Row<void()> HookBeforeEfiBoot = {MouseStop};
-
-constexpr Row<void()> HookAfterEfiBoot = {};
-
-constexpr Row<void()> HookChangesSaved = {};
-
-constexpr Row<void()> HookDefaultsLoaded = {};
-
-constexpr Row<void()> HookBootWaitTick = {};
-
-constexpr Row<void(std::span<char16_t>)> HookEncodePassword = {EncodePasswordDefault};
-
-constexpr Row<void(ColorScheme&)> HookGetColors = {GetDefaultColors};
-
-constexpr Row<void()> HookKeyHandled = {};
-
-constexpr Row<void()> HookUserDefaultsRestored = {};
-
-constexpr Row<void()> HookDefaultsCached = {};
-
-constexpr Row<void()> HookChangesDiscarded = {};
-
-constexpr Row<void()> HookSetupValueChanged = {};
-
-constexpr Row<void()> HookShowBootMenu = {ShowGraphicalBbsPopup};
-
-constexpr Row<void()> HookBootMenuChoice = {BootSelectedDefault};
-
-constexpr Row<void(const VariableCache&, const MessageBoxDescriptor&)> HookLoadStandardDefaults = {LoadDefaultValues};
-
-constexpr Row<void()> HookSetupReset = {};
-
-constexpr Row<UiActionCode(const MouseRecord&)> HookMouseToAction = {MapMouseToAction};
-
-constexpr Row<void()> HookBootMenuLaunch = {};
-
-constexpr Row<void()> HookSignOnDone = {};
-
-constexpr Row<void()> HookSetupStart = {ArrangeTopLevelPages};
-
-constexpr Row<void()> HookPostLogoDrawn = {};
-
-constexpr Row<void()> HookQuietBootTab = {};
-
-constexpr Row<bool()> HookPostScreenReady = {HddSecurityHookInit};
-
-}  // namespace table
-
-template <typename Signature, typename... Arguments>
-void InvokeHook(Row<Signature> row, Arguments&&... arguments) {
-  for (const auto member : row) member(arguments...);
-}
-
-/// For the steps that cannot be left out: a row without members runs the plain form.
-void InvokeHookOr(Row<void()> row, void (*fallback)()) { row.size() != 0 ? InvokeHook(row) : fallback(); }
-
-template <typename Input>
-UiActionCode Translate(Row<UiActionCode(const Input&)> row, const Input& input) {
-  UiActionCode code = ActionNone;
-  for (const auto member : row) code = member(input);
-  return code;
+template <typename Row>
+void RaiseOr(void (*plainStep)()) {
+  if constexpr (Row::IsEmpty) {
+    plainStep();
+  } else {
+    Row::Raise();
+  }
 }
 
 }  // namespace
 
-void CallQuietBootLogoHook() { InvokeHookOr(table::HookQuietBootLogo, DrawQuietBootLogo); }
-void CallEnterSetupHook() { InvokeHook(table::HookEnterSetup); }
-void CallBeforeBootHook() { InvokeHook(table::HookBeforeBoot); }
-void CallDriverInitHook() { InvokeHook(table::HookDriverInit); }
-void CallBootHandoffHook() { InvokeHook(table::HookBootHandoff); }
-void CallCheckHotkeysHook() { InvokeHook(table::HookCheckHotkeys); }
-void CallBeforeLegacyBootHook() { InvokeHook(table::HookBeforeLegacyBoot); }
-void CallAfterLegacyBootHook() { InvokeHook(table::HookAfterLegacyBoot); }
-void CallBeforeEfiBootHook() { InvokeHook(table::HookBeforeEfiBoot); }
-void CallAfterEfiBootHook() { InvokeHook(table::HookAfterEfiBoot); }
-void CallChangesSavedHook() { InvokeHook(table::HookChangesSaved); }
-void CallDefaultsLoadedHook() { InvokeHook(table::HookDefaultsLoaded); }
-void CallBootWaitTickHook() { InvokeHook(table::HookBootWaitTick); }
-void CallKeyHandledHook() { InvokeHook(table::HookKeyHandled); }
-void CallUserDefaultsRestoredHook() { InvokeHook(table::HookUserDefaultsRestored); }
-void CallDefaultsCachedHook() { InvokeHook(table::HookDefaultsCached); }
-void CallChangesDiscardedHook() { InvokeHook(table::HookChangesDiscarded); }
-void CallSetupValueChangedHook() { InvokeHook(table::HookSetupValueChanged); }
-void CallShowBootMenuHook() { InvokeHookOr(table::HookShowBootMenu, ShowTextBootMenu); }
-void CallBootMenuChoiceHook() { InvokeHookOr(table::HookBootMenuChoice, BootMenuChoiceDefault); }
-void CallSetupResetHook() { InvokeHook(table::HookSetupReset); }
-void CallBootMenuLaunchHook() { InvokeHook(table::HookBootMenuLaunch); }
-void CallSignOnDoneHook() { InvokeHook(table::HookSignOnDone); }
-void CallSetupStartHook() { InvokeHook(table::HookSetupStart); }
-void CallPostLogoDrawnHook() { InvokeHook(table::HookPostLogoDrawn); }
-void CallQuietBootTabHook() { InvokeHook(table::HookQuietBootTab); }
+void CallQuietBootLogoHook() { RaiseOr<HookTable::QuietBootLogo>(DrawQuietBootLogo); }
+void CallEnterSetupHook() { HookTable::EnterSetup::Raise(); }
+void CallBeforeBootHook() { HookTable::BeforeBoot::Raise(); }
+void CallDriverInitHook() { HookTable::DriverInit::Raise(); }
+void CallBootHandoffHook() { HookTable::BootHandoff::Raise(); }
+void CallCheckHotkeysHook() { HookTable::CheckHotkeys::Raise(); }
+void CallBeforeLegacyBootHook() { HookTable::BeforeLegacyBoot::Raise(); }
+void CallAfterLegacyBootHook() { HookTable::AfterLegacyBoot::Raise(); }
+void CallBeforeEfiBootHook() { HookTable::BeforeEfiBoot::Raise(); }
+void CallAfterEfiBootHook() { HookTable::AfterEfiBoot::Raise(); }
+void CallChangesSavedHook() { HookTable::ChangesSaved::Raise(); }
+void CallDefaultsLoadedHook() { HookTable::DefaultsLoaded::Raise(); }
+void CallBootWaitTickHook() { HookTable::BootWaitTick::Raise(); }
+void CallKeyHandledHook() { HookTable::KeyHandled::Raise(); }
+void CallUserDefaultsRestoredHook() { HookTable::UserDefaultsRestored::Raise(); }
+void CallDefaultsCachedHook() { HookTable::DefaultsCached::Raise(); }
+void CallChangesDiscardedHook() { HookTable::ChangesDiscarded::Raise(); }
+void CallSetupValueChangedHook() { HookTable::SetupValueChanged::Raise(); }
+void CallShowBootMenuHook() { RaiseOr<HookTable::ShowBootMenu>(ShowTextBootMenu); }
+void CallBootMenuChoiceHook() { RaiseOr<HookTable::BootMenuChoice>(BootMenuChoiceDefault); }
+void CallSetupResetHook() { HookTable::SetupReset::Raise(); }
+void CallBootMenuLaunchHook() { HookTable::BootMenuLaunch::Raise(); }
+void CallSignOnDoneHook() { HookTable::SignOnDone::Raise(); }
+void CallSetupStartHook() { HookTable::SetupStart::Raise(); }
+void CallPostLogoDrawnHook() { HookTable::PostLogoDrawn::Raise(); }
+void CallQuietBootTabHook() { HookTable::QuietBootTab::Raise(); }
 
-UiActionCode CallKeyToActionHook(const KeyCodeRecord& key) { return Translate(table::HookKeyToAction, key); }
-UiActionCode CallMouseToActionHook(const MouseRecord& mouse) { return Translate(table::HookMouseToAction, mouse); }
+bool CallPostScreenReadyHook() { return HookTable::PostScreenReady::AnyTrue(); }
 
-void CallEncodePasswordHook(std::span<char16_t> password) { InvokeHook(table::HookEncodePassword, password); }
+UiActionCode CallKeyToActionHook(const KeyCodeRecord& key) {
+  return HookTable::KeyToAction::LastAnswer(ActionNone, key);
+}
+UiActionCode CallMouseToActionHook(const MouseRecord& mouse) {
+  return HookTable::MouseToAction::LastAnswer(ActionNone, mouse);
+}
+
+void CallEncodePasswordHook(std::span<char16_t> password) { HookTable::EncodePassword::Raise(password); }
 
 void CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question) {
-  InvokeHook(table::HookLoadStandardDefaults, defaults, question);
+  HookTable::LoadStandardDefaults::Raise(defaults, question);
 }
 
 ColorScheme CallGetColorsHook() {
   ColorScheme colors = {};
-  InvokeHook(table::HookGetColors, colors);
+  HookTable::GetColors::Raise(colors);
   return colors;
-}
-
-bool CallPostScreenReadyHook() {
-  bool drawnOver = false;
-  for (const auto member : table::HookPostScreenReady) drawnOver |= member();
-  return drawnOver;
 }
 
 }  // namespace foyer

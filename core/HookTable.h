@@ -7,6 +7,33 @@
 
 namespace foyer {
 
+/// One row of the hook table: the hook's id, and its members in the order in which they run. Every member gets the
+/// same arguments, and none can keep those after it from running.
+template <uint32_t Id, auto... Members>
+struct Hook {
+  static constexpr uint32_t HookId = Id;
+  static constexpr bool IsEmpty = sizeof...(Members) == 0;
+
+  template <typename... Arguments>
+  static void Raise(Arguments&... arguments) {
+    (static_cast<void>(Members(arguments...)), ...);
+  }
+
+  /// The answer of the last member, or `none` when there are no members.
+  template <typename Answer, typename... Arguments>
+  static Answer LastAnswer(Answer none, Arguments&... arguments) {
+    ((none = Members(arguments...)), ...);
+    return none;
+  }
+
+  /// Whether any member answers true. All of them run.
+  static bool AnyTrue() {
+    bool any = false;
+    ((any |= Members()), ...);
+    return any;
+  }
+};
+
 enum class UiActionCode : uint32_t;
 struct KeyCodeRecord;
 struct MessageBoxDescriptor;

@@ -87,6 +87,21 @@ TEST(DriverEntry, SucceedsOrFailsCleanlyWhereverMemoryRunsOut) {
   EXPECT_GT(failures, 0u);
 }
 
+TEST(Teardown, AHandOverFromInsideSetupLeavesTheOuterSetupItsScreenAndData) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Monitor").Open(u"Fan Control").Choose(u"Chassis Fan 2", u"Silent");
+  EFI_STATUS nested = EFI_NOT_STARTED;
+  pc.Run([&] { nested = LocateProtocol<PostManagerProtocol>()->BootHandoff(); });
+  EXPECT_TRUE(pc.ShowsValue(u"Chassis Fan 2", u"Silent"));
+  pc.Press(Key::Esc, 2).Answer(u"Yes");
+  EXPECT_EQ(nested, EFI_SUCCESS);
+
+  // Back in the outer run, which still has its pages, its caches and its screen.
+  pc.Open(u"Fan Control").Choose(u"Chassis Fan 3", u"Performance").Press(Key::F10).Answer(u"Yes");
+  EXPECT_TRUE(pc.WasReset());
+  EXPECT_EQ(pc.StoredSetup().ChassisFans[2].Mode, FanMode::Performance);
+}
+
 TEST(AcpiTimer, IsSwitchedOnOnlyWhenThePlatformHasNot) {
   const uint64_t base = hardware::LpcBridge.Address(0x40);
   const uint64_t control = hardware::LpcBridge.Address(0x44);
