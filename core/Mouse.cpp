@@ -10,6 +10,17 @@ namespace foyer {
 
 constinit MouseDriverProtocol* gMouseDriver = nullptr;
 
+namespace {
+
+/// A driver that lets go of the screen's record need not clear what it filled in, and what that points to may be gone.
+void ForgetPointer() {
+  MousePointerRecord& pointer = gGraphicsScreen.Pointer;
+  pointer.X = pointer.Y = pointer.Sprite = nullptr;
+  pointer.Timer = nullptr;
+}
+
+}  // namespace
+
 void MouseInit() {
   gMouseDriver = gGraphicsOutput != nullptr ? LocateProtocol<MouseDriverProtocol>() : nullptr;
   if (gMouseDriver == nullptr) return;
@@ -41,6 +52,7 @@ void MouseStop() {
   if (gMouseDriver == nullptr) return;
   gMouseDriver->Stop(gMouseDriver);
   gMouseDriver->Release(gMouseDriver);
+  ForgetPointer();
 }
 
 EFI_STATUS MouseGetPosition(MouseRecord& mouse) {

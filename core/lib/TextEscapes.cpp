@@ -1,7 +1,5 @@
 #include "core/lib/TextEscapes.h"
 
-#include <algorithm>
-
 namespace foyer {
 namespace {
 
@@ -13,9 +11,13 @@ bool Opens(std::u16string_view text, char16_t opener) {
   return text.size() >= 2 && text[0] == EscapeCharacter && text[1] == opener;
 }
 
+/// A text from another driver ends at its first NUL, and an escape cannot reach past it.
+std::u16string_view UpToNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
+
 }  // namespace
 
 std::optional<ColorEscape> ParseColorEscape(std::u16string_view text) {
+  text = UpToNul(text);
   if (!Opens(text, u'[')) return {};
   const size_t end = text.substr(0, LongestColorEscape).find(u'm');
   if (end == text.npos) return {};
@@ -36,6 +38,7 @@ std::optional<ColorEscape> ParseColorEscape(std::u16string_view text) {
 }
 
 std::optional<BraceEscape> ParseBraceEscape(std::u16string_view text) {
+  text = UpToNul(text);
   if (!Opens(text, u'{')) return {};
   const size_t end = text.find(u'#', 3);
   if (end == text.npos) return {};
@@ -53,8 +56,9 @@ std::optional<BraceEscape> ParseBraceEscape(std::u16string_view text) {
 
 std::u16string_view SkipEscapes(std::u16string_view text) {
   while (Opens(text, u'[') || Opens(text, u'{')) {
-    const size_t end = text.find(text[1] == u'[' ? u'm' : u'#');
-    text.remove_prefix(std::min(end, text.size() - 1) + 1);
+    const std::u16string_view escape = UpToNul(text);
+    const size_t end = escape.find(text[1] == u'[' ? u'm' : u'#');
+    text.remove_prefix(end == escape.npos ? escape.size() : end + 1);
   }
   return text;
 }

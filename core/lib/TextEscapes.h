@@ -31,7 +31,8 @@ struct BraceEscape {
 std::optional<ColorEscape> ParseColorEscape(std::u16string_view text);
 std::optional<BraceEscape> ParseBraceEscape(std::u16string_view text);
 
-/// The text from its first character that is not part of an escape. An escape without its end takes all the rest.
+/// The text from its first character that is not part of an escape. An escape without its end takes all the rest, up to
+/// a NUL.
 std::u16string_view SkipEscapes(std::u16string_view text);
 
 /// A copy without escapes of either kind.

@@ -84,6 +84,8 @@ EFI_STATUS UninstallTable() {
 void PublishScreenAsBgrt() {
   RemoveBgrt();
   const DrawnArea& drawn = TrackedDrawnArea();
+  // Without a picture there is nothing for the operating system to go on showing.
+  if (drawn.Bounds.Empty()) return;
   auto image = CaptureScreenToBmp(drawn.Bounds);
   if (!image || !gBgrtImage.empty()) return;
 

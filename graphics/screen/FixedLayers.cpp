@@ -59,7 +59,7 @@ EFI_STATUS DrawQrCodePanel() {
 
   // The label is rendered every time, since the language can change.
   const Rect box = ActiveLayout().QrTextRect;
-  const TextStyle style = {BodyFont(), TextLayoutFlags::Wrap | TextLayoutFlags::Top};
+  const TextStyle style = {BodyFont(), TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Wrap};
   gFixed.QrLabel.Position = box.Origin();
   gFixed.QrLabel.PerPixelAlpha = true;
   gFixed.QrLabel.SetPixels(TRY(RenderTextBitmap(box.Size(), HiiGetString(Str::QrCodeLabel), style)));

@@ -25,6 +25,9 @@ from PIL import Image, ImageChops
 TOP = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("FOYER_BUILD", TOP / "build"))
 
+# The guest's memory, which scripts/run gives it.
+MEMORY = 512 << 20
+
 # Generous, since the emulator may share its core with a build.
 PATIENCE = 180
 
@@ -224,6 +227,33 @@ class Machine:
                  if stored_name == name and vendor in (None, stored_vendor)]
         assert len(found) <= 1, f"several vendors have a variable {name}"
         return found[0] if found else None
+
+    def add_variable(self, name, vendor, data, attributes=0x7):
+        """Stores a new non-volatile variable while the power is off, as a board's tools would."""
+        assert self.qemu is None, "the machine is running"
+        path = self.state / "nvram.fd"
+        if not path.exists():
+            shutil.copy("/usr/share/OVMF/OVMF_VARS_4M.fd", path)
+        store = bytearray(path.read_bytes())
+        at = struct.unpack_from("<H", store, 48)[0] + 28
+        while struct.unpack_from("<H", store, at)[0] == 0x55AA:
+            name_size, data_size = struct.unpack_from("<II", store, at + 36)
+            at = (at + 60 + name_size + data_size + 3) & ~3
+        encoded = (name + "\0").encode("utf-16-le")
+        header = struct.pack("<HBBIQ16xIII16s", 0x55AA, 0x3F, 0, attributes, 0, 0, len(encoded), len(data),
+                             uuid.UUID(vendor).bytes_le)
+        record = header + encoded + bytes(data)
+        store[at:at + len(record)] = record
+        path.write_bytes(store)
+        return self
+
+    def memory(self):
+        """All of the guest's memory, as it stands now."""
+        path = self.state / "memory.bin"
+        self.command("pmemsave", val=0, size=MEMORY, filename=str(path))
+        data = path.read_bytes()
+        path.unlink()
+        return data
 
     def stick_file(self, path):
         """A file of the USB stick."""

@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <set>
+
+#include "assets/Pictures.h"
+#include "core/lib/ByteReader.h"
+#include "core/lib/Services.h"
+#include "graphics/image/BmpHeader.h"
+#include "platform/SetupVariable.h"
+#include "platform/uefi/OemBadging.h"
+#include "tests/firmware/Machine.h"
+#include "tests/support/Magick.h"
+
+namespace foyer::test {
+namespace {
+
+struct [[gnu::packed]] BootGraphicsTable {
+  char Signature[4];
+  uint32_t Length;
+  uint8_t Revision;
+  uint8_t Checksum;
+  uint8_t Rest[26];
+  uint16_t Version;
+  uint8_t Displayed;
+  uint8_t ImageType;
+  uint64_t ImageAddress;
+  uint32_t ImageOffsetX;
+  uint32_t ImageOffsetY;
+};
+static_assert(sizeof(BootGraphicsTable) == 56 && offsetof(BootGraphicsTable, Displayed) == 38);
+
+uint8_t ByteSum(const Bytes& bytes) {
+  uint8_t sum = 0;
+  for (const uint8_t byte : bytes) sum += byte;
+  return sum;
+}
+
+/// A badging driver that has no picture to give.
+EFI_STATUS NoBadge(EFI_OEM_BADGING_PROTOCOL*, uint32_t*, uint32_t*, uint8_t**, UINTN*, uint32_t*, UINTN*, UINTN*) {
+  return EFI_NOT_FOUND;
+}
+
+class QuietBoot : public testing::Test {
+ protected:
+  QuietBoot() {
+    const BrowserSettings settings = {.QuietBoot = 1};
+    pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid,
+                 Bytes(BytesOf(settings).begin(), BytesOf(settings).end()));
+  }
+
+  std::vector<Bytes> Tables() const { return pc.Acpi.Tables("BGRT"); }
+
+  BootGraphicsTable Table() const {
+    const std::vector<Bytes> tables = Tables();
+    EXPECT_EQ(tables.size(), 1u);
+    if (tables.empty()) return {};
+    EXPECT_EQ(tables[0].size(), sizeof(BootGraphicsTable));
+    EXPECT_EQ(ByteSum(tables[0]), 0) << "checksum";
+    return *ReadAt<BootGraphicsTable>(tables[0]);
+  }
+
+  Machine pc;
+};
+
+TEST_F(QuietBoot, TheLogoIsPublishedAsItStandsOnTheScreenUntilTabCoversIt) {
+  pc.PowerOn();
+  const BootGraphicsTable table = Table();
+  EXPECT_EQ(std::string_view(table.Signature, 4), "BGRT");
+  EXPECT_EQ(table.Version, 1);
+  EXPECT_EQ(table.Displayed, 1);
+  EXPECT_EQ(table.ImageType, 0);
+
+  // The picture is a bottom-up BMP of what the screen shows where the logo was drawn.
+  const auto* bmp = reinterpret_cast<const uint8_t*>(table.ImageAddress);
+  const BmpHeader header = *ReadAt<BmpHeader>({bmp, sizeof(BmpHeader)});
+  EXPECT_EQ(std::string_view(header.Signature, 2), "BM");
+  EXPECT_EQ(header.BitsPerPixel, 24);
+  const std::vector<uint32_t> shown =
+      pc.Display.Capture(table.ImageOffsetX, table.ImageOffsetY, header.Width, header.Height);
+  ASSERT_GT(header.Width * header.Height, 0u);
+  EXPECT_EQ(table.ImageOffsetX + header.Width / 2, pc.Display.Size().Width / 2);
+  size_t differing = 0;
+  for (size_t y = 0; y < header.Height; ++y) {
+    const uint8_t* row = bmp + header.PixelOffset + (header.Height - 1 - y) * header.RowStride();
+    for (size_t x = 0; x < header.Width; ++x) {
+      const uint32_t color = row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+      differing += color != (shown[y * header.Width + x] & 0xFFFFFF);
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(std::set(shown.begin(), shown.end()).size(), 1u) << "the logo is not blank";
+
+  pc.Press(Key::Tab);
+  EXPECT_EQ(Table().Displayed, 0);
+  pc.EnterSetup();
+  EXPECT_EQ(Table().Displayed, 0);
+}
+
+TEST_F(QuietBoot, AnAnimatedLogoIsPublishedAsNoLongerShown) {
+  pc.Volume.Put(Picture::DefaultLogo,
+                Magick("-delay 10 -size 40x30 xc:'#085F72' '(' -size 40x30 xc:'#56DDFF' ')' -loop 0 gif:-"));
+  pc.PowerOn();
+  EXPECT_EQ(Table().Displayed, 0);
+  const size_t x = pc.Display.Size().Width / 2;
+  const size_t y = pc.Display.Size().Height / 2;
+  const uint32_t first = pc.Display.Pixel(x, y);
+  pc.Wait(0.15);
+  EXPECT_NE(pc.Display.Pixel(x, y), first) << "the logo moves on to its next frame";
+}
+
+TEST_F(QuietBoot, NothingDrawnIsNothingPublished) {
+  pc.Volume.Hide(Picture::DefaultLogo);
+  pc.PowerOn();
+  EXPECT_THAT(Tables(), testing::IsEmpty());
+}
+
+TEST_F(QuietBoot, ABadgingDriverWithoutPicturesLeavesTheLogoPublished) {
+  static EFI_OEM_BADGING_PROTOCOL badging = {NoBadge};
+  pc.BeforeEntry([] {
+    EFI_HANDLE handle = nullptr;
+    ASSERT_EQ(gBootServices->InstallProtocolInterface(&handle, &EFI_OEM_BADGING_PROTOCOL::Guid, EFI_NATIVE_INTERFACE,
+                                                      &badging),
+              EFI_SUCCESS);
+  });
+  pc.PowerOn();
+  EXPECT_EQ(Table().Displayed, 1);
+}
+
+}  // namespace
+}  // namespace foyer::test
