@@ -14,9 +14,27 @@ namespace {
 
 /// How much longer than its format the version line may become.
 constexpr size_t RoomForNumbers = 9;
+constexpr size_t VersionNumbers = 3;
+
+/// The line comes from the flash, so it may ask for no more than the three numbers that it is given.
+bool IsVersionFormat(std::u16string_view format) {
+  size_t conversions = 0;
+  for (size_t at = format.find(u'%'); at != format.npos; at = format.find(u'%', at)) {
+    if (format.substr(at, 2) == u"%%") {
+      at += 2;
+      continue;
+    }
+    const size_t end = format.find_first_not_of(u"0123456789l", at + 1);
+    if (end == format.npos || std::u16string_view(u"dixX").find(format[end]) == std::u16string_view::npos) return false;
+    ++conversions;
+    at = end + 1;
+  }
+  return conversions <= VersionNumbers;
+}
 
 void ShowVersionLine(const String& format) {
-  auto line = String::WithLength(format.size() + RoomForNumbers);
+  auto line =
+      IsVersionFormat(format) ? String::WithLength(format.size() + RoomForNumbers) : Result<String>(EFI_UNSUPPORTED);
   if (line) UnicodeSPrint({line->data(), line->size() + 1}, format, MajorVersion, MinorVersion, BuildNumber);
   PostMgrShowPostMessage(line ? line->CStr() : format.CStr());
 }
