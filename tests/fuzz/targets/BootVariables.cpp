@@ -16,10 +16,10 @@ struct Target {
   EFI_GUID Vendor;
 };
 
-const Target Targets[] = {{u"Boot0001", EFI_GLOBAL_VARIABLE},         {u"Boot0002", EFI_GLOBAL_VARIABLE},
-                          {u"Boot0003", EFI_GLOBAL_VARIABLE},         {u"Driver0001", EFI_GLOBAL_VARIABLE},
-                          {u"BootOrder", EFI_GLOBAL_VARIABLE},        {u"DriverOrder", EFI_GLOBAL_VARIABLE},
-                          {u"LegacyDevOrder", LegacyDevOrderGuid},    {u"DisabledDevs", BootManagerVariableGuid}};
+const Target Targets[] = {{u"Boot0001", EFI_GLOBAL_VARIABLE},      {u"Boot0002", EFI_GLOBAL_VARIABLE},
+                          {u"Boot0003", EFI_GLOBAL_VARIABLE},      {u"Driver0001", EFI_GLOBAL_VARIABLE},
+                          {u"BootOrder", EFI_GLOBAL_VARIABLE},     {u"DriverOrder", EFI_GLOBAL_VARIABLE},
+                          {u"LegacyDevOrder", LegacyDevOrderGuid}, {u"DisabledDevs", BootManagerVariableGuid}};
 
 /// Records of {u8 variable, u16 size, that many bytes}, the variables counted along `Targets`.
 void StoreVariables(Machine& pc, ByteSpan input) {
