@@ -99,8 +99,13 @@ void GetLegacyDeviceTypeName(std::span<char16_t> name, const BbsInfo& bbs, size_
   const BBS_TABLE& device = bbs.Devices[index];
   const String place = DescribeMessagingDevicePath(device.DeviceHandle, index, bbs.Channels);
   const String type = DeviceTypeText(device.DeviceType);
-  const bool both = !place.empty() && !type.empty();
-  UnicodeSPrint(name, both ? u"%s %s" : u"%s%s", place.View(), type.View());
+  if (!place.empty() && !type.empty()) {
+    UnicodeSPrint(name, u"%s %s", place.View(), type.View());
+  } else if (const auto description = ReadBbsDescription(device)) {
+    UnicodeSPrint(name, u"%a", std::string_view(*description));
+  } else {
+    UnicodeSPrint(name, u"%s%s", place.View(), type.View());
+  }
 }
 
 void SetBbsPriorities(std::span<const uint16_t> numbers) {

@@ -9,6 +9,7 @@
 #include "core/post/Display.h"
 #include "core/post/TextScreen.h"
 #include "platform/uefi/SimpleTextInput.h"
+#include "platform/uefi/SimpleTextOutput.h"
 
 namespace foyer {
 namespace {
@@ -27,7 +28,7 @@ constexpr size_t MostRowsShown = 8;
 constexpr size_t LongestName = 28;
 constexpr std::u16string_view Ellipsis = u"...";
 
-void Put(size_t column, size_t row, char16_t character, uint8_t attribute = NormalText) {
+void Put(size_t column, size_t row, char16_t character, uint8_t attribute = KeepAttribute) {
   WriteScreenText(column, row, {&character, 1}, attribute);
 }
 
@@ -38,6 +39,7 @@ void DrawBoxRow(size_t row, char16_t left, char16_t fill, char16_t right) {
 }
 
 void DrawName(size_t row, std::u16string_view name, uint8_t attribute) {
+  // The entry belongs to the menu's caller, so only what is shown is cut.
   char16_t shown[LongestName + 1];
   if (name.size() > LongestName) {
     UnicodeSPrint(shown, u"%s%s", name.substr(0, LongestName - Ellipsis.size()), Ellipsis);
@@ -46,15 +48,35 @@ void DrawName(size_t row, std::u16string_view name, uint8_t attribute) {
   WriteScreenText(EntryColumn, row, name, attribute);
 }
 
+/// The scroll marks say where more entries are. A mark stays until the row under it is written again, so they follow
+/// the moves rather than the window.
 class TextMenu {
  public:
   size_t Selected() const { return selected_; }
 
   void Move(uint16_t scanCode) {
+    const size_t before = selected_;
     if (scanCode == SCAN_UP && selected_ > 0) --selected_;
     if (scanCode == SCAN_DOWN && selected_ + 1 < count_) ++selected_;
-    if (selected_ < first_) --first_;
-    if (selected_ >= first_ + shown_) ++first_;
+    if (selected_ != before) {
+      const size_t firstBefore = first_;
+      if (selected_ < first_) --first_;
+      if (selected_ >= first_ + shown_) ++first_;
+      if (first_ != firstBefore) {
+        upMark_ = downMark_ = false;
+      } else {
+        EraseMarksOn(before - first_);
+        EraseMarksOn(selected_ - first_);
+      }
+    }
+    if (count_ <= MostRowsShown) return;
+    if (scanCode == SCAN_DOWN) {
+      downMark_ |= selected_ + 1 != count_;
+      upMark_ |= selected_ >= shown_;
+    } else if (scanCode == SCAN_UP) {
+      downMark_ |= selected_ + shown_ < count_;
+      upMark_ |= selected_ != 0;
+    }
   }
 
   void Draw() const {
@@ -67,17 +89,24 @@ class TextMenu {
       DrawName(FirstEntryRow + i, gBootNowEntries[first_ + i].Name, first_ + i == selected_ ? BrightText : NormalText);
     }
     DrawBoxRow(FirstEntryRow + shown_, u'└', u'─', u'┘');
-    if (first_ > 0) Put(ScrollMarkColumn, FirstEntryRow, u'▲', BrightText);
-    if (first_ + shown_ < count_) Put(ScrollMarkColumn, FirstEntryRow + shown_ - 1, u'▼', BrightText);
+    if (upMark_) Put(ScrollMarkColumn, FirstEntryRow, u'▲');
+    if (downMark_) Put(ScrollMarkColumn, FirstEntryRow + shown_ - 1, u'▼');
     MarkAllRowsDirty();
     FlushScreenBuffer();
   }
 
  private:
+  void EraseMarksOn(size_t row) {
+    if (row == 0) upMark_ = false;
+    if (row + 1 == shown_) downMark_ = false;
+  }
+
   const size_t count_ = gBootNowEntries.size();
   const size_t shown_ = std::min(count_, MostRowsShown);
   size_t first_ = 0;
   size_t selected_ = 0;
+  bool upMark_ = false;
+  bool downMark_ = count_ > MostRowsShown;
 };
 
 /// Keys that were typed ahead do not count.
@@ -98,8 +127,9 @@ void ShowTextBootMenu() {
   ClearPostScreen(NormalText);
 
   TextMenu menu;
+  menu.Draw();
+  gSystemTable->ConOut->SetCursorPosition(gSystemTable->ConOut, EntryColumn, FirstEntryRow);
   while (true) {
-    menu.Draw();
     const auto key = WaitForFreshKey(*gSystemTable->ConIn);
     if (!key) return;
     if (key->ScanCode == SCAN_ESC) {
@@ -111,6 +141,7 @@ void ShowTextBootMenu() {
       return;
     }
     menu.Move(key->ScanCode);
+    menu.Draw();
   }
 }
 
