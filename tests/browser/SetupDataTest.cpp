@@ -88,25 +88,28 @@ TEST(SetupData, DamageIsRefusedAtEntryAndLeavesNothingBehind) {
   EXPECT_EQ(pc.StartDriver().EntryStatus(), EFI_VOLUME_CORRUPTED);
 }
 
-/// What the screen and the caches see of every control of the Setup form set.
+/// What the screen and the caches see of every control of the Setup form set. Only the fail-safe defaults may differ:
+/// the firmware build takes them from the manufacturing store.
 std::vector<std::string> DescribeControls() {
   std::vector<std::string> lines;
   for (const PageRecord* page : CurrentLists().Pages()) {
     if (page->HiiHandle == nullptr || GetGuidRecord(*page)->FormSetGuid != SetupFormSetGuid) continue;
     for (const ControlRecord* control : page->Controls) {
       const ControlType type = control->Type == ControlType::Checkbox ? ControlType::OneOf : control->Type;
-      const bool isClock = type == ControlType::Date || type == ControlType::Time;
-      const bool stores = type != ControlType::Action;
+      // Those without storage of their own are given one only while the form set is parsed.
+      const bool stores = type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
       const VariableRecord* variable = stores ? GetVariableRecord(control->VariableIndex) : nullptr;
       const PageRecord* destination = GetPageRecord(control->DestPageId);
-      if (isClock) continue;
+      const ByteSpan standardAndExtras = control->Bytes().subspan(sizeof(ControlRecord) + control->DefaultWidth);
       lines.push_back(testing::PrintToString(std::tuple(
           page->FormId + 0, std::to_underlying(type), control->QuestionId, control->PromptToken, control->HelpToken,
-          std::to_underlying(Without(control->Flags, ControlFlags::AccessMask)),
+          std::to_underlying(Without(control->Flags, ControlFlags::AccessMask)), control->ScopeOpcodeCount,
+          control->DevicePathToken, control->FocusQuestionId, control->ExtraDefaultCount,
           variable != nullptr ? tools::ToUtf8(variable->Name) : "", destination != nullptr ? destination->FormId : 0,
           control->Condition != nullptr ? Unpack<uint32_t>({reinterpret_cast<const uint8_t*>(control->Condition), 4})
                                         : 0,
-          Bytes(control->StandardDefault().begin(), control->StandardDefault().end()))));
+          control->Opcode != nullptr ? Unpack<uint16_t>({reinterpret_cast<const uint8_t*>(control->Opcode), 2}) : 0,
+          Bytes(standardAndExtras.begin(), standardAndExtras.end()))));
     }
   }
   return lines;
