@@ -27,11 +27,9 @@ void CacheControlDefaults(const ControlRecord& control) {
 void OverlayDefaultsForVariable(uint32_t index, ByteSpan image, VariableCache& cache) {
   const VariableRecord& variable = *GetVariableRecord(index);
   const ByteSpan value = GetVariableFromNvarStore(image, FieldText(variable.Name), variable.VendorGuid).ValueOr();
-  // Loading defaults never changes the passwords.
-  const bool keepPasswords = index == FixedVariable::BrowserSettings && value.size() >= sizeof(BrowserSettings) &&
-                             cache.Entry(index).size() >= sizeof(BrowserSettings);
-  const size_t kept = keepPasswords ? BrowserPasswordsSize : 0;
-  if (!value.empty()) cache.WriteField(index, kept, value.subspan(kept));
+  // Loading defaults never changes the passwords, not even from an image that holds only part of them.
+  const size_t kept = index == FixedVariable::BrowserSettings ? std::min(value.size(), BrowserPasswordsSize) : 0;
+  if (value.size() > kept) cache.WriteField(index, kept, value.subspan(kept));
 }
 
 void OverlayDefaultsImage(const CHAR16* name, VariableCache& cache) {

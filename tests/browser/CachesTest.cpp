@@ -106,7 +106,9 @@ TEST_F(Caches, DefaultsAreTheImagesOverTheControlsOverTheStoredValues) {
   pc.Nvram.Set(u"Setup", SetupVariableGuid, Pack(stored));
   pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, Settings(0xAA, 0));
   pc.Nvram.Remove(u"Timeout");
-  pc.Nvram.Remove(u"MfgDefaults");
+  // An image that holds only part of the passwords changes none of them.
+  pc.Nvram.Set(u"MfgDefaults", DefaultsVariableGuid,
+               tools::BuildNvarStore({{u"ORVVRBSetup", BrowserSettingsVariableGuid, 0, Bytes(20, 0x22)}}));
   pc.Nvram.Set(u"StdDefaults", DefaultsVariableGuid,
                tools::BuildNvarStore({{u"ORVVRBSetup", BrowserSettingsVariableGuid, 0, Settings(0x11, 1)},
                                       {u"Timeout", EFI_GLOBAL_VARIABLE, 0, {9, 0, 3}}}));
@@ -118,6 +120,7 @@ TEST_F(Caches, DefaultsAreTheImagesOverTheControlsOverTheStoredValues) {
   EXPECT_EQ(standard.CpuFan.Mode, FanMode::Standard);
   EXPECT_EQ(Unpack<SetupVariable>(gFailSafeDefaultsCache.Entry(FixedVariable::Setup)).CpuFan.Mode, FanMode::FullSpeed);
   EXPECT_EQ(Entry(gStandardDefaultsCache, FixedVariable::BrowserSettings), Settings(0xAA, 1));
+  EXPECT_EQ(Entry(gFailSafeDefaultsCache, FixedVariable::BrowserSettings), Settings(0xAA, 0));
   EXPECT_EQ(Entry(gFailSafeDefaultsCache, FixedVariable::Timeout), (Bytes{5, 0}));
   EXPECT_EQ(Entry(gValueCache, FixedVariable::Timeout), (Bytes{9, 0, 3}));
 }

@@ -4,6 +4,7 @@
 #include "browser/data/SetupData.h"
 #include "browser/forms/FormSets.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/FormDriver.h"
 #include "tools/forms/SetupDataWriter.h"
 
 namespace foyer::test {
@@ -88,25 +89,28 @@ TEST(SetupData, DamageIsRefusedAtEntryAndLeavesNothingBehind) {
   EXPECT_EQ(pc.StartDriver().EntryStatus(), EFI_VOLUME_CORRUPTED);
 }
 
-/// What the screen and the caches see of every control of the Setup form set.
-std::vector<std::string> DescribeControls() {
+/// What the screen and the caches see of every control of the Setup form set. Only the fail-safe defaults may differ:
+/// the firmware build takes them from the manufacturing store.
+std::vector<std::string> DescribeControls(const EFI_GUID& formSet = SetupFormSetGuid) {
   std::vector<std::string> lines;
   for (const PageRecord* page : CurrentLists().Pages()) {
-    if (page->HiiHandle == nullptr || GetGuidRecord(*page)->FormSetGuid != SetupFormSetGuid) continue;
+    if (page->HiiHandle == nullptr || GetGuidRecord(*page)->FormSetGuid != formSet) continue;
     for (const ControlRecord* control : page->Controls) {
       const ControlType type = control->Type == ControlType::Checkbox ? ControlType::OneOf : control->Type;
-      const bool isClock = type == ControlType::Date || type == ControlType::Time;
-      const bool stores = type != ControlType::Action;
+      // Those without storage of their own are given one only while the form set is parsed.
+      const bool stores = type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
       const VariableRecord* variable = stores ? GetVariableRecord(control->VariableIndex) : nullptr;
       const PageRecord* destination = GetPageRecord(control->DestPageId);
-      if (isClock) continue;
+      const ByteSpan standardAndExtras = control->Bytes().subspan(sizeof(ControlRecord) + control->DefaultWidth);
       lines.push_back(testing::PrintToString(std::tuple(
           page->FormId + 0, std::to_underlying(type), control->QuestionId, control->PromptToken, control->HelpToken,
-          std::to_underlying(Without(control->Flags, ControlFlags::AccessMask)),
+          std::to_underlying(Without(control->Flags, ControlFlags::AccessMask)), control->ScopeOpcodeCount,
+          control->DevicePathToken, control->FocusQuestionId, control->ExtraDefaultCount,
           variable != nullptr ? tools::ToUtf8(variable->Name) : "", destination != nullptr ? destination->FormId : 0,
           control->Condition != nullptr ? Unpack<uint32_t>({reinterpret_cast<const uint8_t*>(control->Condition), 4})
                                         : 0,
-          Bytes(control->StandardDefault().begin(), control->StandardDefault().end()))));
+          control->Opcode != nullptr ? Unpack<uint16_t>({reinterpret_cast<const uint8_t*>(control->Opcode), 2}) : 0,
+          Bytes(standardAndExtras.begin(), standardAndExtras.end()))));
     }
   }
   return lines;
@@ -128,6 +132,40 @@ TEST(SetupData, TheStoredPagesAgreeWithThoseParsedFromTheSameForms) {
   ASSERT_GT(stored.size(), 100u);
   ASSERT_EQ(stored.size(), parsed.size());
   for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], parsed[i]);
+}
+
+/// What the board's own forms do not use: a modal and a locked form, a device path, checks and folded scopes.
+void AddMarkedForms(tools::FormSet& set) {
+  const tools::VarStore store = set.BufferStore("Data", Vendor, 8);
+  const tools::Block form = set.Form(1, "Page");
+  form.With(IfrOp::ModalTag);
+  form.OneOf("Mode", store.At(0, 1))
+      .Options({"A", "B", "C"})
+      .Default(1)
+      .Default(2, EFI_HII_DEFAULT_CLASS_MANUFACTURING)
+      .InconsistentIf(false, "Never");
+  form.Subtitle("Below");
+  form.With(IfrOp::Locked);
+  form.Numeric("Level", store.At(2, 2)).With(IfrOp::VarStoreDevice, tools::Pack(uint16_t{0x1234})).Default(3, 7);
+  form.GrayOutIf(true).Checkbox("Flag", store.At(4, 1)).NoSubmitIf(true, "Always");
+}
+
+TEST(SetupData, MarksAndFoldedScopesAreStoredAsTheBrowserParsesThem) {
+  tools::FormSet set(Vendor, "Marked");
+  AddMarkedForms(set);
+  Machine pc;
+  pc.StartFirmware();
+  pc.Volume.PutFreeform(DriverFileGuid, SetupDataSectionGuid, tools::BuildSetupData(set));
+  pc.StartDriver();
+  FormDriver driver;
+  driver.Publish(set);
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  const std::vector<std::string> stored = DescribeControls(Vendor);
+  FreeSetupData();
+  ++gSetupData.FormSetSizes[0].PackageLength;
+  ASSERT_EQ(ParseAllFormSets(), EFI_SUCCESS);
+  EXPECT_EQ(stored.size(), 8u);
+  EXPECT_EQ(stored, DescribeControls(Vendor));
 }
 
 }  // namespace

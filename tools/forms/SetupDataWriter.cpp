@@ -31,6 +31,31 @@ bool IsCondition(const Node& node) {
   return node.Is(IfrOp::SuppressIf) || node.Is(IfrOp::GrayOutIf) || node.Is(IfrOp::DisableIf);
 }
 
+bool IsCheck(const Node& node) { return node.Is(IfrOp::InconsistentIf) || node.Is(IfrOp::NoSubmitIf); }
+
+/// The opcodes inside its scope, the End included: what the browser steps over when it folds them into the item.
+uint16_t OpcodesInScope(const Node& node) {
+  Bytes code;
+  node.Write(code);
+  size_t count = 0;
+  for (size_t at = 0; at < code.size(); ++count) {
+    const size_t length = code[at + 1] & 0x7F;
+    Require(length >= sizeof(EFI_IFR_OP_HEADER), "an opcode without length in the scope of opcode", node.Code[0]);
+    at += length;
+  }
+  return static_cast<uint16_t>(count - 1);
+}
+
+/// The first one at any depth, as the browser searches the scope of a question.
+const Node* FindInScope(const Node& node, IfrOp op) {
+  for (const Node& child : node.Children) {
+    if (child.IsRaw) continue;
+    if (child.Is(op)) return &child;
+    if (const Node* found = FindInScope(child, op)) return found;
+  }
+  return nullptr;
+}
+
 /// A node, with its offset in the forms package and that of the outermost condition around it.
 struct Placed {
   const Node* Item;
@@ -57,8 +82,10 @@ struct Control {
   ControlRecord Head{.VariableIndex = NoStorage, .DestPageId = NoPage};
   uint16_t VarOffset = 0;
   std::optional<EFI_FORM_ID> Destination;
-  /// By default store.
+  /// By default store, from wherever they came.
   std::vector<std::pair<EFI_DEFAULT_ID, Bytes>> Defaults;
+  /// Those of the Default opcodes, in their order.
+  std::vector<std::pair<EFI_DEFAULT_ID, Bytes>> Extras;
 
   Bytes Default(EFI_DEFAULT_ID store) const {
     for (const auto& [id, value] : Defaults) {
@@ -68,12 +95,17 @@ struct Control {
   }
 
   void Write(Bytes& out) const {
-    Put(out, Head);
-    PutBytes(out, Default(EFI_HII_DEFAULT_CLASS_MANUFACTURING));
-    PutBytes(out, Default(EFI_HII_DEFAULT_CLASS_STANDARD));
-    for (const auto& [id, value] : Defaults) {
-      Put(out, id);
+    // Every value is as wide as the widest default.
+    const auto put = [&](Bytes value) {
+      value.resize(Head.DefaultWidth);
       PutBytes(out, value);
+    };
+    Put(out, Head);
+    put(Default(EFI_HII_DEFAULT_CLASS_MANUFACTURING));
+    put(Default(EFI_HII_DEFAULT_CLASS_STANDARD));
+    for (const auto& [id, value] : Extras) {
+      Put(out, id);
+      put(value);
     }
   }
 };
@@ -81,14 +113,20 @@ struct Control {
 struct Page {
   PageHead Head{};
   std::vector<Control> Controls;
+  /// The opcodes folded into the items so far.
+  uint16_t FoldedOpcodes = 0;
+  /// After a Locked opcode of the form itself.
+  bool Locked = false;
 };
 
 void ReadDefaults(const Node& question, Control& control) {
   const auto add = [&](EFI_DEFAULT_ID store, Bytes value) {
-    // A string's default is a token, and every other default is as wide as its question.
-    if (!question.Is(IfrOp::String)) value.resize(question.Width);
-    control.Head.DefaultWidth = control.Head.DefaultWidthCopy = value.size();
+    // A text's default is a token, and every other default is as wide as its question.
+    if (!question.Is(IfrOp::String) && !question.Is(IfrOp::Password)) value.resize(question.Width);
+    control.Head.DefaultWidth = control.Head.DefaultWidthCopy =
+        std::max<size_t>(control.Head.DefaultWidth, value.size());
     control.Defaults.emplace_back(store, value);
+    return value;
   };
   const auto addFlagged = [&](uint8_t flags, uint8_t standard, uint8_t manufacturing, const Bytes& value) {
     if ((flags & standard) != 0) add(EFI_HII_DEFAULT_CLASS_STANDARD, value);
@@ -98,28 +136,47 @@ void ReadDefaults(const Node& question, Control& control) {
   if (question.Is(IfrOp::Checkbox)) {
     addFlagged(question.As<EFI_IFR_CHECKBOX>().Flags, EFI_IFR_CHECKBOX_DEFAULT, EFI_IFR_CHECKBOX_DEFAULT_MFG, {1});
   }
-  for (const Node& child : question.Children) {
-    if (child.Is(IfrOp::OneOfOption)) {
-      addFlagged(child.As<EFI_IFR_ONE_OF_OPTION>().Flags, EFI_IFR_OPTION_DEFAULT, EFI_IFR_OPTION_DEFAULT_MFG,
-                 child.After<EFI_IFR_ONE_OF_OPTION>());
-    } else if (child.Is(IfrOp::Default) && child.IsScoped()) {
-      control.Head.Flags = control.Head.Flags | ControlFlags::ExpressionDefault;
-    } else if (child.Is(IfrOp::Default)) {
-      add(child.As<EFI_IFR_DEFAULT>().DefaultId, child.After<EFI_IFR_DEFAULT>());
+  // The browser finds them at any depth of the question's scope.
+  const auto read = [&](const Node& scope, const auto& readInner) -> void {
+    for (const Node& child : scope.Children) {
+      if (child.IsRaw) continue;
+      // One entry of an ordered list is no order.
+      if (child.Is(IfrOp::OneOfOption) && !question.Is(IfrOp::OrderedList)) {
+        addFlagged(child.As<EFI_IFR_ONE_OF_OPTION>().Flags, EFI_IFR_OPTION_DEFAULT, EFI_IFR_OPTION_DEFAULT_MFG,
+                   child.After<EFI_IFR_ONE_OF_OPTION>());
+      } else if (child.Is(IfrOp::Default)) {
+        const EFI_DEFAULT_ID store = child.As<EFI_IFR_DEFAULT>().DefaultId;
+        if (child.IsScoped()) {
+          // Evaluated when the defaults are loaded; its place among the extra defaults stays empty.
+          control.Head.Flags = control.Head.Flags | ControlFlags::ExpressionDefault;
+          const bool isText = question.Is(IfrOp::String) || question.Is(IfrOp::Password);
+          const size_t width = std::max<size_t>(control.Head.DefaultWidth, isText ? 0 : question.Width);
+          control.Head.DefaultWidth = control.Head.DefaultWidthCopy = width;
+          control.Extras.emplace_back(store, Bytes());
+          continue;
+        }
+        control.Extras.emplace_back(store, add(store, child.After<EFI_IFR_DEFAULT>()));
+      }
+      readInner(child, readInner);
     }
-  }
-  control.Head.ExtraDefaultCount = control.Defaults.size();
+  };
+  read(question, read);
+  control.Head.ExtraDefaultCount = control.Extras.size();
 }
 
 void ReadBehavior(const Node& question, ControlRecord& head) {
   constexpr unsigned RateStepsPerSecond = 5;
   const uint8_t flags = question.As<EFI_IFR_QUESTION>().Question.Flags;
   const auto setIf = [&](bool wanted, ControlFlags flag) { head.Flags = wanted ? head.Flags | flag : head.Flags; };
-  setIf((flags & EFI_IFR_FLAG_READ_ONLY) != 0 || question.FindChild(IfrOp::Locked), ControlFlags::ReadOnly);
+  setIf((flags & EFI_IFR_FLAG_READ_ONLY) != 0 || FindInScope(question, IfrOp::Locked), ControlFlags::ReadOnly);
   setIf((flags & EFI_IFR_FLAG_CALLBACK) != 0, ControlFlags::Interactive);
   setIf((flags & EFI_IFR_FLAG_RESET_REQUIRED) != 0, ControlFlags::ResetRequired);
-  setIf(question.FindChild(IfrOp::RefreshId), ControlFlags::RefreshEvent);
-  if (const Node* refresh = question.FindChild(IfrOp::Refresh)) {
+  setIf(FindInScope(question, IfrOp::RefreshId), ControlFlags::RefreshEvent);
+  const bool isClock = question.Is(IfrOp::Date) || question.Is(IfrOp::Time);
+  if (isClock && (question.As<EFI_IFR_DATE>().Flags & EFI_QF_STORAGE) == EFI_QF_STORAGE_TIME) {
+    head.SetRefreshRate(RateStepsPerSecond);
+  }
+  if (const Node* refresh = FindInScope(question, IfrOp::Refresh)) {
     head.SetRefreshRate(std::min(refresh->As<EFI_IFR_REFRESH>().RefreshInterval * RateStepsPerSecond, 255u));
   }
 }
@@ -142,6 +199,7 @@ class Compiled {
   void ReadScope(const Placed& scope) {
     for (const Placed& placed : scope.Children()) {
       const Node& node = *placed.Item;
+      const auto type = ControlTypes.find(IfrOp(node.Code[0]));
       if (node.Is(IfrOp::VarStore)) {
         AddVariable<EFI_IFR_VARSTORE>(node);
       } else if (node.Is(IfrOp::VarStoreEfi)) {
@@ -152,17 +210,40 @@ class Compiled {
         ReadExtension(node.As<EFI_IFR_GUID_EXTENSION>());
       } else if (node.Is(IfrOp::Form)) {
         AddPage(node.As<EFI_IFR_FORM>());
-      } else if (node.Is(IfrOp::ModalTag)) {
-        Pages.back().Head.Flags = PageFlags::Modal;
-      } else if (node.Is(IfrOp::InconsistentIf) || node.Is(IfrOp::NoSubmitIf)) {
-        AddControl(node.Is(IfrOp::NoSubmitIf) ? ControlType::NoSubmit : ControlType::Inconsistent)
-            .Head.ConditionOffset = static_cast<int64_t>(placed.Offset);
-      } else if (const auto type = ControlTypes.find(IfrOp(node.Code[0])); type != ControlTypes.end()) {
+        inForm_ = true;
+        ReadScope(placed);
+        inForm_ = false;
+        continue;
+      } else if (inForm_ && (node.Is(IfrOp::Locked) || node.Is(IfrOp::ModalTag))) {
+        AddMark(placed);
+      } else if (IsCheck(node)) {
+        AddCheck(placed, placed.Condition != 0 ? placed.Condition : placed.Offset);
+        Fold(node);
+        continue;
+      } else if (type != ControlTypes.end()) {
         AddItem(placed, type->second);
+        if (node.IsScoped() && (type->second != ControlType::Subtitle || node.Children.empty())) {
+          // What stands inside belongs to the item, but for the checks of its value.
+          ReadChecks(placed, 0);
+          Fold(node);
+          continue;
+        }
       }
       ReadScope(placed);
     }
   }
+
+  /// Each check stands under the outermost condition inside the item's scope, or under itself.
+  void ReadChecks(const Placed& scope, size_t condition) {
+    for (const Placed& placed : scope.Children()) {
+      const Node& node = *placed.Item;
+      const size_t within = condition != 0 || !(IsCondition(node) || IsCheck(node)) ? condition : placed.Offset;
+      if (IsCheck(node)) AddCheck(placed, within);
+      ReadChecks(placed, within);
+    }
+  }
+
+  void Fold(const Node& node) { Pages.back().FoldedOpcodes += OpcodesInScope(node); }
 
   template <typename Store>
   VariableRecord& AddVariable(const Node& node) {
@@ -190,11 +271,29 @@ class Compiled {
   }
 
   Control& AddControl(ControlType type) {
-    Control& control = Pages.back().Controls.emplace_back();
+    Page& page = Pages.back();
+    Control& control = page.Controls.emplace_back();
     control.Head.Type = type;
-    control.Head.PageId = Pages.back().Head.PageId;
-    control.Head.Flags = ControlFlags::Visible;
+    control.Head.PageId = page.Head.PageId;
+    control.Head.Flags = page.Locked ? ControlFlags::Visible | ControlFlags::ReadOnly : ControlFlags::Visible;
+    control.Head.ScopeOpcodeCount = page.FoldedOpcodes;
     return control;
+  }
+
+  /// A check has no opcode, so its condition counts from the start of the package.
+  void AddCheck(const Placed& placed, size_t condition) {
+    const ControlType type = placed.Item->Is(IfrOp::NoSubmitIf) ? ControlType::NoSubmit : ControlType::Inconsistent;
+    AddControl(type).Head.ConditionOffset = static_cast<int64_t>(condition);
+  }
+
+  /// Locked makes the rest of the form read-only, and a modal tag the whole form modal. Neither is shown.
+  void AddMark(const Placed& placed) {
+    Page& page = Pages.back();
+    if (placed.Item->Is(IfrOp::Locked)) page.Locked = true;
+    if (placed.Item->Is(IfrOp::ModalTag)) page.Head.Flags = page.Head.Flags | PageFlags::Modal;
+    ControlRecord& head = AddControl(ControlType::None).Head;
+    head.OpcodeOffset = placed.Offset;
+    if (placed.Condition != 0) head.ConditionOffset = static_cast<int64_t>(placed.Condition - placed.Offset);
   }
 
   void AddItem(const Placed& placed, ControlType type) {
@@ -202,6 +301,10 @@ class Compiled {
     Control& control = AddControl(type);
     ControlRecord& head = control.Head;
     head.OpcodeOffset = placed.Offset;
+    if (const Node* device = FindInScope(node, IfrOp::VarStoreDevice);
+        device != nullptr && type != ControlType::Subtitle) {
+      head.DevicePathToken = device->As<EFI_IFR_VARSTORE_DEVICE>().DevicePath;
+    }
     if (type == ControlType::Rule) {
       head.QuestionId = node.As<EFI_IFR_RULE>().RuleId;
       return;
@@ -257,6 +360,7 @@ class Compiled {
 
   std::map<EFI_FORM_ID, uint16_t> pageOfForm_;
   std::set<EFI_QUESTION_ID> questionIds_;
+  bool inForm_ = false;
 };
 
 /// Answers where the next part of the data begins.

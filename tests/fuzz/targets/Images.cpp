@@ -1,5 +1,6 @@
 // The picture decoders, and the DEFLATE decoder against zlib.
 #include <cstdlib>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -15,10 +16,11 @@ namespace {
 template <typename Decode>
 void DecodeWithoutLeak(ByteSpan input, Decode decode) {
   Machine& pc = SharedFirmware();
-  // A few bytes can ask for gigabytes, which only slows the search down.
-  pc.Pool.Capacity = 8 << 20;
+  // A few bytes can ask for gigabytes, which only slows the search down. The targets that follow need their room back.
+  const auto capacity = std::exchange(pc.Pool.Capacity, 8 << 20);
   const Census before = pc.TakeCensus();
   static_cast<void>(decode(input));
+  pc.Pool.Capacity = capacity;
   if (pc.TakeCensus() != before) std::abort();
 }
 
