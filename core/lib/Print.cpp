@@ -211,6 +211,8 @@ size_t AsciiVSPrint(std::span<char> buffer, std::string_view format, PrintArgume
 Result<String> VFormat(std::u16string_view format, PrintArguments arguments) { return PrintWhole(format, arguments); }
 Result<AsciiString> VFormat(std::string_view format, PrintArguments arguments) { return PrintWhole(format, arguments); }
 
+TwoDigitNumberText::TwoDigitNumberText(int32_t number) { UnicodeSPrint(Text, number < 10 ? u"0%d" : u"%d", number); }
+
 const char* StatusToName(EFI_STATUS status) {
   for (const auto& [first, names] : NamedStatuses) {
     const uint64_t index = static_cast<uint64_t>(status) - first;

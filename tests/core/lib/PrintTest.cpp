@@ -40,6 +40,14 @@ TEST(Print, NumbersAre32BitsWideUnlessAskedAndArePaddedBeforeTheSign) {
   EXPECT_EQ(Printed("%0*d", 4, 12), "0012");
 }
 
+TEST(Print, DateAndTimeFieldsHaveAtLeastTwoDigits) {
+  const struct {
+    int32_t Number;
+    std::u16string_view Text;
+  } cases[] = {{0, u"00"}, {7, u"07"}, {10, u"10"}, {2024, u"2024"}, {-3, u"0-3"}, {INT32_MIN, u"0-2147483648"}};
+  for (const auto& [number, text] : cases) EXPECT_EQ(std::u16string_view(TwoDigitNumberText(number)), text) << number;
+}
+
 TEST(Print, TextsGuidsAndStatusesIgnoreTheWidth) {
   EXPECT_EQ(Printed(u"%5s|%a|%S", u"ab", "\xE9", "c"), u"ab|\uFFE9|c");
   EXPECT_EQ(Printed("%S", u"\u0141"), "A");
