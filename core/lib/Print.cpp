@@ -14,7 +14,8 @@ class Printer {
   Printer(Char* buffer, size_t room) : buffer_(buffer), room_(room) {}
 
   size_t Print(Text format, PrintArguments arguments) {
-    format_ = format;
+    // As in C, a format ends at its first NUL.
+    format_ = format.substr(0, format.find(Char{}));
     arguments_ = std::span(arguments.begin(), arguments.size());
     while (!format_.empty() && !Full()) {
       if (Accept('%')) {

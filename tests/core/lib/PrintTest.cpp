@@ -62,6 +62,8 @@ TEST(Print, AFaultyFormatReadsNothingThatItWasNotGiven) {
   EXPECT_EQ(Printed("%u%%%d", 5), "u%5");
   EXPECT_EQ(Printed(u"%p%d", 5), u"p5");
   EXPECT_EQ(Printed("100%"), "100");
+  EXPECT_EQ(Printed(std::string_view("1%\0%d", 5), 2), "1");
+  EXPECT_EQ(Printed(std::u16string_view(u"a\0b", 3)), u"a");
   EXPECT_EQ(Printed("%08l"), "");
   EXPECT_EQ(Printed("[%s][%g][%d]", 1, 2), "[][][]");
 }
