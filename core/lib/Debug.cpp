@@ -1,5 +1,7 @@
 #include "core/lib/Debug.h"
 
+#include <cstddef>
+
 #include "core/lib/Services.h"
 #include "platform/uefi/StatusCode.h"
 
@@ -9,6 +11,10 @@ namespace {
 constexpr uint32_t DebugCodeValue = 0x03000000;
 constexpr size_t DebugTextSize = 2008;
 constexpr std::string_view OverflowNotice = "... DEBUG BUFFER OVERFLOW!!!\n";
+
+// The status-code service reads the record of a message by these offsets.
+static_assert(offsetof(EFI_STATUS_CODE_STRING_DATA, StringType) == 20);
+static_assert(offsetof(EFI_STATUS_CODE_STRING_DATA, String) == 24);
 
 constinit EFI_STATUS_CODE_PROTOCOL* gStatusCodes = nullptr;
 

@@ -14,7 +14,8 @@ class Printer {
   Printer(Char* buffer, size_t room) : buffer_(buffer), room_(room) {}
 
   size_t Print(Text format, PrintArguments arguments) {
-    format_ = format;
+    // As in C, a format ends at its first NUL.
+    format_ = format.substr(0, format.find(Char{}));
     arguments_ = std::span(arguments.begin(), arguments.size());
     while (!format_.empty() && !Full()) {
       if (Accept('%')) {
@@ -210,6 +211,8 @@ size_t AsciiVSPrint(std::span<char> buffer, std::string_view format, PrintArgume
 
 Result<String> VFormat(std::u16string_view format, PrintArguments arguments) { return PrintWhole(format, arguments); }
 Result<AsciiString> VFormat(std::string_view format, PrintArguments arguments) { return PrintWhole(format, arguments); }
+
+TwoDigitNumberText::TwoDigitNumberText(int32_t number) { UnicodeSPrint(Text, number < 10 ? u"0%d" : u"%d", number); }
 
 const char* StatusToName(EFI_STATUS status) {
   for (const auto& [first, names] : NamedStatuses) {

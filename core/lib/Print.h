@@ -58,6 +58,15 @@ Result<AsciiString> Format(std::string_view format, const Arguments&... argument
   return VFormat(format, {PrintArgument(arguments)...});
 }
 
+/// A field of a date or time: "07" for 7, "42" for 42.
+struct TwoDigitNumberText {
+  explicit TwoDigitNumberText(int32_t number);
+  operator std::u16string_view() const { return Text; }
+
+  /// Room for "0" in front of the lowest number.
+  CHAR16 Text[13];
+};
+
 /// "EFI_NOT_FOUND" and the like; null for a status without a name.
 const char* StatusToName(EFI_STATUS status);
 

@@ -40,6 +40,14 @@ TEST(Print, NumbersAre32BitsWideUnlessAskedAndArePaddedBeforeTheSign) {
   EXPECT_EQ(Printed("%0*d", 4, 12), "0012");
 }
 
+TEST(Print, DateAndTimeFieldsHaveAtLeastTwoDigits) {
+  const struct {
+    int32_t Number;
+    std::u16string_view Text;
+  } cases[] = {{0, u"00"}, {7, u"07"}, {10, u"10"}, {2024, u"2024"}, {-3, u"0-3"}, {INT32_MIN, u"0-2147483648"}};
+  for (const auto& [number, text] : cases) EXPECT_EQ(std::u16string_view(TwoDigitNumberText(number)), text) << number;
+}
+
 TEST(Print, TextsGuidsAndStatusesIgnoreTheWidth) {
   EXPECT_EQ(Printed(u"%5s|%a|%S", u"ab", "\xE9", "c"), u"ab|\uFFE9|c");
   EXPECT_EQ(Printed("%S", u"\u0141"), "A");
@@ -54,6 +62,8 @@ TEST(Print, AFaultyFormatReadsNothingThatItWasNotGiven) {
   EXPECT_EQ(Printed("%u%%%d", 5), "u%5");
   EXPECT_EQ(Printed(u"%p%d", 5), u"p5");
   EXPECT_EQ(Printed("100%"), "100");
+  EXPECT_EQ(Printed(std::string_view("1%\0%d", 5), 2), "1");
+  EXPECT_EQ(Printed(std::u16string_view(u"a\0b", 3)), u"a");
   EXPECT_EQ(Printed("%08l"), "");
   EXPECT_EQ(Printed("[%s][%g][%d]", 1, 2), "[][][]");
 }

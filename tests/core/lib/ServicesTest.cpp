@@ -34,6 +34,34 @@ TEST(Vectors, AFailedGrowthKeepsTheElementsAndNothingLeaks) {
   EXPECT_EQ(pc.Pool.LeaksSince(0), "");
 }
 
+TEST(Memory, BytesCompareAsSignedNumbers) {
+  Bytes first(20, 0x11);
+  Bytes second = first;
+  for (const size_t length : {0, 7, 8, 9, 20}) EXPECT_EQ(CompareMem(first.data(), second.data(), length), 0) << length;
+  first[13] = 0x80;
+  second[13] = 0x7F;
+  EXPECT_EQ(CompareMem(first.data(), second.data(), 20), -0x80 - 0x7F);
+  EXPECT_EQ(CompareMem(second.data() + 1, first.data() + 1, 19), 0x7F + 0x80);
+  EXPECT_EQ(CompareMem(first.data(), second.data(), 13), 0);
+}
+
+TEST(Memory, AGrownBlockKeepsItsBytesAndAFailedOneKeepsTheOld) {
+  Machine pc;
+  pc.StartFirmware();
+  auto* block = static_cast<uint8_t*>(AllocateBootServicesPool(3));
+  ASSERT_NE(block, nullptr);
+  CopyBytes({block, 3}, Bytes{1, 2, 3});
+  pc.Pool.Failure.At(1);
+  EXPECT_EQ(ReallocPool(block, 3, 5), nullptr);
+  EXPECT_EQ(block[2], 3);
+  block = static_cast<uint8_t*>(ReallocPool(block, 3, 5));
+  EXPECT_THAT(std::span(block, 5), ElementsAre(1, 2, 3, 0, 0));
+  block = static_cast<uint8_t*>(ReallocPool(block, 5, 2));
+  EXPECT_THAT(std::span(block, 2), ElementsAre(1, 2));
+  FreePool(block);
+  EXPECT_EQ(pc.Pool.LeaksSince(0), "");
+}
+
 TEST(Variables, AreReadWholeWithAZeroBehindThem) {
   Machine pc;
   pc.Nvram.Set(u"Three", Vendor, {1, 2, 3}, PersistentBoot);
