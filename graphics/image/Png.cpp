@@ -66,6 +66,12 @@ uint32_t LoadRgba(const uint8_t* bytes) {
   return (word & 0xFF00FF00) | std::rotl(word & 0x00FF00FF, 16);
 }
 
+/// How far into the memory of a picture its filtered rows must start so that each row's pixels end before the row's
+/// bytes, which comes to (y + 1) * pixelRow <= lead + y * filteredRow + 1 for every row y.
+size_t InPlaceLead(size_t pixelRow, size_t filteredRow, size_t height) {
+  return filteredRow >= pixelRow ? pixelRow - 1 : height * pixelRow - (height - 1) * filteredRow - 1;
+}
+
 class PngDecoder {
  public:
   Result<ImageRecord> Decode(ByteSpan data) {
@@ -74,16 +80,8 @@ class PngDecoder {
       return EFI_ABORTED;
     }
     if (header_.Type == ColorType::Grey) UseGreyPalette();
-    if (Failed(Inflate())) return EFI_ABORTED;
-
-    image_ = TRY(AllocateImage(header_.Width, header_.Height));
-    image_.HasAlpha = true;
-    // A sound stream may end before the picture does: the rest is transparent.
-    if (rows_.size() < FilteredSize()) std::ranges::fill(image_.Pixels, 0);
-    for (const Pass& pass : Passes()) {
-      if (Failed(DrawPass(pass))) return EFI_ABORTED;
-    }
-    return std::move(image_);
+    const ByteSpan stream = TRY(OpenStream());
+    return header_.Interlace != 0 ? DecodeInterlaced(stream) : DecodeInPlace(stream);
   }
 
  private:
@@ -140,18 +138,57 @@ class PngDecoder {
     }
   }
 
-  EFI_STATUS Inflate() {
+  /// The DEFLATE data inside the zlib stream.
+  Result<ByteSpan> OpenStream() const {
     constexpr uint8_t Deflate = 8;
     constexpr uint8_t PresetDictionary = 0x20;
-    ByteReader in(stream_);
+    ByteReader in(stream_, EFI_ABORTED);
     const auto method = TRY(in.Read<uint8_t>());
     const auto flags = TRY(in.Read<uint8_t>());
     if ((method & 0x0F) != Deflate || (flags & PresetDictionary) != 0) return EFI_ABORTED;
+    return in.Rest();
+  }
 
-    filtered_ = TRY(Buffer::Uninitialized(FilteredSize() + PngRowSlack));
-    const Inflated inflated = InflateRaw(filtered_.Span().first(FilteredSize()), in.Rest(), StoredBlocks::Lenient);
-    rows_ = filtered_.Span().first(inflated.Written);
+  /// `rows` must be followed by `PngRowSlack` bytes that may be read.
+  EFI_STATUS Inflate(ByteSpan stream, MutableByteSpan rows) {
+    const Inflated inflated = InflateRaw(rows, stream, StoredBlocks::Lenient);
+    rows_ = rows.first(inflated.Written);
     return inflated.Result == InflateResult::Done ? EFI_SUCCESS : EFI_ABORTED;
+  }
+
+  /// The passes go to scattered pixels, so their rows are kept apart from the picture.
+  Result<ImageRecord> DecodeInterlaced(ByteSpan stream) {
+    filtered_ = TRY(Buffer::Uninitialized(FilteredSize() + PngRowSlack));
+    if (Failed(Inflate(stream, filtered_.Span().first(FilteredSize())))) return EFI_ABORTED;
+    image_ = TRY(AllocateImage(header_.Width, header_.Height));
+    image_.HasAlpha = true;
+    // A sound stream may end before the picture does: the rest is transparent.
+    if (rows_.size() < FilteredSize()) std::ranges::fill(image_.Pixels, 0);
+    for (const Pass& pass : Adam7) {
+      if (!DrawPass(pass)) return EFI_ABORTED;
+    }
+    return std::move(image_);
+  }
+
+  /// The rows are inflated into the end of the picture's own memory, and each is converted into the place of the
+  /// pixels before it. That place ends where the row's filtered bytes start, so only the rows above are overwritten,
+  /// and they are no longer needed.
+  Result<ImageRecord> DecodeInPlace(ByteSpan stream) {
+    const size_t pixelRow = size_t{header_.Width} * sizeof(uint32_t);
+    const size_t filteredRow = 1 + header_.RowBytes(header_.Width);
+    const size_t shift = InPlaceLead(pixelRow, filteredRow, header_.Height);
+    const size_t total = shift + FilteredSize() + PngRowSlack;
+    auto memory = TRY(Vector<uint32_t>::Uninitialized((total + 3) / sizeof(uint32_t)));
+    const MutableByteSpan bytes(reinterpret_cast<uint8_t*>(memory.data()), memory.size() * sizeof(uint32_t));
+    if (Failed(Inflate(stream, bytes.subspan(shift, FilteredSize())))) return EFI_ABORTED;
+
+    memory.Truncate(size_t{header_.Width} * header_.Height);
+    image_ = {static_cast<int>(header_.Width), static_cast<int>(header_.Height), std::move(memory), true};
+    const Result<size_t> drawn = DrawPass(WholePicture[0]);
+    if (!drawn) return EFI_ABORTED;
+    // A sound stream may end before the picture does: the rest is transparent.
+    std::ranges::fill(image_.Pixels.Span().subspan(*drawn), 0);
+    return std::move(image_);
   }
 
   MutableByteSpan TakeRowBytes(size_t count) {
@@ -159,13 +196,15 @@ class PngDecoder {
     return std::exchange(rows_, rows_.subspan(count)).first(count);
   }
 
-  EFI_STATUS DrawPass(const Pass& pass) {
+  /// Answers how many pixels of the whole picture it has drawn, in order.
+  Result<size_t> DrawPass(const Pass& pass) {
     const size_t columns = pass.Columns(header_);
     const size_t rowBytes = header_.RowBytes(columns);
     const Buffer zeros = TRY(Buffer::WithSize(rowBytes + PngRowSlack));
     auto spread = TRY(Vector<uint32_t>::Uninitialized(pass.StepX == 1 ? 0 : columns));
 
     const uint8_t* above = zeros.data();
+    size_t drawn = 0;
     for (size_t y = 0; y < pass.Rows(header_) && !rows_.empty(); ++y) {
       const uint8_t filter = TakeRowBytes(1).front();
       const MutableByteSpan row = TakeRowBytes(rowBytes);
@@ -176,8 +215,9 @@ class PngDecoder {
       const std::span<uint32_t> target = ImageRow(image_, pass.Y + y * pass.StepY);
       ConvertRow((pass.StepX == 1 ? target : spread.Span()).first(count), row);
       for (size_t x = 0; x < count && pass.StepX != 1; ++x) target[pass.X + x * pass.StepX] = spread[x];
+      drawn = y * columns + count;
     }
-    return EFI_SUCCESS;
+    return drawn;
   }
 
   void ConvertRow(std::span<uint32_t> pixels, ByteSpan row) const {

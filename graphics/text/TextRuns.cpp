@@ -99,8 +99,7 @@ Result<String> GetPlainText(std::u16string_view text) {
 
 Result<String> GetFirstTextRun(std::u16string_view text) {
   Vector<TextRun> runs = TRY(SplitColorRuns(text, {}, {}));
-  if (runs.empty()) return GetPlainText(text);
-  String first = std::move(runs[0].Text);
+  String first = runs.empty() ? TRY(GetPlainText(text)) : std::move(runs[0].Text);
   // For a run of nothing but blanks, "not found" wraps round to 0.
   first.Truncate(first.View().find_last_not_of(u' ') + 1);
   return first;

@@ -23,7 +23,7 @@ Result<Vector<TextRun>> SplitColorRuns(std::u16string_view text, FontSize font, 
 
 /// The text without its escapes.
 Result<String> GetPlainText(std::u16string_view text);
-/// The first run without its trailing blanks, or all of a text that has no escapes.
+/// The first run, or all of a text that has no escapes, without trailing blanks.
 Result<String> GetFirstTextRun(std::u16string_view text);
 
 }  // namespace foyer

@@ -37,6 +37,7 @@ struct Sample {
 std::vector<Sample> AcceptedKinds() {
   std::vector<Sample> samples = {
       {"gif", Scene + "-colors 200"},
+      {"gif87", Scene + "-colors 100"},
       {"gif", Scene + "-colors 3 -interlace GIF"},
       {"gif", Scene + "-crop 53x3+0+0 +repage -interlace GIF"},
       {"gif", "-seed 1 -size 200x150 xc: +noise Random -colors 256"},
@@ -45,6 +46,7 @@ std::vector<Sample> AcceptedKinds() {
       {"bmp3", Scene + "-colors 16 -type Palette -compress None"},
       {"bmp3", Scene + "-colors 200 -type Palette -compress None"},
       {"bmp3", Scene + "-type TrueColor"},
+      {"bmp", Scene + "-type TrueColor"},
       {"bmp3", Scene + "-alpha opaque -define bmp3:alpha=true"},
       {"jpeg", Scene + "-quality 95 -sampling-factor 1x1", 3},
       {"jpeg", Scene + "-blur 0x3 -quality 80 -sampling-factor 2x2", 3},
@@ -92,7 +94,9 @@ TEST_F(Pictures, AgreeWithAnIndependentDecoder) {
   for (const Sample& sample : AcceptedKinds()) {
     SCOPED_TRACE(sample.Format + ": " + sample.Recipe);
     const FileBytes file = sample.Encode();
-    const std::vector<uint32_t> expected = MagickPixels(file, sample.Format == "bmp3" ? "bmp" : sample.Format);
+    const std::vector<uint32_t> expected = MagickPixels(file, sample.Format.substr(0, 3) == "gif" ? "gif"
+                                                              : sample.Format == "bmp3"           ? "bmp"
+                                                                                                  : sample.Format);
     const auto image = DecodeImage(file);
     ASSERT_EQ(image.Status(), EFI_SUCCESS);
     ASSERT_EQ(image->Pixels.size(), expected.size());
@@ -106,11 +110,14 @@ TEST_F(Pictures, OfOtherKindsAreRefused) {
            {"png", Scene + "-colorspace Gray" + PngAs(0, 16)},
            {"png", Scene + "-colors 4" + PngAs(3, 2)},
            {"png", Translucent + PngAs(6, 16)},
+           {"png", Translucent + "-colorspace Gray" + PngAs(4, 16)},
            {"jpeg", Scene + "-interlace JPEG"},
            {"jpeg", Scene + "-sampling-factor 2x1"},
            {"jpeg", Scene + "-colorspace Gray"},
+           {"jpeg", Scene + "-colorspace CMYK"},
            {"pcx", Scene + "-type TrueColor"},
            {"bmp3", Scene + "-colors 200 -type Palette -compress RLE"},
+           {"bmp", Scene + "-define bmp:subtype=RGB565"},
            {"tiff", Scene},
        }) {
     EXPECT_EQ(DecodeImage(sample.Encode()).Status(), sample.Format == "png" ? EFI_ABORTED : EFI_UNSUPPORTED)

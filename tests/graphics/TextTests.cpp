@@ -178,6 +178,7 @@ TEST_F(Text, EscapesColourAndPlaceTheRunsAfterThem) {
                                   {u"e\x1B[ \x1B{p", Blue, -1}}));
   EXPECT_TRUE(*GetPlainText(text) == u"a bcde\x1B[ \x1B{p");
   EXPECT_TRUE(*GetFirstTextRun(text) == u"a");
+  EXPECT_TRUE(*GetFirstTextRun(u"word   ") == u"word");
   EXPECT_TRUE(*GetPlainText(u"\x1B[m") == u"");
   EXPECT_TRUE(SplitColorRuns(u"plain", Body, Blue)->empty());
 }
