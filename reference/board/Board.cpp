@@ -7,6 +7,7 @@
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
+#include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -20,6 +21,8 @@ constexpr BoardDriver Drivers[] = {
     {"Mouse", StartMouse},
     {"FirmwareMenu", RemoveFirmwareMenu},
     {"LegacyBios", StartLegacyBios},
+    {"DiskSecurity", StartDiskSecurity},
+    {"IllDriver", StartIllDriver},
     {"AlternateBoot", StartAlternateBoot},
     {"Setup", StartSetupDriver},
     {"SetupActions", StartSetupActions},

@@ -284,6 +284,17 @@ size_t Machine::TimesSignalled(const EFI_GUID& guid) const {
   return firmware.Handles.TimesInstalled(guid) + firmware.Events.TimesSignalled(guid);
 }
 
+bool Machine::HiiHolds(std::u16string_view text) const {
+  for (const PackageList& list : internals_->Live().Hii.Lists()) {
+    for (const StringPackage& package : list.Strings) {
+      for (const auto& string : package.Texts) {
+        if (string && string->find(text) != std::u16string::npos) return true;
+      }
+    }
+  }
+  return false;
+}
+
 Machine& SharedFirmware() {
   static Machine& machine = *new Machine;
   return machine.State() == RunState::Off ? machine.StartFirmware() : machine;

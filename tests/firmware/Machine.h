@@ -148,6 +148,8 @@ class Machine {
   Census TakeCensus() const;
   /// How often the protocol has been installed, or the event group signalled, since power-on.
   size_t TimesSignalled(const EFI_GUID& guid) const;
+  /// Whether some string of the HII database, in any language, contains the text.
+  bool HiiHolds(std::u16string_view text) const;
 
  private:
   struct Internals;
