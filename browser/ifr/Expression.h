@@ -20,8 +20,8 @@ struct ExpressionResult {
 Result<ExpressionResult> EvaluateExpression(const ControlRecord& control, const IfrOpcode* opener);
 
 /// The expression of a Read, a Write or a default's Value, on a standard form map. These know numbers, arithmetic,
-/// comparisons, Conditional, Map, This, Get and Set, and pass over every other opcode. Nothing when the result is
-/// undefined.
+/// comparisons, Conditional, Map, This, Get and Set, and pass over every other opcode. A remainder is undefined here,
+/// and strings compare by their tokens alone. Nothing when the result is undefined.
 std::optional<uint64_t> EvaluateConditionFast(const ControlRecord& control, const IfrOpcode* opener);
 
 }  // namespace foyer

@@ -24,17 +24,22 @@ Result<QuestionField> FindField(const ControlRecord& control, const IfrOpcode* o
   return EFI_NOT_FOUND;
 }
 
+/// A string field holds a token.
 Result<IfrValue> Get(const ControlRecord& control, const IfrOpcode* op) {
   const QuestionField field = TRY(FindField(control, op));
   uint64_t number = 0;
   TRY(GetCachedField(field.Variable, field.Offset, MutableBytesOf(number).first(field.Width)));
+  if (ReadOpcode<EFI_IFR_GET>(op).VarStoreType == EFI_IFR_TYPE_STRING) {
+    return IfrValue{.Type = EFI_IFR_TYPE_STRING, .Number = number};
+  }
   return IfrValue::Uint64(number);
 }
 
 Result<IfrValue> Set(const ControlRecord& control, const IfrOpcode* op, IfrValueStack& stack) {
   const QuestionField field = TRY(FindField(control, op));
   const IfrValue value = TRY(stack.Pop());
-  if (value.IsScalar()) TRY(SetCachedNumber(field.Variable, field.Offset, field.Width, value.Number));
+  if (value.IsScalar() || value.IsString())
+    TRY(SetCachedNumber(field.Variable, field.Offset, field.Width, value.Number));
   return value;
 }
 
@@ -50,10 +55,27 @@ Result<IfrValue> Map(const IfrOpcode* op, IfrValueStack& stack) {
   return Undefined;
 }
 
+/// Without the texts of a package, two strings compare only by their tokens: the same one is equal.
+Result<int64_t> Compare(IfrValue left, IfrValue right) {
+  if (!left.IsString() && !right.IsString()) return CompareScalars(left, right);
+  const bool sameToken = left.IsString() && right.IsString() && !left.Made && !right.Made && left.Number != 0 &&
+                         left.Number == right.Number;
+  if (!sameToken) return EFI_INVALID_PARAMETER;
+  return 0;
+}
+
 Result<IfrValue> Comparison(const IfrOpcode* op, IfrValueStack& stack) {
   const IfrValue right = TRY(stack.Pop(&IfrValue::IsComparable, EFI_INVALID_PARAMETER));
   const IfrValue left = TRY(stack.Pop());
-  return IfrValue::Boolean(ComparisonHolds(op, TRY(CompareScalars(left, right))));
+  return IfrValue::Boolean(ComparisonHolds(op, TRY(Compare(left, right))));
+}
+
+/// The remainder is left to the full evaluator: here it is undefined, once its operands have been checked.
+Result<IfrValue> Arithmetic(const IfrOpcode* op, IfrValueStack& stack) {
+  if (!Is(op, IfrOp::Modulo)) return EvaluateArithmetic(op, stack);
+  TRY(stack.Pop(&IfrValue::IsScalar, EFI_INVALID_PARAMETER));
+  TRY(stack.Pop(&IfrValue::IsScalar, EFI_INVALID_PARAMETER));
+  return Undefined;
 }
 
 Result<IfrValue> Conditional(IfrValueStack& stack) {
@@ -65,7 +87,7 @@ Result<IfrValue> Conditional(IfrValueStack& stack) {
 /// Pops the operands, and answers what is to be pushed.
 Result<IfrValue> Apply(const ControlRecord& control, const IfrOpcode* op, IfrValueStack& stack) {
   if (const auto constant = NumberConstant(op)) return *constant;
-  if (IsArithmetic(op)) return EvaluateArithmetic(op, stack);
+  if (IsArithmetic(op)) return Arithmetic(op, stack);
   if (IsComparison(op)) return Comparison(op, stack);
   switch (op->OpCode) {
     case IfrOp::Conditional: return Conditional(stack);

@@ -252,19 +252,27 @@ TEST_F(Conditions, AStandardFormMapReadsAndWritesThroughItsExpressions) {
   map.Numeric("Chosen", data.At(4, 1)).Read(Op(IfrOp::Conditional, {Get(data.At(1, 1)) == 2, 7, 8}));
   map.Numeric("Divided", data.At(5, 1)).Write(Set(data.At(5, 1), Op(IfrOp::Divide, {99, 1, 0})));
   set.FormMap(3, "Private", OtherVendor).Numeric("Not standard", data.At(6, 1)).Read(5);
+  // Strings compare by token alone, and a remainder is left undefined, so neither is read.
+  const auto text = [&](uint16_t offset) { return Op(IfrOp::Get, {}, Pack(data.Id(), offset, EFI_IFR_TYPE_STRING)); };
+  map.Numeric("Same text", data.At(7, 1)).Read(Op(IfrOp::Conditional, {text(10) == text(12), 4, 5}));
+  map.Numeric("Other text", data.At(8, 1)).Read(text(10) == text(14));
+  map.Numeric("Remainder", data.At(9, 1)).Read(Expression(17) % 5);
+  std::ranges::copy(Pack(uint8_t{6}, uint8_t{6}, uint16_t{0x1234}, uint16_t{0x1234}, uint16_t{0x1235}),
+                    driver.Block.begin() + 8);
   form.Numeric("Source", data.At(1, 1));
   form.Numeric("Target", data.At(2, 2));
   Open();
 
   const auto check = [](uint64_t source) {
     Edit("Source", source);
-    for (const char* prompt : {"Mapped", "Chosen", "Divided", "Not standard"}) ConditionOf(prompt);
-    return std::vector{ValueOf("Mapped"), ValueOf("Target"), ValueOf("Chosen"), ValueOf("Divided"),
-                       ValueOf("Not standard")};
+    for (const char* prompt : {"Mapped", "Chosen", "Divided", "Not standard", "Same text", "Other text", "Remainder"})
+      ConditionOf(prompt);
+    return std::vector{ValueOf("Mapped"),       ValueOf("Target"),    ValueOf("Chosen"),     ValueOf("Divided"),
+                       ValueOf("Not standard"), ValueOf("Same text"), ValueOf("Other text"), ValueOf("Remainder")};
   };
-  EXPECT_THAT(check(1), ElementsAre(10, 1000, 8, 0, 0));
-  EXPECT_THAT(check(2), ElementsAre(20, 2000, 7, 0, 0));
-  EXPECT_THAT(check(3), ElementsAre(20, 2000, 8, 0, 0));
+  EXPECT_THAT(check(1), ElementsAre(10, 1000, 8, 0, 0, 4, 6, 6));
+  EXPECT_THAT(check(2), ElementsAre(20, 2000, 7, 0, 0, 4, 6, 6));
+  EXPECT_THAT(check(3), ElementsAre(20, 2000, 8, 0, 0, 4, 6, 6));
 }
 
 }  // namespace
