@@ -28,6 +28,18 @@ TEST(Hotkeys, WantTheirKeyAlone) {
   EXPECT_TRUE(pc.Press(Key::F10).Shows(u"Save Changes and Exit"));
 }
 
+TEST(PageList, OnlyItsRecordsGetAPage) {
+  Machine pc;
+  pc.EnterSetup().Run([] {
+    const size_t count = gUiApplication->PageCount();
+    PageRecord stray = *GetPageRecord(1);
+    stray.PageId = 0xFFFF;
+    EXPECT_EQ(gUiApplication->AddPage(stray), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(gUiApplication->PageCount(), count);
+    EXPECT_EQ(gUiApplication->Page(0xFFFF), nullptr);
+  });
+}
+
 using Pages = ShownForms;
 
 TEST_F(Pages, EscRightClickAndTheBackButtonGoUpOneLevel) {
