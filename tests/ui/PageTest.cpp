@@ -40,6 +40,16 @@ TEST(PageList, OnlyItsRecordsGetAPage) {
   });
 }
 
+TEST(PageList, RowsTakeTheBoardsColours) {
+  Machine pc;
+  pc.EnterSetup().Run([] {
+    const UiControl* row = CurrentUiPage()->MainFrame().FocusedControl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Colors.SelectedForeground, 0x0F) << "the default scheme's";
+    EXPECT_EQ(row->Colors.EditBackground, 0x10);
+  });
+}
+
 using Pages = ShownForms;
 
 TEST_F(Pages, EscRightClickAndTheBackButtonGoUpOneLevel) {
