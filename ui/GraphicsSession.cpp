@@ -7,6 +7,7 @@
 #include "graphics/screen/FixedLayers.h"
 #include "graphics/screen/Screen.h"
 #include "graphics/text/Font.h"
+#include "ui/application/Application.h"
 #include "ui/widgets/Tooltip.h"
 
 namespace foyer {
@@ -15,6 +16,8 @@ namespace {
 constexpr EFI_GUID GraphicsStartNotifyProtocol = "F504F8FE-7527-4B85-AE0B-EBBFB5BF0716"_guid;
 
 EFI_STATUS BuildScreen() {
+  // Every screen starts with the keyboard on the page, whatever a screen before it left.
+  gUiHeaderFocus = HeaderFocus::MainFrame;
   SetConsoleTextMode();
   ClearPostScreen(NormalText);
   TRY(InitGraphicsScreen(gGraphicsOutput));

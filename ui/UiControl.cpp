@@ -1,6 +1,7 @@
 #include "ui/UiControl.h"
 
 #include "browser/forms/Conditions.h"
+#include "core/HookTable.h"
 
 namespace foyer {
 
@@ -28,6 +29,8 @@ bool UiControl::IsShown() const {
   const ConditionResult condition = CheckControlCondition(Record);
   return condition == ConditionResult::Normal || condition == ConditionResult::GrayedOut;
 }
+
+void UiControl::TakeBoardColors() { Colors = CallGetColorsHook(); }
 
 bool UiControl::IsGrayedOut() const { return CheckControlCondition(Record) == ConditionResult::GrayedOut; }
 

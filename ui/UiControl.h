@@ -3,6 +3,7 @@
 
 #include "browser/data/Records.h"
 #include "core/lib/Vector.h"
+#include "core/post/DefaultColors.h"
 #include "graphics/Layout.h"
 #include "ui/UiObject.h"
 
@@ -33,6 +34,8 @@ class UiControl : public UiObject {
 
   /// A copy of the record's head; all zeros for a widget.
   ControlRecord Record = {};
+  /// The text attributes that the board's colours hook gave a setup row when it was made; all zeros for a widget.
+  ColorScheme Colors = {};
   /// The opcodes that the record points at, when they were made for this control.
   Buffer OwnedOpcodes;
   Rect Bounds;
@@ -41,6 +44,10 @@ class UiControl : public UiObject {
   bool Focused = false;
   /// The control has a popup or an edit open, and gets every action before anyone else.
   bool Open = false;
+
+ protected:
+  /// For the Initialize of a setup row: asks the board for its colours.
+  void TakeBoardColors();
 };
 
 }  // namespace foyer

@@ -28,6 +28,28 @@ TEST(Hotkeys, WantTheirKeyAlone) {
   EXPECT_TRUE(pc.Press(Key::F10).Shows(u"Save Changes and Exit"));
 }
 
+TEST(PageList, OnlyItsRecordsGetAPage) {
+  Machine pc;
+  pc.EnterSetup().Run([] {
+    const size_t count = gUiApplication->PageCount();
+    PageRecord stray = *GetPageRecord(1);
+    stray.PageId = 0xFFFF;
+    EXPECT_EQ(gUiApplication->AddPage(stray), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(gUiApplication->PageCount(), count);
+    EXPECT_EQ(gUiApplication->Page(0xFFFF), nullptr);
+  });
+}
+
+TEST(PageList, RowsTakeTheBoardsColours) {
+  Machine pc;
+  pc.EnterSetup().Run([] {
+    const UiControl* row = CurrentUiPage()->MainFrame().FocusedControl();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Colors.SelectedForeground, 0x0F) << "the default scheme's";
+    EXPECT_EQ(row->Colors.EditBackground, 0x10);
+  });
+}
+
 using Pages = ShownForms;
 
 TEST_F(Pages, EscRightClickAndTheBackButtonGoUpOneLevel) {

@@ -72,7 +72,9 @@ EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
 }
 
 EFI_STATUS UiApplication::AddPage(const PageRecord& record) {
+  // A page's id is its place in the page list; any other is not one that a link could reach.
   const size_t index = record.PageId;
+  if (index >= CurrentLists().PageCount()) return EFI_INVALID_PARAMETER;
   if (index >= pages_.size()) TRY(pages_.Resize(index + 1));
   RemovePage(index);
   if (record.HiiHandle == nullptr || record.HiiHandle == RemovedPageHandle()) return EFI_SUCCESS;

@@ -1,4 +1,6 @@
 // How a frame deals timer ticks, keys and the mouse out to its controls.
+#include <algorithm>
+
 #include "graphics/screen/Screen.h"
 #include "ui/application/Application.h"
 #include "ui/application/Frame.h"
@@ -75,8 +77,10 @@ EFI_STATUS UiFrame::MouseClickDispatch(ActionRecord& action) {
 }
 
 EFI_STATUS UiFrame::HandleWheel(ActionRecord& action) {
-  const int wheel = action.Mouse.Wheel;
-  for (int notches = wheel < 0 ? -wheel : wheel; notches > 0; --notches) {
+  const int64_t wheel = action.Mouse.Wheel;
+  // No more steps than there are rows, whatever count the mouse driver reports.
+  const auto steps = static_cast<size_t>(std::min<int64_t>(wheel < 0 ? -wheel : wheel, controls_.size()));
+  for (size_t notches = steps; notches > 0; --notches) {
     MoveFocus(wheel < 0 ? Direction::Up : Direction::Down);
   }
   UiControl* control = FocusedControl();

@@ -33,6 +33,14 @@ int CountLines(std::u16string_view text, int width) {
 
 }  // namespace
 
+EFI_STATUS UiSubtitle::Initialize(const ControlRecord& record) {
+  TRY(UiControl::Initialize(record));
+  TakeBoardColors();
+  // A subtitle's text keeps the colour of the page.
+  Colors.Foreground = 0;
+  return EFI_SUCCESS;
+}
+
 String UiSubtitle::Text() const { return HiiGetString(Record.HiiHandle, GetFormTitle(Record.Opcode)); }
 
 void UiSubtitle::SetDimensions(Extent size) {

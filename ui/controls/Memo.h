@@ -13,6 +13,7 @@ inline constexpr std::u16string_view MenuIconPrefix = u"KLMGUID:";
 /// A subtitle statement. It is as tall as its wrapped text, and may stand for a line or a picture instead.
 class UiSubtitle : public UiControl {
  public:
+  EFI_STATUS Initialize(const ControlRecord& record);
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
   EFI_STATUS SetFocus(bool /*focus*/) override { return EFI_UNSUPPORTED; }

@@ -22,6 +22,7 @@ bool RefreshCountdown::Elapsed(const ControlRecord& record) {
 
 EFI_STATUS UiSetupControl::Initialize(const ControlRecord& record) {
   TRY(UiControl::Initialize(record));
+  TakeBoardColors();
   if (const EFI_STRING_ID help = GetQuestionHelp(Record.Opcode); help != 0) Record.HelpToken = help;
   return EFI_SUCCESS;
 }

@@ -79,7 +79,8 @@ void UiListBox::Select(size_t index) {
 }
 
 void UiListBox::MoveSelection(int rows) {
-  Select(static_cast<size_t>(std::max(0, static_cast<int>(selected_) + rows)));
+  // Wide, since the wheel's count comes from the mouse driver.
+  Select(static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(selected_) + rows)));
 }
 
 EFI_STATUS UiListBox::Draw() {
@@ -146,6 +147,7 @@ EFI_STATUS UiListBox::HandleMouse(ActionRecord& action) {
 /// The arrows move the selection, round and round. The thumb moves the view, and the selection follows it.
 void UiListBox::Scroll(const ScrollEvent& event) {
   const size_t count = items_.size();
+  if (count == 0) return;
   if (event.Code == ScrollCode::LineUp) return Select((selected_ + count - 1) % count);
   if (event.Code == ScrollCode::LineDown) return Select((selected_ + 1) % count);
   rows_.Follow(event);

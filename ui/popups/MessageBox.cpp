@@ -85,13 +85,16 @@ void UiMessageBox::FitToText(std::u16string_view message) {
                          (type_ != MessageBoxType::TextOnly ? metrics.ButtonRowHeight : 0);
 
   const int buttonRow = static_cast<int>(buttonCount_) * (metrics.ButtonWidth + metrics.SideMargin);
-  const int wanted = std::max(GetStringPixelWidth(Title, TitleFont), WidestLine(message)) + besideMemo;
+  const int textWidth = std::max(GetStringPixelWidth(Title, TitleFont), WidestLine(message));
   const int widest = gGraphicsScreen.Width - metrics.ExtraWidth - ScreenMargin;
-  const int width = std::max({std::min(wanted, widest), metrics.MinimumWidth, buttonRow});
+  const int width = std::max({std::min(textWidth + besideMemo, widest), metrics.MinimumWidth, buttonRow});
 
-  memo_.SetDimensions({width - 2 * metrics.SideMargin, 0});
-  const int mostLines = (gGraphicsScreen.Height - 2 * ScreenMargin - aroundMemo) / line;
-  memo_.SetDimensions({memo_.Bounds.Width, std::min(memo_.GetControlHeight(), mostLines * line)});
+  // The memo is as wide as the text, unless the screen is not. One that has to scroll takes the box's whole width,
+  // which leaves room for its scroll bar.
+  memo_.SetDimensions({std::min(textWidth, width - besideMemo), 0});
+  const int mostHeight = (gGraphicsScreen.Height - 2 * ScreenMargin - aroundMemo) / line * line;
+  if (memo_.GetControlHeight() > mostHeight) memo_.SetDimensions({width - 2 * metrics.SideMargin, 0});
+  memo_.SetDimensions({memo_.Bounds.Width, std::min(memo_.GetControlHeight(), mostHeight)});
   CenterOnScreen({width, memo_.Bounds.Height + aroundMemo});
   memo_.SetPosition({Bounds.X + metrics.SideMargin, Bounds.Y + metrics.MemoTop + line});
 }
