@@ -2,6 +2,8 @@
 
 #include "browser/setup/Boxes.h"
 #include "graphics/screen/Screen.h"
+#include "graphics/text/DrawText.h"
+#include "graphics/text/Font.h"
 #include "ui/input/UiAction.h"
 #include "ui/popups/MessageBox.h"
 #include "ui/popups/PopupScreen.h"
@@ -14,10 +16,17 @@ constexpr UINTN Complete = 100;
 
 class UiProgressBox : public UiMessageBox {
  public:
+  /// The caller's legend may be gone before the box is.
+  EFI_STATUS SetLegend(std::u16string_view legend) {
+    legend_ = TRY(String::Copy(legend));
+    return EFI_SUCCESS;
+  }
+
   EFI_STATUS Draw() override {
     TRY(UiMessageBox::Draw());
     bar_.Bounds = ProgressBarArea();
-    return bar_.Draw();
+    TRY(bar_.Draw());
+    return DrawLegend();
   }
 
   /// No loop runs this box, so it updates the screen itself.
@@ -30,7 +39,16 @@ class UiProgressBox : public UiMessageBox {
   }
 
  private:
+  /// Nothing wipes the place under the window, so the legend is drawn only once.
+  EFI_STATUS DrawLegend() {
+    if (std::exchange(legendDrawn_, true) || legend_.empty()) return EFI_SUCCESS;
+    const Rect below = {Bounds.X, window_.Bounds().Bottom(), Bounds.Width, ActiveLayout().RowHeight};
+    return DrawStringAt(below, legend_, {BodyFont(), TextLayoutFlags::Center | TextLayoutFlags::Ellipsis});
+  }
+
   UiProgressBar bar_;
+  String legend_;
+  bool legendDrawn_ = false;
 };
 
 /// What a caller's handle points to.
@@ -41,11 +59,12 @@ struct OpenProgressBox {
 
 std::u16string_view TextOf(const CHAR16* text) { return text != nullptr ? text : u""; }
 
-EFI_STATUS Open(const CHAR16* title, const CHAR16* message, void*& handle) {
+EFI_STATUS Open(const CHAR16* title, const CHAR16* message, const CHAR16* legend, void*& handle) {
   auto open = TRY(Make<OpenProgressBox>());
   TRY(open->Screen.Status());
   open->Box.SetStyle(Without(PopupStyle::Default, PopupStyle::CloseButton));
   TRY(open->Box.Initialize(TextOf(title), TextOf(message), MessageBoxType::Progress));
+  TRY(open->Box.SetLegend(TextOf(legend)));
   TRY(open->Box.Show(0));
   handle = open.Release();
   return EFI_SUCCESS;
@@ -62,11 +81,11 @@ EFI_STATUS Update(UiProgressBox& box, const CHAR16* message, UINTN percent, HotK
 
 }  // namespace
 
-EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message,
-                           const CHAR16* /*legend*/, UINTN percent, void** box, HotKey* key) {
+EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message, const CHAR16* legend,
+                           UINTN percent, void** box, HotKey* key) {
   auto* open = box != nullptr && command != ProgressCommand::Open ? static_cast<OpenProgressBox*>(*box) : nullptr;
   switch (command) {
-    case ProgressCommand::Open: return box != nullptr ? Open(title, message, *box) : EFI_INVALID_PARAMETER;
+    case ProgressCommand::Open: return box != nullptr ? Open(title, message, legend, *box) : EFI_INVALID_PARAMETER;
     case ProgressCommand::Update: return open != nullptr ? Update(open->Box, message, percent, key) : EFI_UNSUPPORTED;
     case ProgressCommand::Close:
       if (open != nullptr) *box = nullptr;

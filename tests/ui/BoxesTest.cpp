@@ -1,0 +1,169 @@
+// The boxes that other drivers show through the post manager, before setup and while it runs.
+#include <gmock/gmock.h>
+
+#include "core/lib/HiiString.h"
+#include "core/lib/Services.h"
+#include "graphics/screen/FixedLayers.h"
+#include "graphics/screen/Screen.h"
+#include "platform/protocols/PostManager.h"
+#include "strings/Tokens.h"
+#include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
+#include "ui/popups/EditPopup.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr uint16_t ScanF5 = 0x0F;
+
+/// A driver that has started, with no setup running and no screen yet.
+class Boxes : public testing::Test {
+ protected:
+  Boxes() { pc.StartDriver(); }
+
+  PostManagerProtocol& Post() const { return *LocateProtocol<PostManagerProtocol>(); }
+
+  Machine pc;
+  EFI_STATUS status = EFI_NOT_STARTED;
+};
+
+TEST_F(Boxes, AMessageBoxAtPowerOnStartsAScreenAndLeavesNothingBehind) {
+  uint8_t selection = 9;
+  pc.Run([&] { status = Post().ShowMessageBox(u"Fan", u"The CPU fan has stopped.", 3, &selection); });
+  EXPECT_TRUE(pc.Shows(u"The CPU fan has stopped.") && pc.Shows(u"Yes"));
+  pc.Press({Key::Right, Key::Enter});
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(selection, 1);
+  EXPECT_FALSE(gGraphicsScreen.IsRunning());
+  EXPECT_EQ(gUiOpenWindowCount, 0U);
+}
+
+TEST_F(Boxes, TheExtendedBoxChecksItsArgumentsAndEndsOnAHotKey) {
+  const EFI_STRING_ID options[5] = {1, 2, 3, 4, 5};
+  const HotKey hotKeys[] = {{ScanF5, 0, 0}};
+  uint8_t selection = 7;
+  HotKey pressed = {};
+  auto& post = Post();
+  EXPECT_EQ(post.ShowMessageBoxEx(u"t", u"m", nullptr, 0, 4, options, 5, nullptr, 0, &selection, &pressed),
+            EFI_UNSUPPORTED);
+  EXPECT_EQ(post.ShowMessageBoxEx(u"t", u"m", nullptr, 0, 4, nullptr, 0, nullptr, 0, &selection, &pressed),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(post.ShowMessageBoxEx(nullptr, u"m", nullptr, 0, 1, nullptr, 0, nullptr, 0, &selection, &pressed),
+            EFI_INVALID_PARAMETER);
+  EXPECT_EQ(post.ShowMessageBoxEx(u"t", u"m", nullptr, 0, 1, nullptr, 0, nullptr, 1, &selection, &pressed),
+            EFI_INVALID_PARAMETER);
+  EXPECT_FALSE(gGraphicsScreen.IsRunning());
+
+  pc.Run([&] {
+    status = post.ShowMessageBoxEx(u"Update", u"Press F5 to flash.", u"F5: Flash", 0, 0, nullptr, 0, hotKeys, 1,
+                                   &selection, &pressed);
+  });
+  EXPECT_TRUE(pc.Shows(u"F5: Flash"));
+  pc.Press({Key::Enter, Key::F5});
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(pressed.ScanCode, ScanF5);
+  EXPECT_EQ(selection, 7) << "a hot key chooses no button";
+}
+
+TEST_F(Boxes, AProgressBoxFillsItsBarShowsItsLegendAndPassesKeysOn) {
+  void* box = nullptr;
+  HotKey key = {};
+  std::u16string legend = u"Esc: Stop";
+  pc.Run([&] {
+    status = Post().ShowProgressBox(ProgressCommand::Open, u"Flash", u"Writing", legend.data(), 0, &box, nullptr);
+  });
+  ASSERT_EQ(status, EFI_SUCCESS);
+  legend.assign(legend.size(), u'#');  // The box keeps its own copy.
+  EXPECT_TRUE(pc.Shows(u"0%") && pc.Shows(u"Esc: Stop"));
+  pc.Press(Key::Esc);
+  pc.Run([&] {
+    status = Post().ShowProgressBox(ProgressCommand::Update, nullptr, u"Verifying", nullptr, 50, &box, &key);
+  });
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(key.ScanCode, SCAN_ESC);
+  // The bar runs from 342 to 682 across; its middle is 512.
+  EXPECT_NE(pc.Display.Pixel(505, 430), 0x343434U);
+  EXPECT_EQ(pc.Display.Pixel(520, 430), 0x343434U);
+  EXPECT_TRUE(pc.Shows(u"Verifying"));
+  EXPECT_TRUE(pc.Shows(u"Esc: Stop"));
+  pc.Run([&] { status = Post().ShowProgressBox(ProgressCommand::Update, nullptr, nullptr, nullptr, 400, &box, &key); });
+  EXPECT_NE(pc.Display.Pixel(675, 430), 0x343434U);
+  pc.Run([&] { status = Post().ShowProgressBox(ProgressCommand::Close, nullptr, nullptr, nullptr, 0, &box, &key); });
+  EXPECT_EQ(box, nullptr);
+  EXPECT_FALSE(gGraphicsScreen.IsRunning());
+  void* none = nullptr;
+  EXPECT_EQ(Post().ShowProgressBox(ProgressCommand::Update, nullptr, nullptr, nullptr, 1, &none, &key),
+            EFI_UNSUPPORTED);
+}
+
+TEST_F(Boxes, TimedBoxesCloseThemselvesEachInItsTurn) {
+  EFI_EVENT shortTimer = nullptr;
+  EFI_EVENT longTimer = nullptr;
+  const auto shown = [this] { return pc.Display.Capture(326, 360, 372, 80); };
+  const auto bare = shown();
+  pc.Run([&] { Post().ShowInfoBox(u"Note", u"Twenty seconds", 20, &longTimer); });
+  const auto twenty = shown();
+  pc.Run([&] { Post().ShowInfoBox(u"Note", u"Five seconds", 5, &shortTimer); });
+  EXPECT_NE(shortTimer, longTimer);
+  EXPECT_FALSE(shown() == twenty || shown() == bare);
+  pc.Wait(6);
+  EXPECT_TRUE(shown() == twenty);
+  pc.Wait(15);
+  EXPECT_TRUE(shown() == bare);
+  pc.Run([&] { Post().ShowInfoBox(u"Note", u"Twenty seconds", 0, nullptr); });
+  pc.Wait(60);
+  EXPECT_TRUE(shown() == twenty) << "a box without a time stays";
+}
+
+TEST_F(Boxes, AListOffersOnlyItsShownItemsAndEscapeChoosesNone) {
+  const auto strings = OwnStringsHandle();
+  ListPopupItem items[3] = {};
+  items[0].Token = TokenOf(Str::Auto);
+  items[1].Token = TokenOf(Str::Information);
+  items[1].Flag = ListPopupItem::Hidden;
+  items[2].Token = TokenOf(Str::Warning);
+  uint16_t selection = 9;
+  pc.PowerOn();
+  pc.Run([&] { status = Post().ShowMenu(strings, TokenOf(Str::Error), 0, items, 3, &selection); });
+  EXPECT_TRUE(pc.Shows(u"Auto") && !pc.Shows(u"Information"));
+  pc.Press({Key::Down, Key::Enter});
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(selection, 2);
+
+  pc.Run([&] { status = Post().ShowMenu(strings, TokenOf(Str::Error), 0, items, 3, &selection); });
+  pc.Press(Key::Esc);
+  EXPECT_EQ(status, EFI_ABORTED);
+  EXPECT_EQ(selection, 2);
+
+  // With nothing to offer the popup says so, and Esc or a click on its close button ends it.
+  pc.Run([&] { status = Post().ShowMenu(strings, TokenOf(Str::Error), 0, items + 1, 1, &selection); });
+  EXPECT_TRUE(pc.Shows(u"No boot device detected."));
+  pc.Press(Key::Esc);
+  EXPECT_EQ(status, EFI_ABORTED);
+}
+
+TEST_F(Boxes, ATextEntryReplacesItsTextAndARefusedCharacterIsNotTaken) {
+  Result<String> typed = EFI_NOT_STARTED;
+  const auto ask = [&](TextEntry entry, std::u16string_view initial) {
+    pc.Run([&, entry, initial] { typed = ShowEditPopup(u"Profile", 8, entry, initial); });
+  };
+  ask(TextEntry::Plain, u"Old");
+  pc.Type(u"Newé").Press(Key::Enter);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->View(), u"Newé");
+
+  ask(TextEntry::Plain, u"Old");
+  pc.Type(u"123456789").Press(Key::Enter);
+  EXPECT_EQ(typed->View(), u"12345678");
+
+  ask(TextEntry::Password, u"");
+  pc.Type(u"aé").Press(Key::Enter);
+  EXPECT_EQ(typed->View(), u"a");
+
+  ask(TextEntry::Plain, u"Old");
+  pc.Type(u"x").Press(Key::Esc);
+  EXPECT_EQ(typed.Status(), EFI_UNSUPPORTED);
+}
+
+}  // namespace
+}  // namespace foyer::test
