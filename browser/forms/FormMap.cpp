@@ -4,6 +4,7 @@ namespace foyer {
 
 Result<FormMap> FormMap::Build(const FormPackage& package, std::span<const uint16_t> pages) {
   FormMap map;
+  map.formSet_ = package.Head().Guid;
   for (size_t form = 0; form < pages.size(); ++form) {
     TRY(map.forms_.Append({FormIdOf(package.Forms()[form]), pages[form]}));
   }
@@ -13,11 +14,10 @@ Result<FormMap> FormMap::Build(const FormPackage& package, std::span<const uint1
   const auto mention = [&](size_t form) {
     return std::exchange(map.forms_[form].Mentioned, true) ? EFI_SUCCESS : byFirstMention.Append(form);
   };
-  const EFI_GUID formSet = package.Head().Guid;
   for (size_t form = 0; form < pages.size(); ++form) {
     TRY(mention(form));
     for (const IfrOpcode* op : ScopeWalk(package.Forms()[form])) {
-      const auto target = Is(op, IfrOp::Ref) ? map.TargetOf(op, form, formSet) : std::nullopt;
+      const auto target = Is(op, IfrOp::Ref) ? map.TargetOf(op, form) : std::nullopt;
       if (!target || *target == form) continue;
       TRY(mention(*target));
       map.forms_[*target].Parent = form;
@@ -29,8 +29,13 @@ Result<FormMap> FormMap::Build(const FormPackage& package, std::span<const uint1
   return map;
 }
 
-std::optional<uint16_t> FormMap::FormIdToPageId(EFI_FORM_ID id) const {
-  return Find(id).transform([this](size_t form) { return forms_[form].Page; });
+std::optional<uint16_t> FormMap::DestinationOf(const IfrOpcode* ref, uint16_t fromPage) const {
+  for (size_t form = 0; form < forms_.size(); ++form) {
+    if (forms_[form].Page == fromPage) {
+      return TargetOf(ref, form).transform([this](size_t to) { return forms_[to].Page; });
+    }
+  }
+  return {};
 }
 
 std::optional<size_t> FormMap::Find(EFI_FORM_ID id) const {
@@ -41,9 +46,9 @@ std::optional<size_t> FormMap::Find(EFI_FORM_ID id) const {
 }
 
 /// Form 0 stands for the form that comes next.
-std::optional<size_t> FormMap::TargetOf(const IfrOpcode* ref, size_t from, const EFI_GUID& formSet) const {
+std::optional<size_t> FormMap::TargetOf(const IfrOpcode* ref, size_t from) const {
   const auto target = ReadOpcode<EFI_IFR_REF3>(ref);
-  if (ref->Length < sizeof(EFI_IFR_REF) || (target.FormSetId != EFI_GUID{} && target.FormSetId != formSet)) return {};
+  if (ref->Length < sizeof(EFI_IFR_REF) || (target.FormSetId != EFI_GUID{} && target.FormSetId != formSet_)) return {};
   if (target.FormId == 0 && from + 1 < forms_.size()) return from + 1;
   return Find(target.FormId);
 }

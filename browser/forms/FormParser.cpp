@@ -118,7 +118,7 @@ class FormBodyParser {
     control.Opcode = IsCheck(op) ? nullptr : op;
     control.Condition = Is(op, IfrOp::Rule) ? op : condition;
     if (Is(op, IfrOp::Ref)) {
-      control.DestPageId = forms_.FormIdToPageId(ReadOpcode<EFI_IFR_REF>(op).FormId).value_or(head_.PageId);
+      control.DestPageId = forms_.DestinationOf(op, head_.PageId).value_or(head_.PageId);
     } else if (IsQuestion(op)) {
       control.VariableIndex = TRY(stores_.VariableOfQuestion(op));
     }

@@ -153,6 +153,7 @@ TEST_F(Parsing, APageIsEnteredFromTheLastGotoToIt) {
   set.Form(4, "Unmentioned");
   form.Goto("To A", 2);
   form.Goto("Nowhere", 99);
+  form.Goto("Onward", 0);
   a.Goto("To B", 3).ToQuestion(55);
   b.Goto("Back to A", 2);
   b.Goto("Back to the top", 1);
@@ -165,6 +166,7 @@ TEST_F(Parsing, APageIsEnteredFromTheLastGotoToIt) {
   EXPECT_EQ(Control("To B").DestPageId, Page("B").PageId);
   EXPECT_EQ(Control("To B").FocusQuestionId, 55);
   EXPECT_EQ(Control("Nowhere").DestPageId, Page("Device").PageId);
+  EXPECT_EQ(Control("Onward").DestPageId, Page("A").PageId);
 }
 
 TEST_F(Parsing, GotosLeadIntoOtherFormSets) {

@@ -7,6 +7,7 @@
 #include "browser/forms/FormSets.h"
 #include "browser/forms/PageLookup.h"
 #include "browser/forms/PageValues.h"
+#include "browser/ifr/FormPackage.h"
 #include "tests/firmware/Machine.h"
 #include "tests/fuzz/Target.h"
 #include "tests/support/FormDriver.h"
@@ -71,6 +72,8 @@ void UseAllPages() {
 
 FUZZ_TARGET(Forms, input) {
   Bench bench;
+  // As a whole package, header and all, and as the opcodes of a form set.
+  (void)FormPackage::From(input);
   bench.Set.Raw({input.begin(), input.end()});
   bench.Prepare();
   UseAllPages();
