@@ -59,7 +59,15 @@ std::u16string FromUtf8(std::string_view text) {
       throw std::runtime_error("not UCS-2 text in UTF-8: " + std::string(text));
     }
     uint32_t character = following == 0 ? lead : lead & (0x3F >> following);
-    for (size_t i = 0; i < following; ++i) character = character << 6 | (text[at++] & 0x3F);
+    for (size_t i = 0; i < following; ++i) {
+      const auto next = static_cast<uint8_t>(text[at++]);
+      if ((next & 0xC0) != 0x80) throw std::runtime_error("not UTF-8: " + std::string(text));
+      character = character << 6 | (next & 0x3F);
+    }
+    constexpr uint32_t Shortest[] = {0, 0x80, 0x800};
+    if (character < Shortest[following] || (character >= 0xD800 && character < 0xE000)) {
+      throw std::runtime_error("not UCS-2 text in UTF-8: " + std::string(text));
+    }
     decoded.push_back(static_cast<char16_t>(character));
   }
   return decoded;
