@@ -1,8 +1,10 @@
 #include "tools/common/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <ranges>
 
 namespace foyer::tools {
 
@@ -85,7 +87,11 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 EFI_GUID ParseGuid(const std::string& text) {
-  if (text.size() != 36 || text.find_first_not_of("0123456789abcdefABCDEF-") != std::string::npos) {
+  const auto fits = [&text](size_t at) {
+    const bool hyphen = at == 8 || at == 13 || at == 18 || at == 23;
+    return hyphen ? text[at] == '-' : std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
+  if (text.size() != 36 || !std::ranges::all_of(std::views::iota(size_t{0}, text.size()), fits)) {
     throw std::runtime_error("not a GUID: " + text);
   }
   const auto hex = [&text](size_t at, size_t digits) { return std::stoul(text.substr(at, digits), nullptr, 16); };
