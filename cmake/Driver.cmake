@@ -1,9 +1,7 @@
 # The driver, for the firmware and for a host process, and the two products for a board.
 
-if(TARGET pictures)
-  add_dependencies(generated_headers picture_names)
-  add_dependencies(volume_contents pictures)
-endif()
+add_dependencies(generated_headers picture_names)
+add_dependencies(volume_contents pictures)
 
 foyer_sources(library_sources core/lib)
 foyer_library(support ${library_sources})

@@ -21,5 +21,5 @@ add_custom_target(setup_forms DEPENDS ${folder}/SetupData.bin)
 add_dependencies(volume_contents setup_forms)
 
 file(CONFIGURE OUTPUT ${folder}/files.txt
-  CONTENT "${FOYER_DRIVER_FILE_GUID} freeform FE612B72-203C-47B1-8560-A66D946EB371 ${folder}/SetupData.bin\n")
+  CONTENT "${FOYER_DRIVER_FILE_GUID} freeform ${FOYER_SETUP_DATA_SECTION_GUID} ${folder}/SetupData.bin\n")
 list(APPEND FOYER_VOLUME_LISTS ${folder}/files.txt)

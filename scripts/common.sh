@@ -3,7 +3,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 die() {
-  echo "$(basename "$0"): $*" >&2
+  echo "scripts/$(basename "$0"): $*" >&2
   exit 1
 }
 

@@ -1,4 +1,4 @@
-"""lint.py format | lint.py tidy BUILD FOLDER...: checks the layout of every source, or lints the sources of folders."""
+"""lint.py format | lint.py tidy BUILD PATH...: checks the layout of every source, or lints the sources of paths."""
 
 import json
 import subprocess

@@ -29,6 +29,10 @@ TEST(StringFiles, KeepFixedTokensAndNumberTheRest) {
 
 TEST(StringFiles, WithAFaultFailTheBuild) {
   const std::array<const char*, 3> cases[] = {
+      {"Two-Words \"a\"", "Two-Words \"a\"", "is not a name"},
+      {"A \"\\x00g0\"", "A \"a\"", "unknown escape"},
+      {"A \"a\"", "A \"\xC3\x41\"", "not UTF-8"},
+      {"A \"a\"", "A \"\xED\xA0\x80\"", "not UCS-2"},
       {"A \"a\"\nB \"b\"", "A \"a\"", "de-DE.txt: B is not translated"},
       {"A \"a\"", "A \"a\"\nB \"b\"", "de-DE.txt:2: B is not a string"},
       {"A \"%s %d\"", "A \"%d %s\"", "other print conversions"},

@@ -1,8 +1,10 @@
 #include "tools/common/Files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <ranges>
 
 namespace foyer::tools {
 
@@ -59,7 +61,15 @@ std::u16string FromUtf8(std::string_view text) {
       throw std::runtime_error("not UCS-2 text in UTF-8: " + std::string(text));
     }
     uint32_t character = following == 0 ? lead : lead & (0x3F >> following);
-    for (size_t i = 0; i < following; ++i) character = character << 6 | (text[at++] & 0x3F);
+    for (size_t i = 0; i < following; ++i) {
+      const auto next = static_cast<uint8_t>(text[at++]);
+      if ((next & 0xC0) != 0x80) throw std::runtime_error("not UTF-8: " + std::string(text));
+      character = character << 6 | (next & 0x3F);
+    }
+    constexpr uint32_t Shortest[] = {0, 0x80, 0x800};
+    if (character < Shortest[following] || (character >= 0xD800 && character < 0xE000)) {
+      throw std::runtime_error("not UCS-2 text in UTF-8: " + std::string(text));
+    }
     decoded.push_back(static_cast<char16_t>(character));
   }
   return decoded;
@@ -77,7 +87,11 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 EFI_GUID ParseGuid(const std::string& text) {
-  if (text.size() != 36 || text.find_first_not_of("0123456789abcdefABCDEF-") != std::string::npos) {
+  const auto fits = [&text](size_t at) {
+    const bool hyphen = at == 8 || at == 13 || at == 18 || at == 23;
+    return hyphen ? text[at] == '-' : std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
+  if (text.size() != 36 || !std::ranges::all_of(std::views::iota(size_t{0}, text.size()), fits)) {
     throw std::runtime_error("not a GUID: " + text);
   }
   const auto hex = [&text](size_t at, size_t digits) { return std::stoul(text.substr(at, digits), nullptr, 16); };

@@ -1,5 +1,6 @@
 #include "tools/common/StringTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -19,6 +20,18 @@ struct Entry {
   throw std::runtime_error(entry.Where + ": " + entry.Name + " " + why);
 }
 
+bool IsHex(std::u16string_view digits) {
+  return digits.size() == 4 && digits.find_first_not_of(u"0123456789abcdefABCDEF") == std::u16string_view::npos;
+}
+
+/// Names become the enumerators of the token header.
+bool IsIdentifier(std::string_view name) {
+  constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+  return !name.empty() && Letters.contains(name[0]) && std::ranges::all_of(name, [&](char character) {
+    return Letters.contains(character) || (character >= '0' && character <= '9');
+  });
+}
+
 std::u16string Unescape(const Entry& entry, std::u16string_view text) {
   constexpr std::u16string_view Letters = u"nrt\"\\";
   constexpr std::u16string_view Meanings = u"\n\r\t\"\\";
@@ -28,8 +41,8 @@ std::u16string Unescape(const Entry& entry, std::u16string_view text) {
       plain += text[at];
     } else if (++at < text.size() && Letters.contains(text[at])) {
       plain += Meanings[Letters.find(text[at])];
-    } else if (at + 4 < text.size() && text[at] == u'x') {
-      plain += static_cast<char16_t>(std::stoul(ToUtf8(text.substr(at + 1, 4)), nullptr, 16));
+    } else if (const auto digits = text.substr(at + 1, 4); text[at] == u'x' && IsHex(digits)) {
+      plain += static_cast<char16_t>(std::stoul(ToUtf8(digits), nullptr, 16));
       at += 4;
     } else {
       Refuse(entry, "has an unknown escape");
@@ -44,6 +57,7 @@ Entry ParseLine(const std::string& where, const std::string& line) {
   const size_t close = line.rfind('"');
   std::istringstream head(line.substr(0, open));
   head >> entry.Name;
+  if (!IsIdentifier(entry.Name)) Refuse(entry, "is not a name of letters, digits and '_'");
   if (open == close) Refuse(entry, "has no text in quotes");
   if (std::string equals; head >> equals && (equals != "=" || !(head >> entry.FixedToken))) {
     Refuse(entry, "is followed by neither a token nor a text");
