@@ -13,6 +13,7 @@
 #include "platform/uefi/SimpleFileSystem.h"
 #include "reference/board/Board.h"
 #include "reference/board/boot/BootDrivers.h"
+#include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
 namespace {
@@ -197,6 +198,7 @@ EFI_STATUS RemoveFirmwareMenu() {
 
 EFI_STATUS RunBootDeviceSelection() {
   ReportIfFailed(UpdateBootOptions());
+  ShowRequestedFormSet();
   return TRY(RequireProtocol<PostManagerProtocol>())->BootHandoff();
 }
 
