@@ -40,7 +40,7 @@ EFI_STATUS PublishServices() {
   EFI_HANDLE handle = TRY(InstallProtocol(gPostManager));
   Finally removePostManager([handle] { UninstallProtocol(gPostManager, handle); });
   TRY(InstallFormBrowser(handle));
-  Finally removeFormBrowser(UninstallOtherFormBrowsers);
+  Finally removeFormBrowser(UninstallFormBrowser);
   TRY(RegisterConsoleNotifications());
 
   removeFormBrowser.Dismiss();

@@ -22,7 +22,7 @@ namespace {
 /// nothing, unless its step cannot be left out: then the plain form of that step runs.
 struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001>;
-  using PostScreenReady = Hook<0xFFFF0002, HddSecurityHookInit>;
+  using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy>;
   using BeforeBoot = Hook<0xFFFF0004>;
@@ -112,8 +112,8 @@ UiActionCode CallMouseToActionHook(const MouseRecord& mouse) {
 
 void CallEncodePasswordHook(std::span<char16_t> password) { HookTable::EncodePassword::Raise(password); }
 
-void CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question) {
-  HookTable::LoadStandardDefaults::Raise(defaults, question);
+EFI_STATUS CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question) {
+  return HookTable::LoadStandardDefaults::LastAnswer(EFI_SUCCESS, defaults, question);
 }
 
 ColorScheme CallGetColorsHook() {

@@ -100,7 +100,7 @@ bool CallPostScreenReadyHook();
 void CallEncodePasswordHook(std::span<char16_t> password);
 
 /// The user has asked for the standard defaults, and is to confirm that.
-void CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question);
+EFI_STATUS CallLoadStandardDefaultsHook(const VariableCache& defaults, const MessageBoxDescriptor& question);
 
 /// A control asks for its colours.
 ColorScheme CallGetColorsHook();

@@ -73,17 +73,25 @@ EFI_STATUS RetrieveBlock(const VariableRecord& variable, ByteSpan block, UINTN& 
   return EFI_SUCCESS;
 }
 
-/// Applies every "OFFSET=..&WIDTH=..&VALUE=.." of the text. What lies beyond the block is dropped.
+uint64_t HexNumberAfter(std::u16string_view text, std::u16string_view key) {
+  const size_t at = text.find(key);
+  return at == text.npos ? 0 : StrToNumber(text.substr(at + key.size()), NumberBase::Hexadecimal);
+}
+
+/// Applies every "OFFSET=..&WIDTH=..&VALUE=.." of the text, each to its own WIDTH bytes. What lies beyond the block is
+/// dropped.
 EFI_STATUS ApplyBlockFields(std::u16string_view text, MutableByteSpan block) {
   constexpr std::u16string_view OffsetKey = u"OFFSET=";
   size_t at = text.find(OffsetKey);
   if (at == text.npos) return EFI_INVALID_PARAMETER;
   while (at != text.npos) {
-    text.remove_prefix(at + OffsetKey.size());
-    at = text.find(OffsetKey);
-    const uint64_t offset = StrToNumber(text, NumberBase::Hexadecimal);
-    const Buffer value = TRY(ParseConfigValueString(text.substr(0, at)));
-    if (offset < block.size()) CopyBytes(block.subspan(offset), value);
+    text.remove_prefix(at);
+    at = text.find(OffsetKey, OffsetKey.size());
+    const std::u16string_view field = text.substr(0, at);
+    const uint64_t offset = HexNumberAfter(field, OffsetKey);
+    const uint64_t width = HexNumberAfter(field, u"&WIDTH=");
+    const Buffer value = TRY(ParseConfigValueString(field));
+    if (offset < block.size()) CopyBytes(block.subspan(offset), value.Span().first(std::min(width, value.size())));
   }
   return EFI_SUCCESS;
 }
@@ -110,6 +118,32 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, UINTN* size, CHAR1
 
 constexpr EFI_FORM_BROWSER2_PROTOCOL FormBrowser = {SendForm, BrowserCallback};
 
+struct InstalledBrowser {
+  EFI_HANDLE Handle;
+  EFI_FORM_BROWSER2_PROTOCOL* Interface;
+};
+
+/// The instance that ours took the place of, until ours is there to stay.
+constinit std::optional<InstalledBrowser> gReplacedBrowser;
+constinit EFI_HANDLE gBrowserHandle = nullptr;
+
+/// Removes the first instance of the protocol, whoever installed it.
+std::optional<InstalledBrowser> UninstallOtherFormBrowsers() {
+  const auto handles = LocateHandles(EFI_FORM_BROWSER2_PROTOCOL::Guid).ValueOr();
+  if (handles.empty()) return {};
+  auto* browser = HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handles[0]);
+  if (browser == nullptr || Failed(UninstallProtocol(*browser, handles[0]))) return {};
+  return InstalledBrowser{handles[0], browser};
+}
+
+void RestoreReplacedBrowser() {
+  const auto replaced = std::exchange(gReplacedBrowser, std::nullopt);
+  if (!replaced) return;
+  // A handle goes with its last protocol, and then the instance gets a new one.
+  if (!InstallProtocol(*replaced->Interface, replaced->Handle))
+    static_cast<void>(InstallProtocol(*replaced->Interface));
+}
+
 }  // namespace
 
 constinit bool gBrowserCallbackWritable = true;
@@ -118,14 +152,19 @@ std::span<const EFI_HII_HANDLE> SendFormHandles() { return gSendFormHandles; }
 const EFI_GUID* SendFormSetGuid() { return gSendFormSetGuid; }
 
 EFI_STATUS InstallFormBrowser(EFI_HANDLE handle) {
-  UninstallOtherFormBrowsers();
-  return InstallProtocol(FormBrowser, handle).Status();
+  gReplacedBrowser = UninstallOtherFormBrowsers();
+  const auto installed = InstallProtocol(FormBrowser, handle);
+  if (!installed) {
+    RestoreReplacedBrowser();
+    return installed.Status();
+  }
+  gBrowserHandle = *installed;
+  return EFI_SUCCESS;
 }
 
-void UninstallOtherFormBrowsers() {
-  const auto handles = LocateHandles(EFI_FORM_BROWSER2_PROTOCOL::Guid).ValueOr();
-  if (handles.empty()) return;
-  if (auto* browser = HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handles[0])) UninstallProtocol(*browser, handles[0]);
+void UninstallFormBrowser() {
+  if (gBrowserHandle != nullptr) UninstallProtocol(FormBrowser, std::exchange(gBrowserHandle, nullptr));
+  RestoreReplacedBrowser();
 }
 
 }  // namespace foyer

@@ -15,9 +15,10 @@ const EFI_GUID* SendFormSetGuid();
 /// While this is clear, `BrowserCallback` refuses to change values.
 extern bool gBrowserCallbackWritable;
 
-/// Puts the protocol on `handle`, in place of one that another driver installed earlier.
+/// Puts the protocol on `handle`, in place of one that another driver installed earlier. When ours cannot be
+/// installed, the other one is put back.
 EFI_STATUS InstallFormBrowser(EFI_HANDLE handle);
-/// Removes the first instance of the protocol, whoever installed it.
-void UninstallOtherFormBrowsers();
+/// Takes ours away again, and puts back the one that it replaced.
+void UninstallFormBrowser();
 
 }  // namespace foyer

@@ -101,8 +101,8 @@ void RunMainLoop(UiApplication& setup) {
 
 EFI_STATUS RunSetupScreen(size_t startPage) {
   ResizeTextScreen(FullTextScreen);
+  // The teardown stops the screen, once the drivers have been told that their forms close.
   TRY(StartGraphicsScreen());
-  const Finally stopScreen(StopGraphicsScreen);
   MouseInit();
   MouseRestore(&gGraphicsScreen.Pointer);
   const Finally stopMouse(MouseStop);

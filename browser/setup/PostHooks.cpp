@@ -38,6 +38,8 @@ constexpr BrowserHotKeyProtocol HotKeyService = {GetHotKeyState, StopHotKeyTimer
 
 void InstallBrowserHotKeyProtocol() { static_cast<void>(InstallProtocol(HotKeyService)); }
 
+bool PreSetupCheckDefault() { return false; }
+
 void ShowGraphicalBbsPopup() {
   StopImageAnimations();
   if (Failed(StartGraphicsScreen())) return;

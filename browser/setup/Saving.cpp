@@ -68,7 +68,8 @@ void RecountChosenGroup() {
 
 void DropEdits() {
   LoadVariableCache();
-  if (!gEntryLanguage.empty()) {
+  // The language is stored as soon as it is chosen, so it goes back to what it was at entry or at the last save.
+  if (!gEntryLanguage.empty() && !SameBytes(ReadVariableByIndex(FixedVariable::Language), gEntryLanguage)) {
     WriteVariableByIndex(FixedVariable::Language, gEntryLanguage);
     AdoptStoredLanguage();
   }
@@ -160,17 +161,18 @@ bool DiscardChangesAndExit() {
   return true;
 }
 
-void LoadStandardDefaults() {
-  CallLoadStandardDefaultsHook(gStandardDefaultsCache, {Str::LoadDefaults, Str::LoadDefaultsQuestion});
+EFI_STATUS LoadStandardDefaults() {
+  return CallLoadStandardDefaultsHook(gStandardDefaultsCache, {Str::LoadDefaults, Str::LoadDefaultsQuestion});
 }
 
-void LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question) {
-  if (!Confirm(question)) return;
+EFI_STATUS LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question) {
+  if (!Confirm(question)) return EFI_ABORTED;
   LoadAllControlDefaults(defaults);
   RecountChosenGroup();
   gResetAtExit = true;
   CallDefaultsLoadedHook();
   ShowReplacedValues();
+  return EFI_SUCCESS;
 }
 
 void SetResetPending(bool pending) {

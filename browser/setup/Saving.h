@@ -21,10 +21,10 @@ bool SaveChangesAndExit();
 bool DiscardChangesAndExit();
 void DiscardChanges();
 
-/// Raises the hook that loads the standard defaults.
-void LoadStandardDefaults();
-/// That hook's member. The passwords and the language stay as they are.
-void LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question);
+/// Raises the hook that loads the standard defaults, and answers what its last member answered.
+EFI_STATUS LoadStandardDefaults();
+/// That hook's member. The passwords and the language stay as they are. EFI_ABORTED when the user said no.
+EFI_STATUS LoadDefaultValues(const VariableCache& defaults, const MessageBoxDescriptor& question);
 
 /// Tells the board, through a variable of its forms, whether the settings being saved need a reset.
 void SetResetPending(bool pending);

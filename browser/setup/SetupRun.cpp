@@ -20,6 +20,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/uefi/SimpleTextOutput.h"
 #include "strings/Tokens.h"
+#include "ui/GraphicsSession.h"
 
 namespace foyer {
 namespace {
@@ -124,6 +125,7 @@ EFI_STATUS BrowserTeardown(EFI_STATUS status) {
   FreeSetupData();
   FreeDriverHealthList();
   FreeGlyphWidthCache();
+  StopGraphicsScreen();
   if (auto* console = gSystemTable->ConOut) {
     console->Reset(console, false);
     console->ClearScreen(console);

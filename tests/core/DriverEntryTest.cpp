@@ -74,6 +74,33 @@ TEST(DriverEntry, FailsCleanlyWhenItCannotListenForTheConsoles) {
   EXPECT_EQ(Enter(pc), EFI_OUT_OF_RESOURCES);
 }
 
+constinit const EFI_FORM_BROWSER2_PROTOCOL* gForeignBrowser = nullptr;
+constinit decltype(EFI_BOOT_SERVICES::InstallProtocolInterface) gInstallProtocolInterface = nullptr;
+
+/// Refuses every form browser but the foreign one.
+EFI_STATUS RefuseOurFormBrowser(EFI_HANDLE* handle, const EFI_GUID* guid, EFI_INTERFACE_TYPE type, void* interface) {
+  if (*guid == EFI_FORM_BROWSER2_PROTOCOL::Guid && interface != gForeignBrowser) return EFI_OUT_OF_RESOURCES;
+  return gInstallProtocolInterface(handle, guid, type, interface);
+}
+
+TEST(DriverEntry, PutsTheFormBrowserThatItReplacedBackWhenItFails) {
+  const EFI_FORM_BROWSER2_PROTOCOL foreign{};
+  gForeignBrowser = &foreign;
+  for (const bool refuseOurs : {true, false}) {
+    SCOPED_TRACE(refuseOurs);
+    Machine pc;
+    pc.StartBoard();
+    ASSERT_TRUE(InstallProtocol(foreign));
+    if (refuseOurs) {
+      gInstallProtocolInterface = std::exchange(gBootServices->InstallProtocolInterface, RefuseOurFormBrowser);
+    } else {
+      gBootServices->RegisterProtocolNotify = [](const EFI_GUID*, EFI_EVENT, void**) { return EFI_OUT_OF_RESOURCES; };
+    }
+    EXPECT_EQ(Enter(pc), EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>(), &foreign);
+  }
+}
+
 TEST(DriverEntry, SucceedsOrFailsCleanlyWhereverMemoryRunsOut) {
   Machine pc;
   pc.Consoles = ConsoleArrival::Never;

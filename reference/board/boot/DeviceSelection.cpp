@@ -14,6 +14,7 @@
 #include "reference/board/Board.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/security/SecurityDrivers.h"
+#include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
 namespace {
@@ -199,6 +200,7 @@ EFI_STATUS RemoveFirmwareMenu() {
 EFI_STATUS RunBootDeviceSelection() {
   ReportIfFailed(UpdateBootOptions());
   AnnounceSecureDisks();
+  ShowRequestedFormSet();
   return TRY(RequireProtocol<PostManagerProtocol>())->BootHandoff();
 }
 

@@ -29,4 +29,7 @@ EFI_STATUS OnQuestion(BoardQuestion question, EFI_STATUS (*handler)(),
 /// The tuning presets and the fans' reset.
 EFI_STATUS StartSetupActions();
 
+/// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
+void ShowRequestedFormSet();
+
 }  // namespace foyer::reference

@@ -1,0 +1,73 @@
+"""Setup from entry to exit: edits by keyboard and mouse outlive F10's reset, Esc stores nothing, F9 brings the
+defaults back, and another driver's SendForm shows one of the platform's own form sets."""
+
+import re
+import time
+import unittest
+import uuid
+
+from machine import IN_SETUP, Machine
+
+SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
+BOARD = "8F132913-6907-4192-A227-6CBCD7A50E6C"
+NUM_LOCK, BOOT_BEEP = 0, 2
+
+# On the Boot tab at 1024x768, the value box of "Boot Beep".
+BOOT_BEEP_VALUE = (578, 558)
+
+
+def to_boot_tab(pc):
+    return pc.press(*["right"] * 6).settle()
+
+
+def choose_num_lock(pc, option_steps):
+    """Num-Lock is the fourth row above the last; the boot options above it come and go."""
+    return pc.press("end", *["up"] * 4, "ret", option_steps, "ret")
+
+
+def answer_until_idle(pc):
+    """Says yes. The platform's iSCSI driver then refuses its empty default name in text boxes that wait for a key."""
+    for _ in range(10):
+        start = len(pc.log())
+        pc.send("ret")
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if "keyboard: idle" in pc.log()[start:]:
+                return pc
+            time.sleep(0.1)
+    raise AssertionError("setup did not come back after loading the defaults")
+
+
+class Setup(unittest.TestCase):
+    def stored(self, pc):
+        setup = pc.variable("Setup", SETUP)
+        return setup[NUM_LOCK], setup[BOOT_BEEP]
+
+    def test_edits_outlive_the_reset_esc_stores_nothing_and_f9_loads_the_defaults(self):
+        with Machine() as pc:
+            to_boot_tab(pc.power_on().enter_setup())
+            choose_num_lock(pc, "down")
+            pc.click(*BOOT_BEEP_VALUE).press("down", "ret")
+            pc.press("f10", "ret").wait_for_start()
+            self.assertEqual(self.stored(pc), (0, 1))
+
+            to_boot_tab(pc.enter_setup())
+            choose_num_lock(pc, "up")
+            pc.press("esc", "ret").settle()
+            self.assertEqual(self.stored(pc), (0, 1))
+
+            to_boot_tab(pc.reset().enter_setup()).press("f9")
+            answer_until_idle(pc)
+            pc.press("f10", "ret").wait_for_start()
+            self.assertEqual(self.stored(pc), (1, 0))
+
+    def test_another_driver_shows_a_platform_form_set(self):
+        with Machine() as pc:
+            log = pc.power_on().enter_setup().log()
+            ram_disk = re.search(r'forms: (\S+) "RAM Disk', log).group(1)
+            pc.power_off().add_variable("ShowFormSet", BOARD, uuid.UUID(ram_disk).bytes_le)
+            pc.power_on().wait_for_log(IN_SETUP).settle()
+            pc.press("esc").wait_for_log("board: SendForm: EFI_SUCCESS")
+
+
+unittest.main()
