@@ -58,6 +58,11 @@ EFI_STATUS UiMessageBox::Initialize(std::u16string_view title, std::u16string_vi
 
 EFI_STATUS UiMessageBox::SetMessage(std::u16string_view message) {
   memo_.SetText(TRY(String::Copy(message)));
+  // A box already on screen keeps its size, so a new message gets the whole width inside it.
+  if (Bounds.Width > 0) {
+    const int inside = Bounds.Width - 2 * ActiveLayout().MessageBoxMetrics.SideMargin;
+    memo_.SetDimensions({inside, memo_.Bounds.Height});
+  }
   return EFI_SUCCESS;
 }
 
