@@ -38,6 +38,10 @@ EFI_STATUS UiApplication::Initialize() {
   TRY(pages_.Resize(CurrentLists().PageCount()));
   // A page that cannot be built leaves its slot empty, and the others keep their ids.
   for (size_t index = 0; index < pages_.size(); ++index) AddPage(*GetPageRecord(index));
+  // Pages built before the one that holds the language question get its selector now.
+  for (const Owned<UiPage>& page : pages_) {
+    if (page) page->AddLanguageSelector();
+  }
   return EFI_SUCCESS;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/screen/Screen.h"
 #include "strings/Tokens.h"
 #include "ui/application/Application.h"
+#include "ui/controls/Clock.h"
 #include "ui/controls/ControlTypeMap.h"
 #include "ui/widgets/ScrollBar.h"
 
@@ -55,6 +56,7 @@ Result<UiControl*> UiFrame::AddControl(const ControlRecord& record) {
     KeepLanguageQuestion(record);
     return EFI_UNSUPPORTED;
   }
+  TRY(RtcAlarmQuestionHook(*this, record, prompt));
   return Adopt(TRY(CreateControl(record)));
 }
 

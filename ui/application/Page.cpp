@@ -4,6 +4,9 @@
 #include "core/lib/HiiString.h"
 #include "graphics/screen/Screen.h"
 #include "ui/application/Application.h"
+#include "ui/controls/Clock.h"
+#include "ui/controls/ControlTypeMap.h"
+#include "ui/controls/LanguageSelector.h"
 #include "ui/controls/Memo.h"
 #include "ui/controls/PageMenu.h"
 #include "ui/popups/TimedBox.h"
@@ -33,9 +36,16 @@ EFI_STATUS UiPage::FillFrame(UiFrame& frame, const PageRecord& record) {
       help_->SetDimensions({area.Width - 2 * layout.PopupMemoMargin, layout.PopupMemoHeight});
       break;
     }
-    case FrameKind::Clock:
-    case FrameKind::Language: break;
+    case FrameKind::Clock: TRY(frame.Adopt(TRY(Make<UiClock>()))); break;
+    case FrameKind::Language: TRY(AddLanguageSelector()); break;
   }
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS UiPage::AddLanguageSelector() {
+  UiFrame& frame = Frame(FrameKind::Language);
+  if (!gUiApplication->LanguageQuestion || !frame.Controls().empty()) return EFI_SUCCESS;
+  TRY(frame.Adopt(TRY(MakeControl<UiLanguageSelector>(*gUiApplication->LanguageQuestion))));
   return EFI_SUCCESS;
 }
 

@@ -31,6 +31,9 @@ class UiPage : public UiObject {
   /// What Esc does on a sub-page; an inconsistent page is not left. False when there is no parent to go to.
   bool GoToParent();
 
+  /// Puts the kept "System Language" question into the header, once there is one.
+  EFI_STATUS AddLanguageSelector();
+
   /// A copy of the record's head.
   PageHead Record = {};
 
