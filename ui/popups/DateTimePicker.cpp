@@ -29,21 +29,11 @@ constexpr Shape PanelShape = {
 FontSize CellFont() { return {BodyFont().Width + 2, BodyFont().Height + 2}; }
 int RowHeight() { return CellFont().Height; }
 
-ButtonStyle ArrowStyle(ShapeStyle shape) { return {.Shape = shape, .Icon = IconPlace::Center}; }
-
 void SetUpMonthButton(UiButton& button, ButtonGlyph glyph) {
-  button.SetColors({.Outline = 0x3F3F3F,
-                    .InnerOutline = 0x666565,
-                    .Glyph = 0x9B9B9B,
-                    .FillDisabled = 0,
-                    .FillHighlighted = 0x015267,
-                    .FillPressed = 0,
-                    .Fill = 0x2A2A2A,
-                    .Text = 0,
-                    .TextHighlighted = 0});
-  button.SetStyle(ArrowStyle(ShapeStyle::None),
-                  ArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::InnerOutline | ShapeStyle::Rounded),
-                  ArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::Rounded));
+  button.SetColors(PickerButtonColors);
+  button.SetStyle(PickerArrowStyle(ShapeStyle::None),
+                  PickerArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::InnerOutline | ShapeStyle::Rounded),
+                  PickerArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::Rounded));
   static_cast<void>(button.SetIcon(glyph));
   button.SetDimensions(ActiveLayout().CalendarButtonSize);
 }

@@ -53,21 +53,11 @@ void HeadPoints(int position, Point foot, Point (&points)[4]) {
   }
 }
 
-ButtonStyle ArrowStyle(ShapeStyle shape) { return {.Shape = shape, .Icon = IconPlace::Center}; }
-
 void SetUpArrowButton(UiButton& button, ButtonGlyph glyph) {
-  button.SetColors({.Outline = 0x3F3F3F,
-                    .InnerOutline = 0x666565,
-                    .Glyph = 0x9B9B9B,
-                    .FillDisabled = 0,
-                    .FillHighlighted = 0x015267,
-                    .FillPressed = 0,
-                    .Fill = 0x2A2A2A,
-                    .Text = 0,
-                    .TextHighlighted = 0});
-  button.SetStyle(ArrowStyle(ShapeStyle::Filled | ShapeStyle::Rectangle),
-                  ArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::InnerOutline | ShapeStyle::Rectangle),
-                  ArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::Rectangle));
+  button.SetColors(PickerButtonColors);
+  button.SetStyle(PickerArrowStyle(ShapeStyle::Filled | ShapeStyle::Rectangle),
+                  PickerArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::InnerOutline | ShapeStyle::Rectangle),
+                  PickerArrowStyle(ShapeStyle::TwoToneDown | ShapeStyle::Rectangle));
   static_cast<void>(button.SetIcon(glyph));
 }
 

@@ -6,6 +6,18 @@
 
 namespace foyer {
 
+/// The small arrow buttons of the picker: its month buttons and the clock face's time buttons.
+inline constexpr ButtonColors PickerButtonColors = {.Outline = 0x3F3F3F,
+                                                    .InnerOutline = 0x666565,
+                                                    .Glyph = 0x9B9B9B,
+                                                    .FillDisabled = 0,
+                                                    .FillHighlighted = 0x015267,
+                                                    .FillPressed = 0,
+                                                    .Fill = 0x2A2A2A,
+                                                    .Text = 0,
+                                                    .TextHighlighted = 0};
+constexpr ButtonStyle PickerArrowStyle(ShapeStyle shape) { return {.Shape = shape, .Icon = IconPlace::Center}; }
+
 /// A point `radius` pixels from `center` towards minute `position` (0 to 59) of a clock face.
 Point ClockPoint(Point center, int position, int radius);
 /// A hand with an arrow head, from 5 pixels off the centre to `length`.
