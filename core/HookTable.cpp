@@ -1,6 +1,7 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
 #include "browser/setup/PostHooks.h"
@@ -56,7 +57,7 @@ struct HookTable {
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;
-  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages>;
+  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, InstallUserDefaultProtocol>;
   using PostLogoDrawn = Hook<0xFFFF0023>;
   // Reserved for a board's own pointing device; nothing raises it.
   using MouseInput = Hook<0xFFFF0024>;
