@@ -1,6 +1,7 @@
 #include "ui/application/Hotkeys.h"
 
 #include "board/capture/ScreenCapture.h"
+#include "board/favorites/Favorites.h"
 #include "browser/security/Passwords.h"
 #include "browser/setup/HotKeys.h"
 #include "core/boot/HotKeys.h"
@@ -18,6 +19,7 @@ constexpr UiHotkey ApplicationHotkeyTable[] = {
     {SCAN_F1, HotKeyF1},
     {SCAN_ESC, HotKeyEscape},
     {SCAN_F12, [] { static_cast<void>(ScreenCaptureHotKey()); }},
+    {SCAN_F5, ToggleFavoriteItem},
 };
 
 }  // namespace
