@@ -1,6 +1,8 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/favorites/Favorites.h"
+#include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
 #include "browser/setup/PostHooks.h"
@@ -24,7 +26,8 @@ struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001>;
   using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy>;
+  using EnterSetup =
+      Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006>;
@@ -34,7 +37,7 @@ struct HookTable {
   using AfterLegacyBoot = Hook<0xFFFF000A>;
   using BeforeEfiBoot = Hook<0xFFFF000B, MouseStop>;
   using AfterEfiBoot = Hook<0xFFFF000C>;
-  using ChangesSaved = Hook<0xFFFF000D>;
+  using ChangesSaved = Hook<0xFFFF000D, SaveSetupFavorites>;
   using DefaultsLoaded = Hook<0xFFFF000E>;
   using BootWaitTick = Hook<0xFFFF000F>;
   // Reserved for boards; nothing raises them.
@@ -56,7 +59,7 @@ struct HookTable {
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;
-  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages>;
+  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, InstallUserDefaultProtocol>;
   using PostLogoDrawn = Hook<0xFFFF0023>;
   // Reserved for a board's own pointing device; nothing raises it.
   using MouseInput = Hook<0xFFFF0024>;

@@ -1,5 +1,6 @@
 #include "ui/GraphicsSession.h"
 
+#include "board/favorites/Favorites.h"
 #include "core/lib/Services.h"
 #include "core/post/Display.h"
 #include "core/post/TextScreen.h"
@@ -39,6 +40,7 @@ void StopGraphicsScreen() {
   if (!gGraphicsScreen.IsRunning()) return;
   const DrawingGuard guard;
   DestroyTooltip();
+  DestroyFavoriteButtons();
   FreeFixedLayers();
   FreeGraphicsScreen();
   FreeFvImages();

@@ -1,5 +1,6 @@
 #include "browser/forms/Conditions.h"
 
+#include "board/favorites/Favorites.h"
 #include "browser/forms/PageLookup.h"
 #include "browser/forms/QuestionValues.h"
 #include "browser/ifr/Expression.h"
@@ -105,7 +106,9 @@ bool ReportFailedCheck(const PageRecord& page, ControlType type, ConditionResult
 ConditionResult CheckControlCondition(const ControlRecord& control) {
   if (Has(control.Flags, ControlFlags::ValueExpressions) && control.Opcode != nullptr) RunValueExpressions(control);
   const ControlAccess access = control.Access();
-  return access == ControlAccess::ByCondition ? EvaluateConditions(control) : ApplyAccessLevel(access);
+  const ConditionResult result =
+      access == ControlAccess::ByCondition ? EvaluateConditions(control) : ApplyAccessLevel(access);
+  return FavoritePageCondition(result, control);
 }
 
 bool CheckInconsistency(const PageRecord& page) {

@@ -20,6 +20,10 @@ void AddBootOrder(BoardForms& board, const Page& page) {
                    "Drivers are loaded in this order, before booting.");
 }
 
+/// The power-on settings can be marked as favourites; the board's driver lists them by these prompts.
+constexpr const char* FavoritePrompts[] = {
+    "Setup Prompt Timeout", "Bootup Num-Lock", "Full Screen Logo", "Boot Beep", "Fast Boot", "Boot From Onboard LAN"};
+
 void AddPowerOn(BoardForms& board, const Block& in) {
   in.Numeric("Setup Prompt Timeout", board.Store(FixedVariable::Timeout).At(0, sizeof(uint16_t)))
       .Default(5)
@@ -43,6 +47,12 @@ void AddBootPages(BoardForms& board) {
   AddBootOrder(board, board.Boot);
   Heading(board.Boot, "Power-On");
   AddPowerOn(board, board.AdminOnly(board.Boot));
+
+  // The favourites page holds every item that can be marked; setup shows only those that are.
+  AddPowerOn(board, board.AdminOnly(board.Favorites));
+  for (size_t index = 0; index < std::size(FavoritePrompts); ++index) {
+    board.Export("Favorite" + std::to_string(index), FavoritePrompts[index]);
+  }
 }
 
 }  // namespace foyer::reference

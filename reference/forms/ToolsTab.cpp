@@ -17,6 +17,15 @@ void AddToolsPages(BoardForms& board) {
   board.Marked(board.AdminOnly(board.Tools), BoardVariable::ShellItem, 1)
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
+
+  board.Tools.Action("Save User Profile")
+      .Id(BoardQuestion::SaveProfile)
+      .Interactive()
+      .Help("Keeps the current settings under a name of your choice.");
+  board.Tools.Action("Load User Profile")
+      .Id(BoardQuestion::LoadProfile)
+      .Interactive()
+      .Help("Brings back the saved profile. The change lasts once you save it.");
 }
 
 }  // namespace foyer::reference

@@ -1,6 +1,7 @@
 // A frame's controls, and drawing them. Scrolling is in FrameScrolling.cpp, and input in FrameInput.cpp.
 #include "ui/application/Frame.h"
 
+#include "board/favorites/Favorites.h"
 #include "browser/data/SetupLists.h"
 #include "browser/forms/Question.h"
 #include "browser/special/Lists.h"
@@ -125,6 +126,7 @@ EFI_STATUS UiFrame::Draw() {
 EFI_STATUS UiFrame::DrawRows() {
   if (UiControl* open = OpenControl()) return open->Draw();
   TRY(CreateFrameBackgroundLayer(Area()));
+  DrawFavoriteButtons(*this);
   if (controls_.empty()) return EFI_UNSUPPORTED;
 
   const int total = HeightOfRows(0, controls_.size());

@@ -1,6 +1,7 @@
 // How a frame deals timer ticks, keys and the mouse out to its controls.
 #include <algorithm>
 
+#include "board/favorites/Favorites.h"
 #include "graphics/screen/Screen.h"
 #include "ui/application/Application.h"
 #include "ui/application/Frame.h"
@@ -65,6 +66,7 @@ EFI_STATUS UiFrame::MouseClickDispatch(ActionRecord& action) {
   }
   if (Kind() != FrameKind::Items) return EFI_UNSUPPORTED;
   if (scrollBar_ && scrollBar_->HandleAction(action) == EFI_SUCCESS) return EFI_SUCCESS;
+  if (FavoriteButtonMouseAction(*this, action) == EFI_SUCCESS) return EFI_SUCCESS;
 
   // Merely moving the pointer does not bring the message up, or the user could not reach the row to mend.
   const UiActionCode code = action.Code();

@@ -15,6 +15,9 @@ enum class BoardQuestion : uint16_t {
   FastPreset,
 
   ResetFans = 0x100,
+  /// The first profile of `UserDefaultProtocol`.
+  SaveProfile = 0x110,
+  LoadProfile,
 };
 
 }  // namespace foyer::reference

@@ -1,9 +1,12 @@
 // The items of the Setup form set that change several settings at once. Like any edit, these last only if saved.
 #include "core/lib/BrowserData.h"
+#include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
+#include "platform/protocols/SetupFavoriteList.h"
+#include "platform/protocols/UserDefault.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -34,6 +37,25 @@ EFI_STATUS ResetFans() {
   });
 }
 
+constexpr UINTN FirstProfile = 0;
+
+EFI_STATUS SaveProfile() {
+  auto* profiles = TRY(RequireProtocol<UserDefaultProtocol>());
+  return profiles->SaveUserDefault(FirstProfile);
+}
+
+EFI_STATUS LoadProfile() {
+  auto* profiles = TRY(RequireProtocol<UserDefaultProtocol>());
+  return profiles->LoadUserDefault(FirstProfile);
+}
+
+/// The power-on settings, each with a mark of its own.
+constexpr SetupFavoritePair FavoritePairs[] = {
+    {SetupToken::Favorite0, 0}, {SetupToken::Favorite1, 1}, {SetupToken::Favorite2, 2},
+    {SetupToken::Favorite3, 3}, {SetupToken::Favorite4, 4}, {SetupToken::Favorite5, 5},
+};
+constexpr SetupFavoriteListProtocol FavoriteList = {FavoritePairs, std::size(FavoritePairs)};
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -51,6 +73,9 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::EfficientPreset, ApplyPreset<32, 64>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::FastPreset, ApplyPreset<44, 140>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::ResetFans, ResetFans));
+  TRY(OnQuestion(BoardQuestion::SaveProfile, SaveProfile));
+  TRY(OnQuestion(BoardQuestion::LoadProfile, LoadProfile));
+  TRY(InstallProtocol(FavoriteList));
   return PublishPresets();
 }
 

@@ -1,0 +1,112 @@
+#include "board/userdefaults/ProfileSet.h"
+
+#include <optional>
+
+#include "browser/data/Caches.h"
+#include "browser/data/SetupLists.h"
+#include "browser/forms/Callbacks.h"
+#include "browser/forms/PageLookup.h"
+#include "browser/setup/FormBrowser.h"
+#include "browser/setup/Saving.h"
+#include "core/lib/ByteReader.h"
+#include "platform/SetupVariable.h"
+
+namespace foyer {
+namespace {
+
+struct ProfileVariable {
+  const EFI_GUID& Vendor;
+  std::u16string_view Name;
+};
+
+constexpr EFI_GUID SerialPortVariableGuid = "560BF58A-1E0D-4D7E-953F-2980A261E031"_guid;
+
+/// In the order in which a set holds them.
+constexpr ProfileVariable ProfileVariables[] = {
+    {SetupVariableGuid, u"Setup"},
+    {SetupVariableGuid, u"UsbSupport"},
+    {BrowserSettingsVariableGuid, BrowserSettingsVariableName},
+    {SetupVariableGuid, u"IntelSetup"},
+    {SerialPortVariableGuid, u"PNP0501_0_NV"},
+};
+
+/// The variable's index in the browser's list; none when the browser does not know it.
+std::optional<uint32_t> FindCachedVariable(const ProfileVariable& wanted) {
+  for (uint32_t index = 0; index < VariableCount(); ++index) {
+    const VariableRecord& variable = *GetVariableRecord(index);
+    if (variable.VendorGuid == wanted.Vendor && FieldText(variable.Name) == wanted.Name) return index;
+  }
+  return {};
+}
+
+/// How many of the variable's first bytes are passwords, which a profile neither carries nor replaces.
+size_t PasswordBytes(const ProfileVariable& variable, size_t size) {
+  return &variable.Vendor == &BrowserSettingsVariableGuid ? std::min(size, BrowserPasswordsSize) : 0;
+}
+
+struct PendingValue {
+  uint32_t Index;
+  /// Of the new value; the bytes before it stay as they are.
+  size_t From;
+  ByteSpan Value;
+};
+
+/// Every variable's new value, once all of them fit.
+Result<Vector<PendingValue>> ReadProfileSet(ByteSpan packed) {
+  ByteReader in(packed, EFI_COMPROMISED_DATA);
+  Vector<PendingValue> values;
+  for (const ProfileVariable& variable : ProfileVariables) {
+    const auto index = FindCachedVariable(variable);
+    if (!index) continue;
+    const uint32_t size = TRY(in.Read<uint32_t>());
+    if (size != gValueCache.Entry(*index).size()) return EFI_COMPROMISED_DATA;
+    const ByteSpan value = TRY(in.Take(size));
+    const size_t from = PasswordBytes(variable, size);
+    TRY(values.Append({*index, from, value.subspan(from)}));
+  }
+  return values;
+}
+
+uint16_t StorageWidth(const ControlRecord& control) {
+  return control.Type == ControlType::OrderedList ? control.DefaultWidth : GetQuestionWidth(control.Opcode);
+}
+
+/// Lets every driver see its new values. They may not change a value without naming its variable meanwhile.
+void CallBackStoredQuestions() {
+  const ScopedValue unnamed(gBrowserCallbackWritable, false);
+  for (size_t index = 0; index < PageCount(); ++index) {
+    const PageRecord* page = GetPageRecord(index);
+    if (!IsLive(page)) continue;
+    for (const ControlRecord* control : page->Controls) {
+      if (control->Opcode == nullptr || !Has(control->Flags, ControlFlags::Interactive)) continue;
+      if (StorageWidth(*control) != 0) InvokeControlCallback(*control, EFI_BROWSER_ACTION_CHANGED);
+    }
+  }
+}
+
+}  // namespace
+
+Result<Buffer> PackUserDefaultData() {
+  Buffer packed;
+  for (const ProfileVariable& variable : ProfileVariables) {
+    const auto index = FindCachedVariable(variable);
+    if (!index) continue;
+    const ByteSpan value = gValueCache.Entry(*index);
+    const size_t blank = PasswordBytes(variable, value.size());
+    TRY(packed.AppendAll(BytesOf(static_cast<uint32_t>(value.size()))));
+    TRY(packed.Resize(packed.size() + blank));
+    TRY(packed.AppendAll(value.subspan(blank)));
+  }
+  return packed;
+}
+
+EFI_STATUS RestoreUserDefaultData(ByteSpan packed) {
+  const Vector<PendingValue> values = TRY(ReadProfileSet(packed));
+  gResetAtExit = true;
+  // The sizes are known to fit, so no copy can fail halfway.
+  for (const PendingValue& value : values) CopyBytes(gValueCache.Entry(value.Index).subspan(value.From), value.Value);
+  CallBackStoredQuestions();
+  return EFI_SUCCESS;
+}
+
+}  // namespace foyer

@@ -1,0 +1,55 @@
+// Marking setup items as favourites, and the page that shows only those.
+#include <gmock/gmock.h>
+
+#include "platform/SetupVariable.h"
+#include "platform/protocols/SetupFavoriteList.h"
+#include "tests/firmware/Machine.h"
+
+namespace foyer::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+Bytes StoredFavorites(const Machine& pc) { return pc.Nvram.Get(u"SetupFavorite", BoardVariableGuid); }
+
+TEST(Favorites, AnItemMarkedWithF5IsOnTheFavoritesPageAfterASave) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Boot").Focus(u"Fast Boot").Press(Key::F5);
+  EXPECT_TRUE(pc.Shows(u"Add to Favorite"));
+  pc.Focus(u"Boot Beep").Press(Key::F5).Press(Key::F5);
+  EXPECT_TRUE(pc.Shows(u"Remove from Favorite"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_EQ(StoredFavorites(pc), Bytes({4, 0}));
+
+  pc.PowerOn().EnterSetup().Click(u"My Favorite");
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite", u"Fast Boot"));
+  pc.Click(u"My Favorite");
+  EXPECT_EQ(pc.PageTitle(), u"Main");
+}
+
+TEST(Favorites, TakingTheLastMarkAwayDeletesTheVariableAndDiscardKeepsMarks) {
+  Machine pc;
+  pc.Nvram.Set(u"SetupFavorite", BoardVariableGuid, {1, 0, 0x40, 0});
+  pc.EnterSetup().Click(u"My Favorite");
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite", u"Bootup Num-Lock"));
+
+  pc.Focus(u"Bootup Num-Lock").Press(Key::F5);
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  EXPECT_THAT(StoredFavorites(pc), IsEmpty());
+}
+
+TEST(Favorites, WithoutTheListNothingIsMarkedAndTheStoredMarksStay) {
+  Machine pc;
+  pc.Without(SetupFavoriteListProtocol::Guid);
+  pc.Nvram.Set(u"SetupFavorite", BoardVariableGuid, {1, 0});
+  pc.EnterSetup().Open(u"Boot").Focus(u"Fast Boot").Press(Key::F5);
+  EXPECT_FALSE(pc.Shows(u"Add to Favorite"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  EXPECT_EQ(StoredFavorites(pc), Bytes({1, 0}));
+}
+
+}  // namespace
+}  // namespace foyer::test
