@@ -1,45 +1,19 @@
 """A loader that Foyer did not write boots from a FAT disk, by the removable-media file and by a short path."""
 
 import struct
-import subprocess
 import unittest
 import uuid
 
-from machine import BUILD, Machine
+from disks import FIRST_SECTOR, PARTITION, SECTORS, make_disk
+from machine import Machine
 
-LOADER = "/usr/lib/systemd/boot/efi/systemd-bootx64.efi"
 GLOBAL = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"
-PARTITION = uuid.UUID("6E0B7A3C-1B2D-4C8E-9F10-2A3B4C5D6E7F")
-FIRST_SECTOR, SECTORS = 2048, 122880
 
 READY_TO_BOOT = "status: 00000001 03051001"
 LOAD_ERROR = "status: 80000002 03051002"
 START_ERROR = "status: 80000002 03051003"
 # The loader's one entry starts the board's launcher again, which says so first.
 CHAINED = "launcher: power on"
-
-
-def make_disk(path, folder):
-    """A GPT disk whose one partition is FAT, with the loader in both places and an entry that it boots at once."""
-    part = folder / "part.img"
-    subprocess.run(["truncate", "-s", str(SECTORS * 512), part], check=True)
-    subprocess.run(["mformat", "-i", part, "-h", "64", "-s", "32", "-T", str(SECTORS), "::"], check=True)
-    (folder / "loader.conf").write_text("timeout 0\ndefault marker.conf\n")
-    (folder / "marker.conf").write_text("title Marker\nefi /marker.efi\n")
-    for directory in ("::/EFI", "::/EFI/BOOT", "::/EFI/systemd", "::/loader", "::/loader/entries"):
-        subprocess.run(["mmd", "-i", part, directory], check=True)
-    for source, target in ((LOADER, "::/EFI/BOOT/BOOTX64.EFI"), (LOADER, "::/EFI/systemd/systemd-bootx64.efi"),
-                           (folder / "loader.conf", "::/loader/loader.conf"),
-                           (folder / "marker.conf", "::/loader/entries/marker.conf"),
-                           (BUILD / "reference/Launcher.efi", "::/marker.efi")):
-        subprocess.run(["mcopy", "-i", part, source, target], check=True)
-
-    subprocess.run(["truncate", "-s", str((FIRST_SECTOR + SECTORS + 2048) * 512), path], check=True)
-    table = f"label: gpt\nstart={FIRST_SECTOR}, size={SECTORS}, type=uefi, uuid={PARTITION}\n"
-    subprocess.run(["sfdisk", "-q", path], input=table, text=True, check=True)
-    subprocess.run(["dd", f"if={part}", f"of={path}", "bs=512", f"seek={FIRST_SECTOR}", "conv=notrunc", "status=none"],
-                   check=True)
-    part.unlink()
 
 
 def short_path(file):

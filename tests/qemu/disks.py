@@ -1,0 +1,43 @@
+"""Boot disks for the emulated board: GPT disks whose one FAT partition holds a loader that Foyer did not write."""
+
+import subprocess
+import uuid
+
+from machine import BUILD
+
+LOADER = "/usr/lib/systemd/boot/efi/systemd-bootx64.efi"
+# Where that loader keeps what it booted last.
+LOADER_VENDOR = "4A67B082-0A4C-41CF-B6C7-440B29BB8C4F"
+PARTITION = uuid.UUID("6E0B7A3C-1B2D-4C8E-9F10-2A3B4C5D6E7F")
+FIRST_SECTOR, SECTORS = 2048, 122880
+
+
+def make_disk(path, folder, partition=PARTITION, entry="marker"):
+    """A GPT disk whose one partition is FAT, with the loader in both places and one entry, `entry`, that it boots at
+    once and remembers in `LoaderEntryLastBooted`. The entry starts the board's launcher again."""
+    part = folder / "part.img"
+    subprocess.run(["truncate", "-s", str(SECTORS * 512), part], check=True)
+    subprocess.run(["mformat", "-i", part, "-h", "64", "-s", "32", "-T", str(SECTORS), "::"], check=True)
+    (folder / "loader.conf").write_text("timeout 0\ndefault @saved\n")
+    (folder / f"{entry}.conf").write_text(f"title {entry}\nefi /marker.efi\n")
+    for directory in ("::/EFI", "::/EFI/BOOT", "::/EFI/systemd", "::/loader", "::/loader/entries"):
+        subprocess.run(["mmd", "-i", part, directory], check=True)
+    for source, target in ((LOADER, "::/EFI/BOOT/BOOTX64.EFI"), (LOADER, "::/EFI/systemd/systemd-bootx64.efi"),
+                           (folder / "loader.conf", "::/loader/loader.conf"),
+                           (folder / f"{entry}.conf", f"::/loader/entries/{entry}.conf"),
+                           (BUILD / "reference/Launcher.efi", "::/marker.efi")):
+        subprocess.run(["mcopy", "-i", part, source, target], check=True)
+
+    subprocess.run(["truncate", "-s", str((FIRST_SECTOR + SECTORS + 2048) * 512), path], check=True)
+    table = f"label: gpt\nstart={FIRST_SECTOR}, size={SECTORS}, type=uefi, uuid={partition}\n"
+    subprocess.run(["sfdisk", "-q", path], input=table, text=True, check=True)
+    subprocess.run(["dd", f"if={part}", f"of={path}", "bs=512", f"seek={FIRST_SECTOR}", "conv=notrunc", "status=none"],
+                   check=True)
+    part.unlink()
+    (folder / f"{entry}.conf").unlink()
+
+
+def last_booted(pc):
+    """The loader entry that booted last, by the loader's own record."""
+    data = pc.variable("LoaderEntryLastBooted", LOADER_VENDOR)
+    return data.decode("utf-16-le").rstrip("\0") if data else None
