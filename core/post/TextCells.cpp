@@ -40,15 +40,18 @@ EFI_STATUS AppendLine(WrappedText& wrapped, std::u16string_view line) {
   return wrapped.Text.Append(u'\n');
 }
 
+/// The indent is part of the line that it begins, so that it too fits into `cells`.
 EFI_STATUS AppendWrapped(WrappedText& wrapped, std::u16string_view line, size_t cells, size_t indent) {
-  while (true) {
-    const size_t fitting = std::max<size_t>(TruncateToWidth(line, cells), 1);
+  indent = std::min(indent, cells > 0 ? cells - 1 : 0);
+  for (size_t room = cells;;) {
+    const size_t fitting = std::max<size_t>(TruncateToWidth(line, room), 1);
     if (fitting >= line.size()) return AppendLine(wrapped, line);
 
     const size_t blank = line.substr(0, fitting).rfind(u' ');
     const bool atBlank = blank != line.npos && blank != 0;
     TRY(AppendLine(wrapped, line.substr(0, atBlank ? blank : fitting)));
     line.remove_prefix(atBlank ? blank + 1 : fitting);
+    room = atBlank ? cells - indent : cells;
     for (size_t i = 0; atBlank && i < indent; ++i) TRY(wrapped.Text.Append(u' '));
   }
 }

@@ -24,7 +24,7 @@ struct WrappedText {
 };
 
 /// Breaks lines at their last blank that fits, or else inside the word. A line that follows a break at a blank begins
-/// with `indent` blanks.
+/// with `indent` blanks, which count towards its width; an indent leaves room for at least one character.
 Result<WrappedText> WrapText(std::u16string_view text, size_t cells, size_t indent = 0);
 
 }  // namespace foyer
