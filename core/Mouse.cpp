@@ -64,8 +64,10 @@ EFI_STATUS MouseGetPosition(MouseRecord& mouse) {
   gMouseDriver->GetEvent(gMouseDriver, &event, 0);
   gMouseDriver->GetPosition(gMouseDriver, &x, &y, &wheel);
 
-  // Whatever the driver reports, the arithmetic and the loops that follow stay small.
-  const Point position = {static_cast<int16_t>(x), static_cast<int16_t>(y)};
+  // Whatever the driver reports, the arithmetic and the loops that follow stay small. A place beyond any screen is
+  // held at its edge, rather than wrapped round to somewhere else on it.
+  const auto bounded = [](uint32_t coordinate) { return static_cast<int>(std::min<uint32_t>(coordinate, INT16_MAX)); };
+  const Point position = {bounded(x), bounded(y)};
   mouse = {position != mouse.Position, position, event, std::clamp<int>(wheel, INT8_MIN, INT8_MAX)};
   return EFI_SUCCESS;
 }

@@ -1,4 +1,5 @@
 // From keys and mouse movements to actions.
+#include <deque>
 #include <gmock/gmock.h>
 
 #include "core/lib/Services.h"
@@ -56,6 +57,73 @@ TEST(UiAction, DeliversPiledUpTicksFirstAndThenOneKeyOfABurst) {
     pc.Keyboard.Queue(Key::F12);
     EXPECT_EQ(action.GetAction(), EFI_UNSUPPORTED) << "no loop ever sees F12";
     EXPECT_FALSE(action.IsKey());
+  });
+  EXPECT_TRUE(pc.HasReturned());
+}
+
+struct MouseReading {
+  uint32_t X = 0;
+  uint32_t Y = 0;
+  int32_t Wheel = 0;
+  MouseEvent Event = MouseEvent::None;
+};
+
+/// A mouse driver that reports whatever the test has queued, a reading at a time, and then stays still.
+class ScriptedMouse {
+ public:
+  using Reading = MouseReading;
+
+  static void Install() { ASSERT_TRUE(InstallProtocol(protocol)); }
+  static void Queue(Reading reading) { queued.push_back(reading); }
+
+ private:
+  static EFI_STATUS Ignore(MouseDriverProtocol* /*self*/) { return EFI_SUCCESS; }
+
+  static inline std::deque<Reading> queued;
+  static inline Reading now;
+  static inline MouseDriverProtocol protocol = {
+      .SetRange = [](MouseDriverProtocol*, uint32_t, uint32_t, uint32_t, uint32_t) { return EFI_SUCCESS; },
+      .Start = Ignore,
+      .Stop = Ignore,
+      .Refresh = Ignore,
+      .GetPosition =
+          [](MouseDriverProtocol*, uint32_t* x, uint32_t* y, int32_t* wheel) {
+            *x = now.X;
+            *y = now.Y;
+            *wheel = std::exchange(now.Wheel, 0);
+            return EFI_SUCCESS;
+          },
+      .SetPosition = [](MouseDriverProtocol*, uint32_t, uint32_t) { return EFI_SUCCESS; },
+      .GetEvent =
+          [](MouseDriverProtocol*, MouseEvent* event, uint32_t) {
+            now.Event = MouseEvent::None;
+            if (!queued.empty()) now = queued.front(), queued.pop_front();
+            *event = now.Event;
+            return EFI_SUCCESS;
+          },
+      .Release = Ignore,
+      .SetMode = [](MouseDriverProtocol*, uint32_t) { return EFI_SUCCESS; },
+      .Attach = [](MouseDriverProtocol*, MousePointerRecord*) { return EFI_SUCCESS; },
+  };
+};
+
+TEST(Mouse, ReadingsOfAnyDriverStayWithinReach) {
+  Machine pc;
+  pc.Without("Mouse").BeforeEntry(ScriptedMouse::Install).StartDriver().Run([] {
+    MouseInit();
+    ASSERT_NE(gMouseDriver, nullptr);
+    MouseRecord mouse;
+    ScriptedMouse::Queue({0xFFFF'FFFF, 70'000, INT32_MIN, MouseEvent{77}});
+    ASSERT_EQ(MouseGetPosition(mouse), EFI_SUCCESS);
+    EXPECT_TRUE(mouse.Moved);
+    EXPECT_EQ(mouse.Position, Point(INT16_MAX, INT16_MAX)) << "held at the edge, not wrapped round onto the screen";
+    EXPECT_EQ(mouse.Wheel, INT8_MIN);
+    EXPECT_EQ(MapMouseToAction(mouse), ActionMouseMove);
+
+    ASSERT_EQ(MouseGetPosition(mouse), EFI_SUCCESS);
+    EXPECT_FALSE(mouse.Moved);
+    EXPECT_EQ(mouse.Wheel, 0);
+    EXPECT_EQ(mouse.Event, MouseEvent::None);
   });
   EXPECT_TRUE(pc.HasReturned());
 }
