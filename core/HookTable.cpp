@@ -28,8 +28,8 @@ struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001>;
   using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ThunderboltStatusHook, ReloadSetupCopy,
-                          LoadNamedBootEntries>;
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ThunderboltStatusHook,
+                          ReloadSetupCopy, LoadNamedBootEntries>;
   using BeforeBoot = Hook<0xFFFF0004, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006>;

@@ -84,7 +84,9 @@ bool PointsToFileOnPartition(DevicePathView path) {
   return node != path.end() && (*node).Is<FILEPATH_DEVICE_PATH>();
 }
 
-bool IsNameableLegacyKind(BootDeviceKind kind) { return kind == BootDeviceKind::AtaDisk || kind == BootDeviceKind::Usb; }
+bool IsNameableLegacyKind(BootDeviceKind kind) {
+  return kind == BootDeviceKind::AtaDisk || kind == BootDeviceKind::Usb;
+}
 
 /// The entries that can be given a name: present, shown, not yet named, and with an identifier that is their own.
 Result<Vector<uint16_t>> FindCandidates() {
@@ -113,8 +115,8 @@ Result<String> GetNamedBootDeviceLabel(uint16_t index) {
   const BootOption& option = *entry->Option;
   const bool isDevice = entry->Device.has_value();
   const std::u16string_view name = isDevice ? FieldText(option.LegacyDevices[*entry->Device].Name) : option.Description;
-  const std::u16string_view user = isDevice ? FieldText(option.LegacyDevices[*entry->Device].UserName)
-                                            : FieldText(option.UserName);
+  const std::u16string_view user =
+      isDevice ? FieldText(option.LegacyDevices[*entry->Device].UserName) : FieldText(option.UserName);
   return user.empty() ? String::Copy(name) : Format(u"%s (%s)", name, user);
 }
 
@@ -200,10 +202,8 @@ EFI_STATUS EditNamedBootEntry(uint8_t slot) {
   Buffer record = TRY(ReadNamedBootRecord(slot));
   const NamedBootSlot& shown = LocateNamedBoot()->Slots[slot];
   switch (choice) {
-    case SetDefault:
-      return SetAsDefault(slot, std::move(record));
-    case Delete:
-      return SaveNamedBootEntryForDevice(shown.Index, u"", slot);
+    case SetDefault: return SetAsDefault(slot, std::move(record));
+    case Delete: return SaveNamedBootEntryForDevice(shown.Index, u"", slot);
     default: {
       const String name = TRY(AskForName(FieldText(shown.Name)));
       return SaveNamedBootEntryForDevice(shown.Index, name, slot);
@@ -242,7 +242,8 @@ EFI_STATUS MatchNamedBootEntry(ByteSpan record, NamedBootSlot& slot) {
   const std::u16string_view name = RecordName(parsed.Head);
   EFI_STATUS status = EFI_NOT_FOUND;
   ForEachBootMenuEntry([&](size_t index, BootOption& option, LegacyDeviceEntry* device) {
-    const bool matches = device != nullptr ? SameSerial(*device, parsed.Identifier) : SamePath(option, parsed.Identifier);
+    const bool matches =
+        device != nullptr ? SameSerial(*device, parsed.Identifier) : SamePath(option, parsed.Identifier);
     if (!matches) return false;
     if (device != nullptr) {
       CopyName(UserNameField(device->UserName), name);

@@ -25,8 +25,10 @@ namespace foyer {
 namespace {
 
 constexpr Color ScreenColor = 0x1D1D1D;
-constexpr TextStyle Ink = {.Font = {18, 18}, .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top,
-                           .Foreground = 0xF5F5F5, .Background = TransparentColorKey};
+constexpr TextStyle Ink = {.Font = {18, 18},
+                           .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top,
+                           .Foreground = 0xF5F5F5,
+                           .Background = TransparentColorKey};
 
 constexpr int ColumnWidth = 197;
 constexpr int WindowSize = 4;
@@ -55,8 +57,7 @@ struct PopupEntry {
 
 class NamedBootPopup final : public UiObject {
  public:
-  EFI_STATUS Initialize(uint16_t count, uint8_t seconds, uint16_t defaultIndex,
-                        std::span<const NamedBootSlot> slots);
+  EFI_STATUS Initialize(uint16_t count, uint8_t seconds, uint16_t defaultIndex, std::span<const NamedBootSlot> slots);
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
@@ -248,25 +249,17 @@ EFI_STATUS NamedBootPopup::OnTick() {
 EFI_STATUS NamedBootPopup::OnKey(UiActionCode code) {
   StopCountdown();
   switch (code) {
-    case ActionEscape:
-      return EFI_ABORTED;
-    case ActionEnter:
-      chosen_ = highlighted_;
-      return EFI_ABORTED;
+    case ActionEscape: return EFI_ABORTED;
+    case ActionEnter: chosen_ = highlighted_; return EFI_ABORTED;
     case ActionLeft:
       if (highlighted_ > 0) MoveTo(highlighted_ - 1);
       break;
     case ActionRight:
       if (highlighted_ + 1 < count_) MoveTo(highlighted_ + 1);
       break;
-    case ActionHome:
-      MoveTo(0);
-      break;
-    case ActionEnd:
-      MoveTo(count_ - 1);
-      break;
-    default:
-      break;
+    case ActionHome: MoveTo(0); break;
+    case ActionEnd: MoveTo(count_ - 1); break;
+    default: break;
   }
   return EFI_SUCCESS;
 }
