@@ -26,7 +26,7 @@ namespace {
 
 constexpr Color ScreenColor = 0x1D1D1D;
 constexpr TextStyle Ink = {.Font = {18, 18},
-                           .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top,
+                           .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Blend,
                            .Foreground = 0xF5F5F5,
                            .Background = TransparentColorKey};
 
