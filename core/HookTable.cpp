@@ -1,7 +1,11 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/bootnames/NamedBoot.h"
+#include "board/bootnames/NamedBootPopup.h"
+#include "board/clock/ClockGenerator.h"
 #include "board/favorites/Favorites.h"
+#include "board/thunderbolt/Thunderbolt.h"
 #include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
@@ -26,9 +30,9 @@ struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001>;
   using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup =
-      Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy, SetupFavoriteInitHook>;
-  using BeforeBoot = Hook<0xFFFF0004>;
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ThunderboltStatusHook,
+                          ReloadSetupCopy, LoadNamedBootEntries, SetupFavoriteInitHook>;
+  using BeforeBoot = Hook<0xFFFF0004, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
@@ -37,7 +41,7 @@ struct HookTable {
   using AfterLegacyBoot = Hook<0xFFFF000A>;
   using BeforeEfiBoot = Hook<0xFFFF000B, MouseStop>;
   using AfterEfiBoot = Hook<0xFFFF000C>;
-  using ChangesSaved = Hook<0xFFFF000D, SaveSetupFavorites>;
+  using ChangesSaved = Hook<0xFFFF000D, SaveSetupFavorites, ApplyClockSettings>;
   using DefaultsLoaded = Hook<0xFFFF000E>;
   using BootWaitTick = Hook<0xFFFF000F>;
   // Reserved for boards; nothing raises them.
@@ -55,7 +59,7 @@ struct HookTable {
   using ShowBootMenu = Hook<0xFFFF001B, ShowGraphicalBbsPopup>;
   using BootMenuChoice = Hook<0xFFFF001C, BootSelectedDefault>;
   using LoadStandardDefaults = Hook<0xFFFF001D, LoadDefaultValues>;
-  using SetupReset = Hook<0xFFFF001E>;
+  using SetupReset = Hook<0xFFFF001E, ThunderboltChangeResetHook>;
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;

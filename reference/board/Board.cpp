@@ -4,10 +4,12 @@
 #include "core/lib/Services.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
+#include "reference/board/services/BoardServices.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -15,6 +17,10 @@ namespace {
 
 constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
+    {"Thunderbolt", StartThunderboltChips},
+    {"BoardIdentity", StartBoardIdentity},
+    {"ClockGenerator", StartClockGenerator},
+    {"BootFailure", StartBootFailureRecord},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
@@ -27,6 +33,7 @@ constexpr BoardDriver Drivers[] = {
     {"Setup", StartSetupDriver},
     {"SetupActions", StartSetupActions},
     {"Lighting", StartLighting},
+    {"NamedBoot", StartNamedBootPage},
 };
 
 }  // namespace

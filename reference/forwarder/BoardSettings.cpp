@@ -1,8 +1,11 @@
 // The reference board's settings: where QEMU's q35 machine has what a board has elsewhere.
 #include "platform/BoardSettings.h"
 
+#include "reference/board/chips/ChipBus.h"
+
 namespace foyer {
 
-constinit const BoardSettings gBoardSettings{.PciExpressBase = 0xB0000000, .AcpiIoBase = 0x600};
+constinit const BoardSettings gBoardSettings{.PciExpressBase = reference::PciExpressBase,
+                                             .AcpiIoBase = reference::AcpiIoBase};
 
 }  // namespace foyer

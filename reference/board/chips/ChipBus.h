@@ -7,6 +7,15 @@ namespace foyer::reference {
 
 enum class AddressSpace : uint8_t { Port, Memory };
 
+/// Where QEMU's q35 puts the PCI Express configuration window, and the chipset its ACPI registers.
+inline constexpr uint64_t PciExpressBase = 0xB0000000;
+inline constexpr uint16_t AcpiIoBase = 0x600;
+
+/// The address of a configuration register in that window.
+constexpr uint64_t PciExpressAddress(uint8_t bus, uint8_t device, uint8_t function, uint16_t offset) {
+  return PciExpressBase + (uint64_t{bus} << 20) + (uint64_t{device} << 15) + (uint64_t{function} << 12) + offset;
+}
+
 /// A register-level model. It answers false for an address that is not its own.
 class Chip {
  public:
