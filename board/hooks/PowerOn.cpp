@@ -1,5 +1,7 @@
 #include "board/hooks/PowerOn.h"
 
+#include <utility>
+
 #include "assets/Pictures.h"
 #include "board/hooks/BoardTokens.h"
 #include "board/hooks/BootLogo.h"
@@ -114,10 +116,13 @@ void ShowString(Str name) {
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 constinit bool gPostBannerPending = true;
+/// The power-on screen can be ready more than once in a boot; a second pass would back up the cleared passwords.
+constinit bool gPasswordsChecked = false;
 
 }  // namespace
 
 bool PasswordClearHook() {
+  if (std::exchange(gPasswordsChecked, true)) return false;
   auto* board = LocateProtocol<BoardStatusProtocol>();
   BoardStatusRecord* status = nullptr;
   if (board == nullptr || Failed(board->GetStatus(board, &status)) || status == nullptr) return false;

@@ -4,10 +4,12 @@
 #include "core/lib/Services.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/chips/Gpio.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
+#include "reference/board/services/BoardServices.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -15,6 +17,16 @@ namespace {
 
 constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
+    {"Gpio", StartGpio},
+    {"BoardStatus", StartBoardStatus},
+    {"BoardTokens", StartBoardTokens},
+    {"RemoteManagement", StartRemoteManagement},
+    {"BootFailure", StartBootFailure},
+    {"ManagementEngine", StartManagementEngine},
+    {"AcpiUpdate", StartAcpiUpdate},
+    {"BoardHook", StartBoardHook},
+    {"BoardSetupInfo", StartBoardSetupInfo},
+    {"SataDiskInfo", StartSataDiskInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
