@@ -1,5 +1,7 @@
 #include "board/hooks/MeHotKeys.h"
 
+#include <utility>
+
 #include "board/hooks/ChipsetVariables.h"
 #include "core/lib/Event.h"
 #include "core/lib/HiiString.h"
@@ -74,7 +76,7 @@ void LeaveGraphicsUntilMebxEnds() {
 EFI_STATUS MebxHotKeyNotify(EFI_KEY_DATA*) {
   MeInterfaceRecord* me = TRY(FindMeInterface());
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* input = TRY(ConsoleInputEx());
-  input->UnregisterKeyNotify(input, gMebxKeyHandle2);
+  input->UnregisterKeyNotify(input, std::exchange(gMebxKeyHandle2, nullptr));
   if ((me->Requests & MeInterfaceRecord::MebxRequested) != 0) return EFI_SUCCESS;
   me->Requests |= MeInterfaceRecord::MebxRequested;
   ShowString(Str::MebxEntering);
@@ -85,7 +87,7 @@ EFI_STATUS MebxHotKeyNotify(EFI_KEY_DATA*) {
 EFI_STATUS CiraHotKeyNotify(EFI_KEY_DATA*) {
   MeInterfaceRecord* me = TRY(FindMeInterface());
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* input = TRY(ConsoleInputEx());
-  input->UnregisterKeyNotify(input, gCiraKeyHandle);
+  input->UnregisterKeyNotify(input, std::exchange(gCiraKeyHandle, nullptr));
   me->RemoteAssistance |= MeInterfaceRecord::RemoteAssistanceRequested;
   ShowString(Str::CiraRequesting);
   return EFI_SUCCESS;
@@ -105,8 +107,10 @@ bool MebxMenuAllowed() {
 
 }  // namespace
 
+// The power-on screen can be ready more than once in a boot: a key that is registered already keeps its registration,
+// which setup must be able to withdraw.
 bool RegisterMebxHotKey() {
-  if (!MebxMenuAllowed()) return false;
+  if (gMebxKeyHandle1 != nullptr || !MebxMenuAllowed()) return false;
   const auto me = FindMeInterface();
   if (!me) return false;
   if (((*me)->Requests & MeInterfaceRecord::MebxRequested) != 0) {
@@ -122,6 +126,7 @@ bool RegisterMebxHotKey() {
 }
 
 bool RegisterCiraHotKey() {
+  if (gCiraKeyHandle != nullptr) return false;
   const auto me = FindMeInterface();
   const auto* remote = LocateProtocol<RemoteManagementProtocol>();
   if (!me || remote == nullptr) return false;
@@ -140,8 +145,9 @@ EFI_STATUS UnregisterMeHotKeys() {
   ShowString(Str::MeEnterSetup);
   EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* input = TRY(ConsoleInputEx());
   EFI_STATUS status = EFI_SUCCESS;
-  for (void* handle : {gCiraKeyHandle, gMebxKeyHandle1, gMebxKeyHandle2})
-    status = input->UnregisterKeyNotify(input, handle);
+  for (void** handle : {&gCiraKeyHandle, &gMebxKeyHandle1, &gMebxKeyHandle2}) {
+    status = input->UnregisterKeyNotify(input, std::exchange(*handle, nullptr));
+  }
   return status;
 }
 
