@@ -5,6 +5,12 @@
 #include "board/bootnames/NamedBootPopup.h"
 #include "board/clock/ClockGenerator.h"
 #include "board/favorites/Favorites.h"
+#include "board/hooks/BootHooks.h"
+#include "board/hooks/BootLogo.h"
+#include "board/hooks/Handoff.h"
+#include "board/hooks/MeHotKeys.h"
+#include "board/hooks/PowerOn.h"
+#include "board/hooks/SetupHooks.h"
 #include "board/thunderbolt/Thunderbolt.h"
 #include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
@@ -24,25 +30,33 @@
 namespace foyer {
 namespace {
 
+/// The member that holds a place in a row, and does nothing.
+EFI_STATUS EmptyHandler() { return EFI_SUCCESS; }
+
 /// Every hook, under the id by which a board's documentation knows it, with its members. A row without members runs
 /// nothing, unless its step cannot be left out: then the plain form of that step runs.
 struct HookTable {
-  using QuietBootLogo = Hook<0xFFFF0001>;
-  using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
+  using QuietBootLogo = Hook<0xFFFF0001, ScreenInitHook, SignalConOutReadyHook>;
+  using PostScreenReady =
+      Hook<0xFFFF0002, PasswordClearHook, PreSetupCheckDefault, CheckGraphicsCardCount, ShowPostBanner,
+           RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ThunderboltStatusHook,
-                          ReloadSetupCopy, LoadNamedBootEntries, SetupFavoriteInitHook>;
-  using BeforeBoot = Hook<0xFFFF0004, NamedBootPopupHook>;
+  using EnterSetup =
+      Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
+           ThunderboltStatusHook, ReloadSetupCopy, LoadNamedBootEntries, SetupFavoriteInitHook>;
+  using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
-  using BootHandoff = Hook<0xFFFF0006>;
+  using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
+                           ShowBootFailureCountdown, SyncEnterSetupRequest>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
   using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;
   using BeforeLegacyBoot = Hook<0xFFFF0009>;
   using AfterLegacyBoot = Hook<0xFFFF000A>;
-  using BeforeEfiBoot = Hook<0xFFFF000B, MouseStop>;
-  using AfterEfiBoot = Hook<0xFFFF000C>;
-  using ChangesSaved = Hook<0xFFFF000D, SaveSetupFavorites, ApplyClockSettings>;
-  using DefaultsLoaded = Hook<0xFFFF000E>;
+  using BeforeEfiBoot = Hook<0xFFFF000B, MouseStop, ApplyAcpiExitFlag, CallAcpiUpdateHook, CallBoardHookProtocol0,
+                             RestoreLogoStripBackground>;
+  using AfterEfiBoot = Hook<0xFFFF000C, EmptyHandler, CallBoardHookProtocol1>;
+  using ChangesSaved = Hook<0xFFFF000D, EmptyHandler, AdjustIntelSetupForUsb, SaveSetupFavorites, ApplyClockSettings>;
+  using DefaultsLoaded = Hook<0xFFFF000E, EmptyHandler, UpdateSecureBootState, CopyBoardInfoToSetup>;
   using BootWaitTick = Hook<0xFFFF000F>;
   // Reserved for boards; nothing raises them.
   using Spare10 = Hook<0xFFFF0010>;
@@ -54,17 +68,17 @@ struct HookTable {
   using KeyHandled = Hook<0xFFFF0016>;
   using UserDefaultsRestored = Hook<0xFFFF0017>;
   using DefaultsCached = Hook<0xFFFF0018>;
-  using ChangesDiscarded = Hook<0xFFFF0019>;
+  using ChangesDiscarded = Hook<0xFFFF0019, EmptyHandler, UpdateSecureBootState>;
   using SetupValueChanged = Hook<0xFFFF001A>;
   using ShowBootMenu = Hook<0xFFFF001B, ShowGraphicalBbsPopup>;
   using BootMenuChoice = Hook<0xFFFF001C, BootSelectedDefault>;
   using LoadStandardDefaults = Hook<0xFFFF001D, LoadDefaultValues>;
-  using SetupReset = Hook<0xFFFF001E, ThunderboltChangeResetHook>;
+  using SetupReset = Hook<0xFFFF001E, EmptyHandler, ThunderboltChangeResetHook, ResetIfSetupChanged>;
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;
-  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, InstallUserDefaultProtocol>;
-  using PostLogoDrawn = Hook<0xFFFF0023>;
+  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, DiskInfoReadyHook, InstallUserDefaultProtocol>;
+  using PostLogoDrawn = Hook<0xFFFF0023, EmptyHandler, SignalConOutReadyHook>;
   // Reserved for a board's own pointing device; nothing raises it.
   using MouseInput = Hook<0xFFFF0024>;
   using QuietBootTab = Hook<0xFFFF0025>;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/protocols/BootFailure.h"
 #include "platform/uefi/Base.h"
 
 namespace foyer {
@@ -52,22 +53,6 @@ struct SmbusLockProtocol {
   EFI_STATUS (*Leave)();
 };
 static_assert(offsetof(SmbusLockProtocol, Leave) == 2 * sizeof(void*));
-
-/// The boot-failure driver's record; its interface is the record itself.
-struct [[gnu::packed]] BootFailureRecord {
-  static constexpr EFI_GUID Guid = "40922861-3E7C-428C-927F-170EA1DF1379"_guid;
-
-  uint8_t Reserved0;
-  uint8_t Failures[3];
-  uint8_t Reserved4;
-  uint8_t CountdownPending;
-  uint8_t EnterSetup;
-
-  /// The second failure flag also asks for the clock generator to be programmed again.
-  bool ForcesClockProgramming() const { return Failures[1] == 1; }
-};
-static_assert(offsetof(BootFailureRecord, Failures) == 1);
-static_assert(offsetof(BootFailureRecord, EnterSetup) == 6);
 
 /// Brings both channels to what `Setup` asks for, after setup has saved.
 EFI_STATUS ApplyClockSettings();

@@ -84,7 +84,7 @@ EFI_STATUS ApplyClockSettings() {
   const auto* generator = LocateProtocol<const ClockGeneratorProtocol>();
   const auto* lock = LocateProtocol<const SmbusLockProtocol>();
   if (failures == nullptr || generator == nullptr || lock == nullptr) return EFI_NOT_FOUND;
-  const ClockServices clock = {*generator, *lock, failures->ForcesClockProgramming()};
+  const ClockServices clock = {*generator, *lock, failures->FailedRecently == 1};
   const WantedClock wanted = WantedFrom(setup);
 
   uint32_t hertz = wanted.Hertz;

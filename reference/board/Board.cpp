@@ -4,12 +4,14 @@
 #include "core/lib/Services.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/chips/Gpio.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
+#include "reference/board/services/BoardSupport.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -17,10 +19,19 @@ namespace {
 
 constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
+    {"Gpio", StartGpio},
     {"Thunderbolt", StartThunderboltChips},
     {"BoardIdentity", StartBoardIdentity},
     {"ClockGenerator", StartClockGenerator},
-    {"BootFailure", StartBootFailureRecord},
+    {"BoardStatus", StartBoardStatus},
+    {"BoardTokens", StartBoardTokens},
+    {"RemoteManagement", StartRemoteManagement},
+    {"BootFailure", StartBootFailure},
+    {"ManagementEngine", StartManagementEngine},
+    {"AcpiUpdate", StartAcpiUpdate},
+    {"BoardHook", StartBoardHook},
+    {"BoardSetupInfo", StartBoardSetupInfo},
+    {"SataDiskInfo", StartSataDiskInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},

@@ -2,6 +2,7 @@
 
 #include "board/clock/ClockGenerator.h"
 #include "reference/board/services/BoardServices.h"
+#include "reference/board/services/BoardSupport.h"
 #include "tests/firmware/Machine.h"
 
 namespace foyer::test {
@@ -63,7 +64,7 @@ TEST(ClockGenerator, EqualSettingsAreWrittenOnlyWhenABootFailureAsks) {
   ClockGenerator().WriteCount = 0;
   ApplyClockSettings();
   EXPECT_TRUE(ClockGenerator().Written().empty());
-  reference::BootFailures().Failures[1] = 1;
+  reference::BootFailures().FailedRecently = 1;
   ApplyClockSettings();
   EXPECT_EQ(ClockGenerator().Written().size(), 2U);
 }

@@ -15,7 +15,8 @@ namespace {
 
 TEST(ReferenceForms, ANewMachineHasItsDefaultsAndDefaultsChangeNothing) {
   Machine pc;
-  pc.EnterSetup();
+  // Without the board's processor facts, which loading defaults copies in.
+  pc.Without("BoardSetupInfo").EnterSetup();
   const Bytes fresh = pc.Nvram.Get(u"Setup");
   EXPECT_EQ(fresh.size(), sizeof(SetupVariable));
   EXPECT_EQ(pc.StoredSetup().ClockBand, 4);

@@ -38,6 +38,8 @@ TEST(SignOn, ShowsTheBoardsLinesWithNothingButTheVersionNumbers) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Shown);
     Machine pc;
+    // Without the board's identity there is no banner under the sign-on.
+    pc.Without("BoardIdentity");
     if (test.Record) {
       pc.Volume.PutFreeform(SignOnFileGuid, SignOnSectionGuid, *test.Record);
     } else {

@@ -1,14 +1,9 @@
 #include "reference/board/chips/Thunderbolt.h"
 
-#include "core/lib/Result.h"
+#include "reference/board/chips/Gpio.h"
 
 namespace foyer::reference {
 namespace {
-
-constexpr uint16_t FirstGpioPort = 0x500;
-constexpr uint16_t GpioPortCount = 0x80;
-constexpr uint16_t ForcePowerPort = 0x50F;
-constexpr uint8_t ForcePowerBit = 0x10;
 
 constexpr uint64_t RootPortSecondaryBus = PciExpressAddress(0, 1, 0, 0x19);
 constexpr uint64_t StrapRegister = PciExpressAddress(0, 5, 0, 0x108);
@@ -24,31 +19,6 @@ constexpr uint8_t ReadLevel = 9;
 constexpr uint8_t WriteLevel = 8;
 
 constinit ThunderboltRouterState gRouter;
-
-/// The ports keep what is written to them.
-class GpioPorts final : public Chip {
- public:
-  bool Read(AddressSpace space, uint64_t address, size_t width, uint32_t& value) override {
-    if (!Owns(space, address, width)) return false;
-    value = 0;
-    for (size_t i = 0; i < width; ++i) value |= uint32_t{ports_[address - FirstGpioPort + i]} << (8 * i);
-    return true;
-  }
-  bool Write(AddressSpace space, uint64_t address, size_t width, uint32_t value) override {
-    if (!Owns(space, address, width)) return false;
-    for (size_t i = 0; i < width; ++i) ports_[address - FirstGpioPort + i] = static_cast<uint8_t>(value >> (8 * i));
-    return true;
-  }
-  bool PowerForced() const { return (ports_[ForcePowerPort - FirstGpioPort] & ForcePowerBit) != 0; }
-
- private:
-  static bool Owns(AddressSpace space, uint64_t address, size_t width) {
-    return space == AddressSpace::Port && address >= FirstGpioPort && address + width <= FirstGpioPort + GpioPortCount;
-  }
-  uint8_t ports_[GpioPortCount] = {};
-};
-
-constinit GpioPorts gGpio;
 
 /// The router's mailbox, and the registers that lead to its bus.
 class ThunderboltChip final : public Chip {
@@ -75,7 +45,7 @@ class ThunderboltChip final : public Chip {
   }
 
  private:
-  static bool Powered() { return gRouter.AlwaysPowered || gGpio.PowerForced(); }
+  static bool Powered() { return gRouter.AlwaysPowered || gGpio.ThunderboltPowerForced(); }
 
   uint32_t RouterRegister(uint16_t offset) const {
     if (offset == 0x08) return RouterClassAndRevision;
@@ -104,9 +74,6 @@ constinit ThunderboltChip gThunderbolt;
 
 ThunderboltRouterState& ThunderboltRouter() { return gRouter; }
 
-EFI_STATUS StartThunderboltChips() {
-  TRY(AttachChip(gGpio));
-  return AttachChip(gThunderbolt);
-}
+EFI_STATUS StartThunderboltChips() { return AttachChip(gThunderbolt); }
 
 }  // namespace foyer::reference

@@ -1,5 +1,5 @@
-// The board's general-purpose I/O ports and its Thunderbolt host router, which sits behind the first root port and is
-// only powered while the ports force it on.
+// The board's Thunderbolt host router, which sits behind the first root port and is only powered while the
+// general-purpose ports force it on.
 #pragma once
 
 #include "reference/board/chips/ChipBus.h"

@@ -1,111 +1,158 @@
 #include "reference/board/services/BoardServices.h"
 
-#include "board/identity/BoardIdentity.h"
+#include "core/lib/Debug.h"
 #include "core/lib/Services.h"
+#include "core/lib/Variable.h"
+#include "platform/protocols/AcpiUpdate.h"
+#include "platform/protocols/BoardHook.h"
+#include "platform/protocols/BoardSetupInfo.h"
+#include "platform/protocols/BoardStatus.h"
+#include "platform/protocols/BoardToken.h"
+#include "platform/protocols/BootFailure.h"
+#include "platform/protocols/ManagementEngine.h"
+#include "platform/protocols/RemoteManagement.h"
+#include "platform/protocols/SataDiskInfo.h"
+#include "platform/uefi/DiskInfo.h"
 
 namespace foyer::reference {
 namespace {
 
-constexpr BoardIdentityRecord Identity = {
-    .Reserved0 = 0,
-    .Tag = {'$', 'F', 'Y', 'R', 'B', 'R', 'D', '$'},
-    .Reserved9 = {},
-    .Identity = {'F', 'Y', '-', 'R', 'E', 'F', '1'},
-    .VersionLetter = 'F',
-    .MajorVersion = 1,
-    .MinorVersion = 4,
-    .VersionSuffix = 'a',
-    .ProfileVersion0 = 1,
-    .ProfileVersion1 = 4,
-    .ProfileVersion2 = 0,
-    .Reserved51 = {},
-    .ModelName = "FY-REF1",
-    .FirmwareVersion = "F1.4a",
-};
-
-constinit ClockGeneratorState gClock;
+// Nothing asks for anything at power-on: no defaults, no password clearing, no remote boot.
+constinit BoardStatusRecord gBoardStatus = {};
+constinit BoardTokenStore gTokens = {};
 constinit BootFailureRecord gBootFailures = {};
-constinit size_t gSmbusDepth = 0;
-constinit NamedBootProtocol gNamedBoot = {};
-constinit size_t gRefreshes = 0;
+constinit MeInterfaceRecord gMeInterface = {.RemoteAssistance = MeInterfaceRecord::RemoteAssistanceAvailable};
+constinit BoardSetupInfoRecord gProcessor = {.MaximumRatio = 42,
+                                             .HasTurbo = 1,
+                                             .CoreCount = 8,
+                                             .HasVirtualization = 1,
+                                             .HasHyperThreading = 1,
+                                             .HasGraphics = 1,
+                                             .IsUnlocked = 1,
+                                             .TurboRatioLimits = {47, 46, 45},
+                                             .MinimumRatio = 8,
+                                             .MaximumCacheRatio = 40};
 
-constexpr uint32_t HertzPerFrequencyStep = 1000;
+/// What the disk collector found: how many drives answered.
+struct SataDiskCensus {
+  uint32_t Drives;
+};
+constinit SataDiskCensus gSataDisks = {};
 
-bool IsChannel(uint8_t channel) { return channel == 1 || channel == 2; }
+uint8_t* TokenByte(BoardToken token) {
+  switch (token) {
+    case BoardToken::ClockNotSet: return &gTokens.ClockNotSet;
+    case BoardToken::DefaultsLoaded: return &gTokens.DefaultsLoaded;
+    case BoardToken::SetupEntered: return &gTokens.SetupEntered;
+    case BoardToken::NetworkAddressCheckLow: return &gTokens.NetworkAddressCheckLow;
+    case BoardToken::NetworkAddressCheckHigh: return &gTokens.NetworkAddressCheckHigh;
+    default: break;
+  }
+  const auto offset = static_cast<UINTN>(token) - static_cast<UINTN>(BoardToken::NetworkAddress0);
+  if (offset % NetworkAddressTokenStep != 0 || offset / NetworkAddressTokenStep >= std::size(gTokens.NetworkAddress)) {
+    return nullptr;
+  }
+  return &gTokens.NetworkAddress[offset / NetworkAddressTokenStep];
+}
 
-EFI_STATUS ReadSettings(uint8_t channel, ClockChannelSettings* settings, uint8_t* status) {
-  *status = 1;
-  if (!IsChannel(channel) || channel == gClock.UnreadableChannel) return EFI_DEVICE_ERROR;
-  gClock.ReadUnlocked |= gSmbusDepth == 0;
-  *settings = gClock.Channels[channel - 1];
+EFI_STATUS ReadToken(BoardTokenProtocol*, BoardToken token, uint8_t* value) {
+  const uint8_t* byte = TokenByte(token);
+  if (byte == nullptr || value == nullptr) return EFI_NOT_FOUND;
+  *value = *byte;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS WriteToken(BoardTokenProtocol*, BoardToken token, uint8_t value) {
+  uint8_t* byte = TokenByte(token);
+  if (byte == nullptr) return EFI_NOT_FOUND;
+  *byte = value;
+  return WriteVariable(BoardTokensName, BoardServicesGuid, PersistentBoot, BytesOf(gTokens));
+}
+
+constinit BoardTokenProtocol gTokenService = {nullptr, ReadToken, WriteToken};
+
+EFI_STATUS GetStatus(BoardStatusProtocol*, BoardStatusRecord** record) {
+  if (record == nullptr) return EFI_INVALID_PARAMETER;
+  *record = &gBoardStatus;
+  return EFI_SUCCESS;
+}
+
+constinit BoardStatusProtocol gStatusService = {{}, GetStatus};
+
+UINTN NoRemoteRequest() { return 0; }
+
+EFI_STATUS PrepareRemoteBoot() {
+  DebugPrint("board: remote management prepares the boot\n");
+  return EFI_SUCCESS;
+}
+
+constexpr RemoteManagementProtocol RemoteManagement = {.SessionActive = NoRemoteRequest,
+                                                       .BootManagerRequested = NoRemoteRequest,
+                                                       .SetupRequested = NoRemoteRequest,
+                                                       .PrepareBoot = PrepareRemoteBoot,
+                                                       .RedirectionActive = NoRemoteRequest};
+
+EFI_STATUS GetMeStatus(uint32_t* status) {
+  if (status == nullptr) return EFI_INVALID_PARAMETER;
   *status = 0;
   return EFI_SUCCESS;
 }
 
-EFI_STATUS WriteSettings(uint8_t channel, const ClockChannelSettings* settings, uint8_t* status) {
-  *status = 1;
-  if (!IsChannel(channel)) return EFI_INVALID_PARAMETER;
-  gClock.Channels[channel - 1] = *settings;
-  if (gClock.WriteCount < std::size(gClock.Writes)) gClock.Writes[gClock.WriteCount++] = {channel, *settings};
-  *status = 0;
+constexpr MeStatusProtocol MeStatus = {.GetStatus = GetMeStatus};
+
+EFI_STATUS UpdateAcpi(uint64_t address, UINTN kind, UINTN length, UINTN) {
+  DebugPrint("board: ACPI update of %lu bytes at 0x%lx, kind %lu\n", length, address, kind);
   return EFI_SUCCESS;
 }
 
-EFI_STATUS UsableFrequency(uint8_t channel, uint32_t hertz, uint32_t* answer, uint8_t* status) {
-  *answer = hertz;
-  *status = IsChannel(channel) ? 0 : 1;
+constexpr AcpiUpdateProtocol AcpiUpdate = {.Update = UpdateAcpi};
+
+constexpr BoardHookProtocol BoardHook = {[] { return EFI_SUCCESS; }, [] { return EFI_SUCCESS; }};
+
+EFI_STATUS CollectSataDisks(SataDiskInfoProtocol*, void** data) {
+  if (data == nullptr) return EFI_INVALID_PARAMETER;
+  gSataDisks.Drives = static_cast<uint32_t>(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid).ValueOr().size());
+  *data = &gSataDisks;
   return EFI_SUCCESS;
 }
 
-/// The chip counts in kilohertz.
-EFI_STATUS FrequencyWord(uint8_t channel, uint32_t hertz, uint32_t* answer, uint8_t* status) {
-  *answer = hertz / HertzPerFrequencyStep;
-  *status = IsChannel(channel) ? 0 : 1;
-  return EFI_SUCCESS;
-}
-
-constexpr ClockGeneratorProtocol Generator = {.Reserved0 = {},
-                                              .ReadSettings = ReadSettings,
-                                              .Reserved4 = {},
-                                              .WriteSettings = WriteSettings,
-                                              .Reserved7 = {},
-                                              .UsableFrequency = UsableFrequency,
-                                              .FrequencyWord = FrequencyWord};
-
-EFI_STATUS EnterSmbus(uint8_t) {
-  ++gSmbusDepth;
-  return EFI_SUCCESS;
-}
-
-EFI_STATUS LeaveSmbus() {
-  if (gSmbusDepth == 0) return EFI_NOT_STARTED;
-  --gSmbusDepth;
-  return EFI_SUCCESS;
-}
-
-constexpr SmbusLockProtocol SmbusLock = {.Enter = EnterSmbus, .Reserved1 = nullptr, .Leave = LeaveSmbus};
-
-void RefreshNamedBootPage() { ++gRefreshes; }
+constinit SataDiskInfoProtocol gSataDiskInfo = {nullptr, nullptr, CollectSataDisks};
 
 }  // namespace
 
-ClockGeneratorState& ClockGenerator() { return gClock; }
+BoardTokenStore FactoryTokens() {
+  BoardTokenStore tokens = {.NetworkAddress = {0x02, 0x46, 0x59, 0x45, 0x52, 0x01}};
+  unsigned check = 1;
+  for (const uint8_t byte : tokens.NetworkAddress) check += byte;
+  tokens.NetworkAddressCheckLow = static_cast<uint8_t>(check);
+  tokens.NetworkAddressCheckHigh = static_cast<uint8_t>(check >> 8);
+  return tokens;
+}
+
+EFI_STATUS StartBoardStatus() { return InstallProtocol(gStatusService).Status(); }
+
+EFI_STATUS StartBoardTokens() {
+  gTokens = ReadVariable<BoardTokenStore>(BoardTokensName, BoardServicesGuid).ValueOr(FactoryTokens());
+  return InstallProtocol(gTokenService).Status();
+}
+
+EFI_STATUS StartRemoteManagement() { return InstallProtocol(RemoteManagement).Status(); }
+
 BootFailureRecord& BootFailures() { return gBootFailures; }
-const NamedBootProtocol& NamedBootPage() { return gNamedBoot; }
-size_t NamedBootPageRefreshes() { return gRefreshes; }
 
-EFI_STATUS StartBoardIdentity() { return InstallProtocol(Identity).Status(); }
+EFI_STATUS StartBootFailure() { return InstallProtocol(gBootFailures).Status(); }
 
-EFI_STATUS StartNamedBootPage() {
-  gNamedBoot.Refresh = RefreshNamedBootPage;
-  return InstallProtocol(gNamedBoot).Status();
+EFI_STATUS StartManagementEngine() {
+  TRY(InstallProtocol(gMeInterface));
+  return InstallProtocol(MeStatus).Status();
 }
 
-EFI_STATUS StartClockGenerator() {
-  TRY(InstallProtocol(Generator));
-  return InstallProtocol(SmbusLock).Status();
-}
+EFI_STATUS StartAcpiUpdate() { return InstallProtocol(AcpiUpdate).Status(); }
 
-EFI_STATUS StartBootFailureRecord() { return InstallProtocol(gBootFailures).Status(); }
+EFI_STATUS StartBoardHook() { return InstallProtocol(BoardHook).Status(); }
+
+EFI_STATUS StartBoardSetupInfo() { return InstallProtocol(gProcessor).Status(); }
+
+EFI_STATUS StartSataDiskInfo() { return InstallProtocol(gSataDiskInfo).Status(); }
 
 }  // namespace foyer::reference

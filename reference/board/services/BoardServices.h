@@ -1,41 +1,40 @@
-// The board's own small services that Foyer's board features call: its identity, the named-boot slot table, the
-// clock generator with its SMBus lock, and the boot-failure record.
+// The board's own services that Foyer's board features call: its status and tokens, remote management, the count of
+// failed boots, the management engine, the ACPI update, its boot hooks, its processor facts and its disk collector.
 #pragma once
 
-#include <span>
-
-#include "board/bootnames/NamedBoot.h"
-#include "board/clock/ClockGenerator.h"
+#include "platform/protocols/BootFailure.h"
+#include "platform/uefi/Base.h"
 
 namespace foyer::reference {
 
-/// One WriteSettings call that reached the clock generator.
-struct ClockWrite {
-  uint8_t Channel;
-  ClockChannelSettings Settings;
+/// Where the board keeps its tokens, under `BoardTokensName`: they outlive the power, like CMOS.
+inline constexpr EFI_GUID BoardServicesGuid = "5E0C7A43-9D21-4B8F-A6E4-2C71F03B8D95"_guid;
+inline constexpr CHAR16 BoardTokensName[] = u"BoardTokens";
+
+struct [[gnu::packed]] BoardTokenStore {
+  uint8_t ClockNotSet;
+  uint8_t DefaultsLoaded;
+  uint8_t SetupEntered;
+  uint8_t NetworkAddress[6];
+  uint8_t NetworkAddressCheckLow;
+  uint8_t NetworkAddressCheckHigh;
 };
+static_assert(sizeof(BoardTokenStore) == 11);
 
-struct ClockGeneratorState {
-  ClockChannelSettings Channels[2] = {};
-  /// Reads of this channel fail, as when the chip does not answer on the bus.
-  uint8_t UnreadableChannel = 0;
-  ClockWrite Writes[16] = {};
-  size_t WriteCount = 0;
-  /// Whether every read happened while the bus was locked.
-  bool ReadUnlocked = false;
+/// What a new board has: its own network address, with a check word that agrees with it.
+BoardTokenStore FactoryTokens();
 
-  std::span<const ClockWrite> Written() const { return {Writes, WriteCount}; }
-};
-
-ClockGeneratorState& ClockGenerator();
+/// The record of failed boots that the board installs; a test may change it.
 BootFailureRecord& BootFailures();
-/// The slot table, as the named-boot page shows it; the number of times it was asked to show it again.
-const NamedBootProtocol& NamedBootPage();
-size_t NamedBootPageRefreshes();
 
-EFI_STATUS StartBoardIdentity();
-EFI_STATUS StartNamedBootPage();
-EFI_STATUS StartClockGenerator();
-EFI_STATUS StartBootFailureRecord();
+EFI_STATUS StartBoardStatus();
+EFI_STATUS StartBoardTokens();
+EFI_STATUS StartRemoteManagement();
+EFI_STATUS StartBootFailure();
+EFI_STATUS StartManagementEngine();
+EFI_STATUS StartAcpiUpdate();
+EFI_STATUS StartBoardHook();
+EFI_STATUS StartBoardSetupInfo();
+EFI_STATUS StartSataDiskInfo();
 
 }  // namespace foyer::reference

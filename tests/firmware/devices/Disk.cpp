@@ -121,6 +121,10 @@ EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL* self, void* data, uint32_t* size) {
   const DiskOptions& options = DiskInfo::Of(self);
   AtaIdentity identity{.Configuration = static_cast<uint16_t>(options.Layout == Partitioning::Cd ? 0x8580 : 0x0040),
                        .Sectors = options.Size / SectorSize};
+  // 28-bit and 48-bit sector counts, and the command-set word that says the drive has the second.
+  identity.Capabilities[60 - 47] = static_cast<uint16_t>(std::min<uint64_t>(identity.Sectors, 0x0FFFFFFF));
+  identity.Capabilities[61 - 47] = static_cast<uint16_t>(std::min<uint64_t>(identity.Sectors, 0x0FFFFFFF) >> 16);
+  identity.Capabilities[83 - 47] = 1u << 10;
   PutAtaText(identity.Serial, options.Serial);
   PutAtaText(identity.Firmware, "1.0");
   PutAtaText(identity.Model, options.Model);
