@@ -7,6 +7,7 @@ namespace foyer {
 using namespace Picture;
 
 constinit const ScreenLayout Layout1024 = {
+    .Screen = {1024, 768},
     .Font = {16, 16},
     .FrameTable = {{FrameKind::Items, {8, 150, 690, 590}, 0x01, 0x70},
                    {FrameKind::Header, {22, 65, 981, 45}, 0x07, 0x10},
@@ -126,6 +127,7 @@ constinit const ScreenLayout Layout1024 = {
 };
 
 constinit const ScreenLayout Layout1920 = {
+    .Screen = {1920, 1080},
     .Font = {26, 26},
     .FrameTable = {{FrameKind::Items, {16, 210, 1316, 813}, 0x01, 0x70},
                    {FrameKind::Header, {47, 86, 1831, 50}, 0x07, 0x10},

@@ -45,6 +45,8 @@ struct MarginPair {
 inline constexpr size_t MaximumTabs = 8;
 
 struct ScreenLayout {
+  /// The screen that the table places everything on; on a larger one, only the background goes beyond it.
+  Extent Screen;
   FontSize Font;
   /// The frames of a setup page, in the order in which the page keeps them.
   FrameLayoutRecord FrameTable[5];

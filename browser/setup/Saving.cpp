@@ -80,7 +80,7 @@ void DropEdits() {
   ShowReplacedValues();
 }
 
-/// False when the control has no default to take.
+/// False when the control has no default to take, or already holds it.
 bool CopyCachedDefault(const ControlRecord& control, const VariableCache& defaults) {
   const auto [index, offset, storageWidth] = GetQuestionField(control);
   const size_t width = control.Type == ControlType::OrderedList ? control.DefaultWidth : storageWidth;
@@ -99,9 +99,14 @@ bool CopyCachedDefault(const ControlRecord& control, const VariableCache& defaul
       auto sorted = SortLegacyDevOrder(source);
       return sorted && Succeeded(gValueCache.SetEntry(index, *std::move(sorted)));
     }
-    default:
+    default: {
       if (std::ranges::count(VariablesWithoutDefaults, index) != 0) return false;
-      return Succeeded(gValueCache.WriteField(index, offset, source.subspan(offset, width)));
+      const ByteSpan value = source.subspan(offset, width);
+      // Drivers check what they are told has changed, and some stop to complain about a value they gave us.
+      const ByteSpan current = gValueCache.Entry(index);
+      if (offset + width <= current.size() && SameBytes(current.subspan(offset, width), value)) return false;
+      return Succeeded(gValueCache.WriteField(index, offset, value));
+    }
   }
 }
 

@@ -42,7 +42,7 @@ EFI_STATUS ShowSnapshot(GraphicsLayer& layer, Rect area) {
 
 void CreateBottomImageLayer() {
   const FvImage picture = LoadFvImage(ActiveLayout().BottomImage);
-  gFixed.BottomImage.Position = {0, LoadFvImage(ActiveLayout().BackgroundImage).Height() - picture.Height()};
+  gFixed.BottomImage.Position = {0, ActiveLayout().Screen.Height - picture.Height()};
   gFixed.BottomImage.SharePixels(picture.Pixels);
   ShowInPlace(gFixed.BottomImage);
 }
@@ -93,7 +93,8 @@ EFI_STATUS ShowBlurredScreen(FunctionRef<void()> drawHelpText) {
 
 EFI_STATUS FillBackground(GraphicsLayer& background) {
   const FvImage picture = LoadFvImage(ActiveLayout().BackgroundImage);
-  if (picture.Size() == gGraphicsScreen.Size()) {
+  // The compositor cuts a larger picture at the screen's edge.
+  if (picture.Width() >= gGraphicsScreen.Width && picture.Height() >= gGraphicsScreen.Height) {
     background.SharePixels(picture.Pixels);
   } else {
     background.SetPixels(TRY(AllocatePixelBuffer(gGraphicsScreen.Size(), Colors::Black)));

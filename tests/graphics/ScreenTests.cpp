@@ -45,7 +45,7 @@ struct FakeMouse {
                                   Seconds(100));
 };
 
-TEST_F(Screen, EveryModeGetsItsLayoutAndABackgroundThatFillsIt) {
+TEST_F(Screen, EveryModeGetsItsLayoutAndABackgroundAsFarAsItsPictureGoes) {
   const std::pair<Extent, const ScreenLayout*> modes[] = {
       {{1024, 768}, &Layout1024},  {{1280, 1024}, &Layout1024}, {{1920, 1080}, &Layout1920},
       {{1920, 1200}, &Layout1920}, {{1920, 1440}, &Layout1024},
@@ -54,8 +54,24 @@ TEST_F(Screen, EveryModeGetsItsLayoutAndABackgroundThatFillsIt) {
     Start(size.Width, size.Height);
     EXPECT_EQ(&ActiveLayout(), layout);
     const PixelView picture = LoadFvImage(layout->BackgroundImage).Pixels;
-    EXPECT_EQ(pc.Display.Pixel(700, 700), *picture.Find({700, 700}) & ColorMask);
-    EXPECT_THAT(Shown({0, picture.Height(), size.Width, std::min(size.Height - picture.Height(), 1)}), Each(0));
+    const Point corner = {std::min(size.Width, picture.Width()) - 1, std::min(size.Height, picture.Height()) - 1};
+    EXPECT_EQ(pc.Display.Pixel(corner.X, corner.Y), *picture.Find(corner) & ColorMask) << size.Width;
+    EXPECT_NE(pc.Display.Pixel(corner.X, corner.Y), Colors::Black) << size.Width;
+    if (size.Height > picture.Height()) EXPECT_THAT(Shown({0, picture.Height(), size.Width, 1}), Each(0));
+  }
+  // Only the two screens that no layout has to itself are larger than their layout.
+  EXPECT_EQ(LoadFvImage(Layout1024.BackgroundImage).Pixels.Size(), (Extent{1280, 1024}));
+  EXPECT_EQ(LoadFvImage(Layout1920.BackgroundImage).Pixels.Size(), (Extent{1920, 1200}));
+}
+
+TEST_F(Screen, TheFooterStaysWhereTheLayoutPlacesItOnATallerScreen) {
+  Start(1920, 1200);
+  ASSERT_EQ(CreateFrameBackgroundLayer(ActiveLayout().ItemsArea), EFI_SUCCESS);
+  Update();
+  const PixelView footer = LoadFvImage(ActiveLayout().BottomImage).Pixels;
+  const int top = ActiveLayout().Screen.Height - footer.Height();
+  for (const int x : {0, 700, 1919}) {
+    EXPECT_EQ(pc.Display.Pixel(x, top + footer.Height() / 2), *footer.Find({x, footer.Height() / 2}) & ColorMask);
   }
 }
 

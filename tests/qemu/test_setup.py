@@ -26,16 +26,14 @@ def choose_num_lock(pc, option_steps):
 
 
 def answer_until_idle(pc):
-    """Says yes. The platform's iSCSI driver then refuses its empty default name in text boxes that wait for a key."""
-    for _ in range(10):
-        start = len(pc.log())
-        pc.send("ret")
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if "keyboard: idle" in pc.log()[start:]:
-                return pc
-            time.sleep(0.1)
-    raise AssertionError("setup did not come back after loading the defaults")
+    """Says yes. No other driver may stop the load with a box of its own that waits for a key."""
+    start = len(pc.log())
+    pc.send("ret")
+    deadline = time.monotonic() + 20
+    while "keyboard: idle" not in pc.log()[start:]:
+        assert time.monotonic() < deadline, "setup did not come back after loading the defaults"
+        time.sleep(0.1)
+    return pc
 
 
 class Setup(unittest.TestCase):

@@ -37,6 +37,18 @@ TEST(HeaderClock, RunsAndSetsTheRealTimeClock) {
   EXPECT_TRUE(pc.Shows(u"Sat 06/15/2024, 09:"));
 }
 
+TEST(HeaderClock, TheMouseAloneSetsTheTime) {
+  // At 1024x768: the hour of the time field, and the arrow above its down arrow.
+  constexpr Point Hour = {640, 462};
+  constexpr Point Up = {727, 455};
+  Machine pc;
+  pc.EnterSetup().Click(u"Sat 06/15/2024");
+  // The click that takes the pointer off the hour is the one that presses Ok.
+  pc.Click(Hour).Click(Up).Click(Up).Click(u"Ok");
+  EXPECT_FALSE(pc.Shows(u"Cancel"));
+  EXPECT_EQ(pc.Nvram.Clock().Hour, 14);
+}
+
 TEST(HeaderClock, EscAndCancelLeaveTheClockAlone) {
   Machine pc;
   pc.EnterSetup().Click(u"Sat 06/15/2024").Press({Key::Right, Key::Right, Key::Esc});

@@ -349,7 +349,8 @@ EFI_STATUS PickerCalendar::HandleMouse(EFI_TIME& time, const ActionRecord& actio
   }
   const bool hoverChanged =
       hoveredDay_ != hoveredBefore || overYear_ != overYearBefore || overMonth_ != overMonthBefore;
-  return hoverChanged ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  // A click beside the days is for the picker's buttons, even when it also ends a hover.
+  return hoverChanged && !click ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
 // The picker

@@ -233,7 +233,9 @@ EFI_STATUS PickerTimeFields::HandleMouse(const ActionRecord& action) {
     Focused = true;
     return changed ? EFI_SUCCESS : EFI_UNSUPPORTED;
   }
-  return std::exchange(hovered_, under) != under ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  const bool hoverChanged = std::exchange(hovered_, under) != under;
+  // A click beside the fields is for the picker's buttons, even when it also ends a hover.
+  return hoverChanged && action.Code() != ActionMouseClick ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
 }  // namespace foyer
