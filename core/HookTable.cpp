@@ -1,6 +1,7 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/bootnames/DriveNames.h"
 #include "board/favorites/Favorites.h"
 #include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
@@ -26,8 +27,8 @@ struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001>;
   using PostScreenReady = Hook<0xFFFF0002, PreSetupCheckDefault, HddSecurityHookInit>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup =
-      Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy, SetupFavoriteInitHook>;
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy,
+                          RenameHardDriveBootOptions, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006>;
