@@ -1,6 +1,7 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/bootnames/DriveNames.h"
 #include "board/bootnames/NamedBoot.h"
 #include "board/bootnames/NamedBootPopup.h"
 #include "board/clock/ClockGenerator.h"
@@ -41,9 +42,9 @@ struct HookTable {
       Hook<0xFFFF0002, PasswordClearHook, PreSetupCheckDefault, CheckGraphicsCardCount, ShowPostBanner,
            RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup =
-      Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
-           ThunderboltStatusHook, ReloadSetupCopy, LoadNamedBootEntries, SetupFavoriteInitHook>;
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
+                          UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
+                          LoadNamedBootEntries, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,

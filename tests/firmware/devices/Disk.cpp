@@ -225,8 +225,8 @@ Disk::~Disk() = default;
 Bytes Disk::PartitionNode() const {
   if (options_.Layout == Partitioning::Cd)
     return PathNode(CDROM_DEVICE_PATH{.PartitionStart = 32, .PartitionSize = 1024});
-  if (options_.Layout != Partitioning::Gpt && options_.Layout != Partitioning::Mbr) return {};
-  const bool gpt = options_.Layout == Partitioning::Gpt;
+  if (options_.Layout == Partitioning::None || options_.Layout == Partitioning::Blank) return {};
+  const bool gpt = options_.Layout != Partitioning::Mbr;
   HARDDRIVE_DEVICE_PATH node{.PartitionNumber = 1,
                              .PartitionStart = PartitionStart,
                              .PartitionSize = options_.Size / SectorSize - 2 * PartitionStart,
@@ -300,7 +300,9 @@ void Disk::Plug() {
     media.LastBlock -= 2 * PartitionStart;
     device_->Partition.emplace(media, Bytes(), VolumePath());
   }
-  if (options_.Layout != Partitioning::Blank) The<Handles>().Install(VolumeHandle(), *Protocol());
+  if (options_.Layout != Partitioning::Blank && options_.Layout != Partitioning::Unformatted) {
+    The<Handles>().Install(VolumeHandle(), *Protocol());
+  }
 }
 
 }  // namespace foyer::test

@@ -11,7 +11,8 @@ enum class Partitioning {
   Mbr,
   Cd,
   /** The file system lies on the whole drive. */ None,
-  /** No file system at all. */ Blank
+  /** No file system at all. */ Blank,
+  /** A partition in a format that no driver reads. */ Unformatted
 };
 
 struct DiskOptions {
