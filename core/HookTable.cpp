@@ -14,6 +14,7 @@
 #include "core/post/DefaultColors.h"
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
+#include "ui/popups/FileDialog.h"
 
 namespace foyer {
 namespace {
@@ -26,7 +27,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, ApplyPasswordAccessHook, ReloadSetupCopy>;
   using BeforeBoot = Hook<0xFFFF0004>;
-  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
+  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
   using BootHandoff = Hook<0xFFFF0006>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
   using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;

@@ -17,6 +17,18 @@ void AddToolsPages(BoardForms& board) {
   board.Marked(board.AdminOnly(board.Tools), BoardVariable::ShellItem, 1)
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
+
+  const Block files = board.AdminOnly(board.Tools);
+  files.Action("Save Settings to File")
+      .Id(BoardQuestion::SaveSettingsToFile)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconSave1024,
+                     "Writes the settings as they stand now to a file on a disk or a USB drive."));
+  files.Action("Load Settings from File")
+      .Id(BoardQuestion::LoadSettingsFromFile)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconDefaults1024,
+                     "Takes the settings from a file that was saved here. They last only if saved."));
 }
 
 }  // namespace foyer::reference

@@ -15,6 +15,8 @@ enum class BoardQuestion : uint16_t {
   FastPreset,
 
   ResetFans = 0x100,
+  SaveSettingsToFile,
+  LoadSettingsFromFile,
 };
 
 }  // namespace foyer::reference

@@ -1,9 +1,11 @@
 // The items of the Setup form set that change several settings at once. Like any edit, these last only if saved.
 #include "core/lib/BrowserData.h"
+#include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
+#include "platform/protocols/FileDialog.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -34,6 +36,30 @@ EFI_STATUS ResetFans() {
   });
 }
 
+/// Files of the board's settings: the `Setup` variable as it stands, byte for byte.
+constexpr CHAR16 SettingsFiles[] = u"*.SET";
+
+EFI_STATUS SaveSettingsToFile() {
+  const auto* dialog = TRY(RequireProtocol<FileDialogProtocol>());
+  SetupVariable setup{};
+  TRY(GetBrowserData(MutableBytesOf(setup), &SetupVariableGuid, SetupVariableName));
+  const EFI_STATUS status = dialog->SaveFile(SettingsFiles, &setup, sizeof(setup));
+  return status == EFI_ABORTED ? EFI_SUCCESS : status;
+}
+
+EFI_STATUS LoadSettingsFromFile() {
+  const auto* dialog = TRY(RequireProtocol<FileDialogProtocol>());
+  void* data = nullptr;
+  UINTN size = 0;
+  const EFI_STATUS status = dialog->LoadFile(SettingsFiles, sizeof(SetupVariable), &data, &size);
+  if (status == EFI_ABORTED) return EFI_SUCCESS;
+  TRY(status);
+  const Buffer contents = Buffer::Adopt(static_cast<uint8_t*>(data), size);
+  // A file of another size was written by another board or firmware.
+  if (contents.size() != sizeof(SetupVariable)) return EFI_INCOMPATIBLE_VERSION;
+  return SetBrowserData(contents, &SetupVariableGuid, SetupVariableName);
+}
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -51,6 +77,8 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::EfficientPreset, ApplyPreset<32, 64>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::FastPreset, ApplyPreset<44, 140>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::ResetFans, ResetFans));
+  TRY(OnQuestion(BoardQuestion::SaveSettingsToFile, SaveSettingsToFile));
+  TRY(OnQuestion(BoardQuestion::LoadSettingsFromFile, LoadSettingsFromFile));
   return PublishPresets();
 }
 
