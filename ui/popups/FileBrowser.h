@@ -93,7 +93,7 @@ class UiFileBrowser : public UiControl {
   void SelectionChanged();
   void OpenChosenEntry();
   void Confirm();
-  EFI_STATUS SaveAs(const OpenFile& directory, std::u16string_view name);
+  EFI_STATUS SaveAs(const OpenFile& directory, std::u16string_view typed);
   EFI_STATUS LoadFrom(const OpenFile& directory, std::u16string_view name);
   Result<String> ConfirmedName() const;
   void Tell(Str message) const;
