@@ -118,6 +118,7 @@ TEST_F(FileBrowsing, AFolderOfTwoThousandFilesScrollsToItsEndAndReopeningTakesNo
   };
   for (int number = 0; number < 2000; ++number) stick.Put(u"LOGS/" + name(number), {});
   const EFI_STRING_ID before = NewStringAllLanguages(OwnStringsHandle(), u"before");
+  std::optional<Census> afterFirst;
   for (int round = 0; round < 3; ++round) {
     Open(FileBrowserMode::Load, u"*.TXT");
     ChooseStick().Press(Key::Enter);
@@ -129,7 +130,10 @@ TEST_F(FileBrowsing, AFolderOfTwoThousandFilesScrollsToItsEndAndReopeningTakesNo
     EXPECT_TRUE(pc.Shows(name(1994)));
     pc.Press(Key::Esc);
     EXPECT_EQ(result, EFI_ABORTED);
+    // The first round leaves the pictures that it decoded in their cache.
+    if (!afterFirst) afterFirst = pc.TakeCensus();
   }
+  EXPECT_EQ(pc.TakeCensus(), *afterFirst) << "nothing is left behind";
   EXPECT_EQ(NewStringAllLanguages(OwnStringsHandle(), u"after"), before + 1);
   EXPECT_EQ(stick.OpenFiles(), 0U);
 }
