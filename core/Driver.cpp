@@ -12,6 +12,7 @@
 #include "core/post/PostScreen.h"
 #include "core/post/TextScreen.h"
 #include "platform/protocols/BrowserHotKey.h"
+#include "platform/protocols/FileDialog.h"
 #include "platform/uefi/HiiDatabase.h"
 
 namespace foyer {
@@ -28,11 +29,17 @@ void UnregisterOwnStrings() {
   if (gHiiHandle != nullptr) gHii.Database->RemovePackageList(gHii.Database, std::exchange(gHiiHandle, nullptr));
 }
 
+template <typename Protocol>
+void UninstallEvery() {
+  for (EFI_HANDLE handle : LocateHandles(Protocol::Guid).ValueOr()) {
+    UninstallProtocol(*HandleProtocol<Protocol>(handle), handle);
+  }
+}
+
 /// Takes back what the members of the driver-init hook have published.
 void UndoDriverInitHook() {
-  for (EFI_HANDLE handle : LocateHandles(BrowserHotKeyProtocol::Guid).ValueOr()) {
-    UninstallProtocol(*HandleProtocol<BrowserHotKeyProtocol>(handle), handle);
-  }
+  UninstallEvery<BrowserHotKeyProtocol>();
+  UninstallEvery<FileDialogProtocol>();
 }
 
 /// From here on other drivers can call in, and the power-on screen can come up.

@@ -27,6 +27,7 @@
 #include "core/post/DefaultColors.h"
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
+#include "ui/popups/FileDialog.h"
 
 namespace foyer {
 namespace {
@@ -46,7 +47,7 @@ struct HookTable {
                           UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
                           LoadNamedBootEntries, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
-  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
+  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
                            ShowBootFailureCountdown, SyncEnterSetupRequest>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;

@@ -26,6 +26,17 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::LoadProfile)
       .Interactive()
       .Help("Brings back the saved profile. The change lasts once you save it.");
+  const Block files = board.AdminOnly(board.Tools);
+  files.Action("Save Settings to File")
+      .Id(BoardQuestion::SaveSettingsToFile)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconSave1024,
+                     "Writes the settings as they stand now to a file on a disk or a USB drive."));
+  files.Action("Load Settings from File")
+      .Id(BoardQuestion::LoadSettingsFromFile)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconDefaults1024,
+                     "Takes the settings from a file that was saved here. They last only if saved."));
 }
 
 }  // namespace foyer::reference

@@ -41,7 +41,7 @@ EFI_STATUS UiListBox::Initialize(std::u16string_view title, Vector<String> items
 void UiListBox::SetItems(Vector<String> items) {
   items_ = std::move(items);
   rows_.Total = static_cast<int>(items_.size());
-  rows_.Visible = std::min(rows_.Total, MaximumRows);
+  rows_.Visible = std::min(rows_.Total, rowLimit_);
   Focused = true;
   Select(selected_);
 }
@@ -68,7 +68,12 @@ void UiListBox::PlaceRows(Rect firstRow) {
   firstRow_ = firstRow;
   scrollBar_.SetCallback([this](const ScrollEvent& event) { Scroll(event); });
   scrollBar_.SetPosition({firstRow.Right() + ScrollBarReach - barWidth, firstRow.Y});
-  scrollBar_.SetDimensions({barWidth, MaximumRows * firstRow.Height});
+  scrollBar_.SetDimensions({barWidth, rowLimit_ * firstRow.Height});
+}
+
+void UiListBox::PlaceScrollBar(Rect track) {
+  scrollBar_.SetPosition(track.Origin());
+  scrollBar_.SetDimensions(track.Size());
 }
 
 Rect UiListBox::RowArea(int index) const { return firstRow_.MovedBy({0, (index - rows_.First) * firstRow_.Height}); }
@@ -96,7 +101,8 @@ EFI_STATUS UiListBox::Draw() {
     if (lit) TRY(CreateShapeLayer(row, {.Style = ShapeStyle::Solid, .Outline = HighlightColor}));
     const TextStyle style = {BodyFont(), TextLayoutFlags::Left | TextLayoutFlags::Ellipsis,
                              lit ? SelectedTextColor : NormalTextColor};
-    TRY(DrawStringAt({row.X + TextInset, row.Y, row.Width - 2 * TextInset, row.Height}, items_[index], style));
+    const Rect text = {row.X + TextInset + TextIndent, row.Y, row.Width - 2 * TextInset - TextIndent, row.Height};
+    TRY(DrawStringAt(text, items_[index], style));
   }
   return EFI_SUCCESS;
 }

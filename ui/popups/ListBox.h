@@ -43,6 +43,15 @@ class UiListBox : public UiPopup {
   /// For a box that is sized by hand: where the first row stands, with the others and the scroll bar following it.
   void PlaceRows(Rect firstRow);
   Rect FirstRow() const { return firstRow_; }
+  /// For a box that is sized by hand: at most this many rows are in view. It takes effect with the next `SetItems`.
+  void SetRowLimit(int rows) { rowLimit_ = rows; }
+  /// Puts the scroll bar elsewhere than `PlaceRows` did.
+  void PlaceScrollBar(Rect track);
+  /// The index of the top row in view.
+  size_t FirstShown() const { return static_cast<size_t>(rows_.First); }
+
+  /// Room left free in front of each text, as for an icon.
+  int TextIndent = 0;
 
   Color NormalTextColor = Colors::White;
   Color SelectedTextColor = Colors::White;
@@ -59,6 +68,7 @@ class UiListBox : public UiPopup {
   Vector<String> items_;
   size_t selected_ = 0;
   ScrollWindow rows_;
+  int rowLimit_ = MaximumRows;
   Rect firstRow_;
   UiScrollBar scrollBar_;
 };

@@ -70,6 +70,7 @@ void UiPopup::SaveBackdrop() {
 
 EFI_STATUS UiPopup::Draw() {
   if (!gGraphicsScreen.IsRunning()) return EFI_NOT_READY;
+  if (Has(style_, PopupStyle::Bare)) return EFI_SUCCESS;
   if (!shown_) SaveBackdrop();
   if (!window_.HasPixels()) TRY(PaintWindow());
   BringLayerToTop(window_);

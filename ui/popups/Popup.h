@@ -18,6 +18,8 @@ enum class PopupStyle : uint32_t {
   Margins = 0x080,
   /// The rest of the screen is blurred.
   Modal = 0x100,
+  /// No window at all: the contents are drawn over what the owner has put under them.
+  Bare = 0x200,
 
   Floating = Framed | Title | CloseButton | OuterShading | InnerShading | Margins,
   Default = Floating | Modal,

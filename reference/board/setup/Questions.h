@@ -15,6 +15,8 @@ enum class BoardQuestion : uint16_t {
   FastPreset,
 
   ResetFans = 0x100,
+  SaveSettingsToFile,
+  LoadSettingsFromFile,
   /// The first profile of `UserDefaultProtocol`.
   SaveProfile = 0x110,
   LoadProfile,

@@ -282,6 +282,11 @@ void FileSystem::Remove(std::u16string_view path) {
   if (Node* node = root_->Walk(SplitPath(path))) node->Unlink();
 }
 
+FileSystem& FileSystem::Hide(std::u16string_view path) {
+  if (Node* node = root_->Walk(SplitPath(path))) node->Attribute |= EFI_FILE_HIDDEN;
+  return *this;
+}
+
 bool FileSystem::Has(std::u16string_view path) const { return root_->Walk(SplitPath(path)) != nullptr; }
 
 Bytes FileSystem::Get(std::u16string_view path) const {

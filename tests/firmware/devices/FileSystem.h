@@ -27,6 +27,8 @@ class FileSystem {
   FileSystem& Put(std::u16string_view path, Bytes contents);
   FileSystem& MakeFolder(std::u16string_view path);
   void Remove(std::u16string_view path);
+  /// Gives a file or folder the hidden attribute.
+  FileSystem& Hide(std::u16string_view path);
   bool Has(std::u16string_view path) const;
   /// Empty when there is no such file.
   Bytes Get(std::u16string_view path) const;

@@ -1,0 +1,205 @@
+// The file browser: choosing a disk, walking its folders, and saving and loading files on it.
+#include <gmock/gmock.h>
+
+#include "core/lib/HiiString.h"
+#include "tests/firmware/Machine.h"
+#include "ui/files/Volumes.h"
+#include "ui/popups/FileDialog.h"
+
+namespace foyer::test {
+namespace {
+
+using testing::ElementsAre;
+
+Bytes Text(std::string_view text) { return {text.begin(), text.end()}; }
+
+/// Writes a note, and keeps what it reads.
+struct Notes : FileBrowserOwner {
+  EFI_STATUS SaveFile(const OpenFile& file) override {
+    return file.Write({reinterpret_cast<const uint8_t*>(Written.data()), Written.size()});
+  }
+  EFI_STATUS LoadFile(const OpenFile& file) override {
+    auto contents = file.ReadAll(4096);
+    if (!contents) return contents.Status();
+    Loaded.assign(contents->begin(), contents->end());
+    return EFI_SUCCESS;
+  }
+
+  std::string Written = "new notes";
+  std::string Loaded;
+};
+
+class FileBrowsing : public testing::Test {
+ protected:
+  FileBrowsing() : stick(pc.AddDisk(UsbStick())) {
+    stick.Label = u"NOTES STICK";
+    pc.EnterSetup();
+  }
+
+  Machine& Open(FileBrowserMode mode, std::u16string pattern) {
+    result.reset();
+    return pc.Run([=, this] { result = RunFileDialog(mode, pattern, notes); });
+  }
+  /// Opens the disk list, and takes the stick.
+  Machine& ChooseStick() { return pc.Press(Key::Enter).Press(Key::Enter); }
+  Machine& SaveAs(std::u16string_view name) {
+    Open(FileBrowserMode::Save, u"*.TXT");
+    return ChooseStick().Press(Key::Tab).Press(Key::Backspace, 20).Type(name).Press(Key::Enter);
+  }
+
+  Machine pc;
+  Disk& stick;
+  Notes notes;
+  std::optional<EFI_STATUS> result;
+};
+
+TEST_F(FileBrowsing, WalksIntoAFolderAndSavesThereUnderTheTypedName) {
+  stick.MakeFolder(u"NOTES").Put(u"NOTES/OLD.TXT", Text("old")).Put(u"README.TXT", Text("x"));
+  stick.Put(u"SECRET.TXT", {}).Hide(u"SECRET.TXT");
+  Open(FileBrowserMode::Save, u"*.TXT");
+  EXPECT_TRUE(pc.Shows(u"File Name") && pc.Shows(u"Empty"));
+  EXPECT_TRUE(pc.Press(Key::Enter).Shows(u"NOTES STICK (Partition 1)")) << "in the disk list";
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"NOTES") && pc.Shows(u"README.TXT"));
+  EXPECT_FALSE(pc.Shows(u"SECRET.TXT"));
+
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"..") && pc.Shows(u"OLD.TXT"));
+  EXPECT_FALSE(pc.Shows(u"README.TXT"));
+  pc.Press(Key::Tab).Press(Key::Backspace, 8).Type(u"TODO").Press(Key::Enter);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(stick.Get(u"NOTES/TODO.TXT"), Text("new notes"));
+  EXPECT_EQ(stick.OpenFiles(), 0U);
+}
+
+TEST_F(FileBrowsing, ReplacesAFileOnlyWhenAskedToAndOnlyOnceTheNewOneIsWritten) {
+  stick.Put(u"REPORT.TXT", Text("old"));
+  SaveAs(u"REPORT").Answer(u"No");
+  EXPECT_FALSE(result) << "the browser stays open";
+  EXPECT_EQ(stick.Get(u"REPORT.TXT"), Text("old"));
+
+  stick.WriteFailure.At(1);
+  pc.Press(Key::Enter).Answer(u"Yes");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(stick.Get(u"REPORT.TXT"), Text("old")) << "a failed write leaves the old file";
+
+  pc.Press(Key::Enter).Answer(u"Yes");
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(stick.Get(u"REPORT.TXT"), Text("new notes"));
+  EXPECT_THAT(stick.List(), ElementsAre("REPORT.TXT"));
+}
+
+TEST_F(FileBrowsing, LoadingFindsTheNameWithThePatternsExtension) {
+  stick.Put(u"PROFILE.BIN", Text("profile")).Put(u"PROFILE.BAK", Text("backup"));
+  Open(FileBrowserMode::Load, u"*.BIN");
+  ChooseStick();
+  EXPECT_FALSE(pc.Shows(u"PROFILE.BAK"));
+  pc.Press(Key::Tab).Press(Key::Backspace, 11).Type(u"profile").Press(Key::Enter);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(notes.Loaded, "profile");
+}
+
+TEST_F(FileBrowsing, RefusesToGoOnWithoutADiskOrAName) {
+  Open(FileBrowserMode::Save, u"*.TXT");
+  pc.Press(Key::Tab);
+  EXPECT_TRUE(pc.Press(Key::Enter).Shows(u"Please select a disk."));
+  pc.Answer(u"Ok").Press(Key::Tab).Press(Key::Tab).Press(Key::Tab).Press(Key::Enter);
+  ChooseStick().Press(Key::Tab);
+  EXPECT_TRUE(pc.Press(Key::Enter).Shows(u"Please enter file name."));
+  pc.Answer(u"Ok").Press(Key::Esc);
+  EXPECT_EQ(result, EFI_ABORTED);
+  EXPECT_TRUE(stick.List().empty());
+}
+
+TEST_F(FileBrowsing, AFolderOfTwoThousandFilesScrollsToItsEndAndReopeningTakesNoStrings) {
+  const auto name = [](int number) {
+    const std::string text = "F" + std::to_string(10000 + number).substr(1) + ".TXT";
+    return std::u16string(text.begin(), text.end());
+  };
+  for (int number = 0; number < 2000; ++number) stick.Put(u"LOGS/" + name(number), {});
+  const EFI_STRING_ID before = NewStringAllLanguages(OwnStringsHandle(), u"before");
+  std::optional<Census> afterFirst;
+  for (int round = 0; round < 3; ++round) {
+    Open(FileBrowserMode::Load, u"*.TXT");
+    ChooseStick().Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(name(0)) && pc.Shows(name(11)));
+    pc.Press(Key::PageDown, 200);
+    EXPECT_TRUE(pc.Shows(name(1999)) && pc.Shows(name(1988)));
+    EXPECT_FALSE(pc.Shows(name(1986)) || pc.Shows(name(0)));
+    pc.Press(Key::Up, 5);
+    EXPECT_TRUE(pc.Shows(name(1994)));
+    pc.Press(Key::Esc);
+    EXPECT_EQ(result, EFI_ABORTED);
+    // The first round leaves the pictures that it decoded in their cache.
+    if (!afterFirst) afterFirst = pc.TakeCensus();
+  }
+  EXPECT_EQ(pc.TakeCensus(), *afterFirst) << "nothing is left behind";
+  EXPECT_EQ(NewStringAllLanguages(OwnStringsHandle(), u"after"), before + 1);
+  EXPECT_EQ(stick.OpenFiles(), 0U);
+}
+
+TEST_F(FileBrowsing, ListsFoldersFirstAndLeavesOutWhatItCannotShow) {
+  stick.Put(u"ZETA.TXT", {}).MakeFolder(u"DATA").Put(u"ALPHA.TXT", {}).MakeFolder(u"DATA/INNER");
+  stick.Put(u"DATA/NOTE.TXT", {}).Put(u"DATA/SKIP.BIN", {}).MakeFolder(u"DATA/HIDDEN").Hide(u"DATA/HIDDEN");
+  stick.Put(u"DATA/BAD\x1B.TXT", {});
+  const auto names = [](const Vector<FileInfo>& entries) {
+    std::vector<std::u16string> listed;
+    for (const FileInfo& entry : entries) listed.emplace_back(entry.Name.View());
+    return listed;
+  };
+  auto root = OpenFile::OpenRoot(*stick.Protocol());
+  ASSERT_TRUE(root);
+  EXPECT_THAT(names(*ReadDirectoryEntries(*root, u"*.TXT")), ElementsAre(u"DATA", u"ZETA.TXT", u"ALPHA.TXT"));
+  auto data = root->Open(u"DATA", EFI_FILE_MODE_READ);
+  ASSERT_TRUE(data);
+  EXPECT_THAT(names(*ReadDirectoryEntries(*data, u"*.TXT")), ElementsAre(u"..", u"INNER", u"NOTE.TXT"));
+  auto note = data->Open(u"NOTE.TXT", EFI_FILE_MODE_READ);
+  EXPECT_EQ(ReadDirectoryEntries(*note, u"*.*").Status(), EFI_INVALID_PARAMETER);
+}
+
+TEST(Wildcards, MatchLikeTheFileDialogsOfOldWithoutRegardToCase) {
+  const std::tuple<std::u16string_view, std::u16string_view, bool> cases[] = {
+      {u"*.BIN", u"PROFILE.BIN", true},
+      {u"*.BIN", u"profile.bin", true},
+      {u"*.BIN", u"PROFILE.BAK", false},
+      {u"*.*", u"README", false},
+      {u"*.*", u"FILE.", false},
+      {u"*.*", u"A.B", true},
+      {u"abc*", u"abc", false},
+      {u"abc*", u"abcd", true},
+      {u"a*c", u"ac", true},
+      {u"a*c", u"abc", true},
+      {u"a?c", u"abc", true},
+      {u"a?c", u"ac", false},
+      {u"*", u"", false},
+      {u"", u"", true},
+      {u"A.B", u"A.BC", false},
+  };
+  for (const auto& [pattern, name, matches] : cases) {
+    EXPECT_EQ(MatchWildcard(pattern, name), matches)
+        << std::string(pattern.begin(), pattern.end()) << " " << std::string(name.begin(), name.end());
+  }
+}
+
+TEST(Volumes, AreNamedByTheirDriveAndOfferedForSavingOnlyWhenWritable) {
+  Machine pc;
+  pc.AddDisk(UsbStick()).Label = u"BLUE  ";
+  Disk& cd = pc.AddDisk({.Layout = Partitioning::Cd});
+  cd.Label = u"INSTALL";
+  cd.ReadOnly = true;
+  pc.AddDisk({.Layout = Partitioning::None});
+  pc.PowerOn();
+  const auto names = [](bool writableOnly) {
+    std::vector<std::u16string> named;
+    for (const VolumeRecord& volume : *EnumerateFileSystems(writableOnly)) {
+      named.emplace_back(volume.Name.View());
+      EXPECT_EQ(volume.Usb, named.back().starts_with(u"BLUE"));
+    }
+    return named;
+  };
+  EXPECT_THAT(names(false), ElementsAre(u"BLUE (Partition 1)", u"INSTALL (Partition 0)", u"(Partition 0)"));
+  EXPECT_THAT(names(true), ElementsAre(u"BLUE (Partition 1)", u"(Partition 0)"));
+}
+
+}  // namespace
+}  // namespace foyer::test
