@@ -7,7 +7,9 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/HddSecurity.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 #include "ui/application/Application.h"
+#include "ui/widgets/Button.h"
 
 namespace foyer::test {
 namespace {
@@ -287,6 +289,25 @@ TEST(BootMenu, F11ShowsTheDevicesAndBootsTheChoice) {
   ASSERT_TRUE(pc.Shows(u"Please select boot device:"));
   pc.Press(Key::Down).Press(Key::Enter);
   EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("second"));
+}
+
+TEST(BootMenu, ItsButtonsWearTheThemeAndTheirLabelsShareABaseline) {
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    SCOPED_TRACE(size.Width);
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.Display.Modes.resize(1);
+    pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+    pc.PowerOn().Press(Key::F11).Press(Key::Tab);
+    const auto enter = FindText(u"Enter Setup");
+    const auto boot = FindText(u"Boot Default");
+    // The part of the label without the descender of its "p".
+    const auto enterAboveDescender = FindText(u"Enter Set");
+    ASSERT_TRUE(enter && boot && enterAboveDescender);
+    EXPECT_EQ(enterAboveDescender->Area.Bottom(), boot->Area.Bottom());
+    EXPECT_TRUE(IsCloseTo(enter->Ground, ThemedButtonColors.FillHighlighted));
+    EXPECT_TRUE(IsCloseTo(boot->Ground, ThemedButtonColors.Fill));
+  }
 }
 
 }  // namespace
