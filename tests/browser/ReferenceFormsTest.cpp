@@ -32,7 +32,12 @@ TEST(ReferenceForms, PresetsAndActionsAreEditsLikeAnyOther) {
   Machine pc;
   pc.EnterSetup().Open(u"Tuning").Open(u"Fast").Open(u"CPU Tuning");
   EXPECT_TRUE(pc.ShowsValue(u"Sustained Power Limit (W)", u"140"));
-  pc.Open(u"Monitor").Open(u"Fan Control").Choose(u"Chassis Fan 2", u"Silent").Open(u"Reset All Fans");
+  pc.Open(u"Monitor").Open(u"Fan Control").Choose(u"Chassis Fan 2", u"Silent");
+  // An action is a row of its own, drawn as the user can read it with the focus on it and away from it.
+  EXPECT_TRUE(pc.Shows(u"Reset All Fans"));
+  pc.Focus(u"Reset All Fans");
+  EXPECT_TRUE(pc.Shows(u"Reset All Fans"));
+  pc.Press(Key::Enter);
   EXPECT_TRUE(pc.ShowsValue(u"Chassis Fan 2", u"Standard"));
   EXPECT_EQ(pc.StoredSetup().CpuRatio, 0);
   pc.Press(Key::F10).Answer(u"Yes");

@@ -7,12 +7,16 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/HddSecurity.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 #include "ui/application/Application.h"
+#include "ui/widgets/Button.h"
 
 namespace foyer::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 
 bool InSetup() { return gUiApplication != nullptr; }
 
@@ -28,14 +32,39 @@ void TypeTwice(Machine& pc, std::u16string_view password) {
   pc.Type(password).Press(Key::Enter).Type(password).Press(Key::Enter);
 }
 
-/// A machine with an administrator password that is asked for when setup is entered.
-void InstallAdminPassword(Machine& pc, std::u16string_view password) {
-  pc.StartFirmware();
-  BrowserSettings settings = {};
+void StorePassword(PasswordField& field, std::u16string_view password) {
   const auto encoded = EncodePassword(password, sizeof(PasswordField));
   ASSERT_TRUE(encoded);
-  std::memcpy(&settings.AdminPassword, encoded->data(), sizeof(PasswordField));
+  std::memcpy(&field, encoded->data(), sizeof(PasswordField));
+}
+
+/// A machine with an administrator password, and perhaps a user password, that are asked for when setup is entered.
+void InstallPasswords(Machine& pc, std::u16string_view admin, std::u16string_view user = {}) {
+  pc.StartFirmware();
+  BrowserSettings settings = {};
+  StorePassword(settings.AdminPassword, admin);
+  StorePassword(settings.UserPassword, user);
   pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, Pack(settings));
+}
+
+void InstallAdminPassword(Machine& pc, std::u16string_view password) { InstallPasswords(pc, password); }
+
+void SetPasswordCheck(Machine& pc, PasswordCheckMode mode) {
+  pc.PowerOn();
+  SetupVariable setup = pc.StoredSetup();
+  setup.PasswordCheck = mode;
+  pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+}
+
+/// The prompts of the rows of the current page that the arrow keys can bring the focus to.
+std::vector<std::u16string> ReachableRows(Machine& pc) {
+  std::vector<std::u16string> reached;
+  pc.Press(Key::Home);
+  for (size_t step = 0; step <= pc.Rows().size(); ++step) {
+    if (std::ranges::find(reached, pc.FocusedRow()) == reached.end()) reached.push_back(pc.FocusedRow());
+    pc.Press(Key::Down);
+  }
+  return reached;
 }
 
 TEST(Passwords, AnAdministratorPasswordIsSavedAskedForAndThreeWrongTriesStopTheMachine) {
@@ -77,10 +106,7 @@ TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnly
   for (const bool knowsIt : {true, false}) {
     SCOPED_TRACE(knowsIt ? "administrator" : "user");
     Machine pc;
-    pc.PowerOn();
-    SetupVariable setup = pc.StoredSetup();
-    setup.PasswordCheck = PasswordCheckMode{0};
-    pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+    SetPasswordCheck(pc, PasswordCheckMode{0});
     InstallAdminPassword(pc, u"SESAME");
     pc.PowerOn().Press(Key::Delete);
     ASSERT_TRUE(pc.Shows(u"Enter Password"));
@@ -102,6 +128,78 @@ TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnly
   }
 }
 
+TEST(Passwords, TheUserPasswordGivesAUserOnlyWhatAUserMay) {
+  Machine pc;
+  SetPasswordCheck(pc, PasswordCheckMode::Setup);
+  InstallPasswords(pc, u"SESAME", u"GUEST");
+  pc.PowerOn().Press(Key::Delete).Type(u"guest").Press(Key::Enter);
+  ASSERT_TRUE(InSetup());
+  EXPECT_EQ(gAccessLevel, AccessLevel::User);
+  EXPECT_EQ(pc.Nvram.As<uint8_t>(u"SystemAccess"), 1);
+  EXPECT_EQ(pc.TimesSignalled(UserPasswordValidGuid), 1u);
+
+  pc.Press(Key::F9);
+  EXPECT_FALSE(pc.Shows(u"Load UEFI Defaults?"));
+  pc.Open(u"Exit");
+  EXPECT_THAT(ReachableRows(pc), Not(Contains(u"Load UEFI Defaults")));
+
+  pc.Open(u"Security");
+  EXPECT_THAT(pc.Rows(), Not(Contains(u"Password Check")));
+  const auto reachable = ReachableRows(pc);
+  EXPECT_THAT(reachable, Contains(u"User Password"));
+  EXPECT_THAT(reachable, Not(Contains(u"Administrator Password")));
+  pc.Click(u"Administrator Password");
+  EXPECT_FALSE(pc.Shows(u"Enter Current Password"));
+
+  // The user may still change their own.
+  pc.Open(u"User Password");
+  EXPECT_TRUE(pc.Shows(u"Enter Current Password"));
+  pc.Press(Key::Esc);
+}
+
+/// One entry of the list of USB drives that open setup without the password.
+Bytes UsbKeyRecord(std::u16string_view serial, uint16_t vendor = 0x1209, uint16_t product = 0x5742) {
+  const uint16_t serialSize = static_cast<uint16_t>((serial.size() + 1) * sizeof(char16_t));
+  Bytes record = Pack(vendor, product, serialSize);
+  const Bytes text = PackText(serial);
+  record.insert(record.end(), text.begin(), text.end() - sizeof(char16_t));
+  return record;
+}
+
+TEST(Passwords, OnlyAStickWhoseWholeSerialNumberIsListedStandsInForThePassword) {
+  const Bytes cutShort = [] {
+    Bytes record = UsbKeyRecord(u"SN0001");
+    record.resize(record.size() - 4);
+    return record;
+  }();
+  const struct {
+    std::string Story;
+    std::string Serial;
+    Bytes Keys;
+    bool Opens;
+  } cases[] = {
+      {"listed after another", "SN0001", Join({UsbKeyRecord(u"XY9999"), UsbKeyRecord(u"SN0001")}), true},
+      {"a prefix of its serial number is listed", "SN0001", UsbKeyRecord(u"SN00"), false},
+      {"it has no serial number, and an empty one is listed", "", UsbKeyRecord(u""), false},
+      {"another model has its serial number", "SN0001", UsbKeyRecord(u"SN0001", 0x1209, 0x0001), false},
+      {"its entry is cut short", "SN0001", cutShort, false},
+  };
+  for (const auto& [story, serial, keys, opens] : cases) {
+    SCOPED_TRACE(story);
+    Machine pc;
+    DiskOptions stick = UsbStick();
+    stick.Serial = serial;
+    pc.AddDisk(stick);
+    SetPasswordCheck(pc, PasswordCheckMode::Setup);
+    InstallAdminPassword(pc, u"SESAME");
+    pc.Nvram.Set(u"KLM_USBKEY_NAME", BoardVariableGuid, keys);
+    pc.PowerOn().Press(Key::Delete);
+    EXPECT_EQ(InSetup(), opens);
+    EXPECT_EQ(pc.Shows(u"Enter Password"), !opens);
+    if (opens) EXPECT_EQ(gAccessLevel, AccessLevel::Administrator);
+  }
+}
+
 TEST(Passwords, TheBootMenuAndABootWaitForThePasswordThatAppliesToThem) {
   Machine pc;
   pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
@@ -114,11 +212,8 @@ TEST(Passwords, TheBootMenuAndABootWaitForThePasswordThatAppliesToThem) {
 
   Machine always;
   always.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+  SetPasswordCheck(always, PasswordCheckMode::Always);
   InstallAdminPassword(always, u"SESAME");
-  always.PowerOn();
-  SetupVariable setup = always.StoredSetup();
-  setup.PasswordCheck = PasswordCheckMode::Always;
-  always.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
   always.PowerOn().Wait(30);
   EXPECT_FALSE(always.HasBooted());
   EXPECT_TRUE(always.Shows(u"Enter Password"));
@@ -194,6 +289,25 @@ TEST(BootMenu, F11ShowsTheDevicesAndBootsTheChoice) {
   ASSERT_TRUE(pc.Shows(u"Please select boot device:"));
   pc.Press(Key::Down).Press(Key::Enter);
   EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("second"));
+}
+
+TEST(BootMenu, ItsButtonsWearTheThemeAndTheirLabelsShareABaseline) {
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    SCOPED_TRACE(size.Width);
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.Display.Modes.resize(1);
+    pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+    pc.PowerOn().Press(Key::F11).Press(Key::Tab);
+    const auto enter = FindText(u"Enter Setup");
+    const auto boot = FindText(u"Boot Default");
+    // The part of the label without the descender of its "p".
+    const auto enterAboveDescender = FindText(u"Enter Set");
+    ASSERT_TRUE(enter && boot && enterAboveDescender);
+    EXPECT_EQ(enterAboveDescender->Area.Bottom(), boot->Area.Bottom());
+    EXPECT_TRUE(IsCloseTo(enter->Ground, ThemedButtonColors.FillHighlighted));
+    EXPECT_TRUE(IsCloseTo(boot->Ground, ThemedButtonColors.Fill));
+  }
 }
 
 }  // namespace

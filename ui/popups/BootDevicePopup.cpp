@@ -54,6 +54,8 @@ EFI_STATUS UiBootDevicePopup::Initialize() {
 }
 
 EFI_STATUS UiBootDevicePopup::MakeButtons() {
+  enterSetup_.SetThemedFaces();
+  second_.SetThemedFaces();
   TRY(enterSetup_.SetText(HiiGetString(Str::EnterSetup)));
   enterSetup_.SetCallback([this] { buttonPressed_ = gSetupRequested = true; });
 

@@ -44,12 +44,19 @@ struct Arrangement {
   Point Label;
 };
 
-Arrangement Arrange(IconPlace place, Extent button, Extent icon, Extent label) {
+/// A label centred in the height stands on the baseline of a centred line of its font, so that labels side by side
+/// line up whether or not they have capitals, ascenders or descenders.
+int CenteredLabelTop(int height, const TextBitmap& label, FontSize font) {
+  return (height - font.LineHeight()) / 2 + font.Height - label.Ascent;
+}
+
+Arrangement Arrange(IconPlace place, Extent button, Extent icon, const TextBitmap& text, FontSize font) {
   const MarginPair margins = ActiveLayout().ButtonTextMargins;
   const int side = margins.Horizontal / 2;
   const int base = button.Height - margins.Vertical / 2;
+  const Extent label = text.Size();
   const Rect face = Rect::At({}, button);
-  Arrangement at = {face.Centered(icon), face.Centered(label)};
+  Arrangement at = {face.Centered(icon), {face.Centered(label).X, CenteredLabelTop(button.Height, text, font)}};
   switch (place) {
     case IconPlace::Left:
       at.Icon.X = side;
@@ -157,6 +164,12 @@ void UiButton::SetStyle(ButtonStyle normal, ButtonStyle highlighted, ButtonStyle
   drawn_ = false;
 }
 
+void UiButton::SetThemedFaces() {
+  const ButtonStyle flat = {.Shape = ShapeStyle::Rounded | ShapeStyle::Filled, .Icon = IconPlace::None};
+  SetStyle(flat, {flat.Shape | ShapeStyle::InnerOutline, flat.Icon}, flat);
+  SetColors(ThemedButtonColors);
+}
+
 void UiButton::SetColors(const ButtonColors& colors) { Change(colors_, colors); }
 
 void UiButton::SetTextColors(Color normal, Color highlighted) {
@@ -228,7 +241,7 @@ void UiButton::PaintDrawnFace(Look look) {
 
 EFI_STATUS UiButton::PaintIconAndLabel(IconPlace place) {
   const TextBitmap label = TRY(RenderLabel(text_, font_, IsLit() ? colors_.TextHighlighted : colors_.Text));
-  const Arrangement at = Arrange(place, Bounds.Size(), icon_.Size(), label.Size());
+  const Arrangement at = Arrange(place, Bounds.Size(), icon_.Size(), label, font_);
   if (place != IconPlace::None) ComposeLayer(layer_.Pixels(), at.Icon, icon_, {.KeyTransparent = true});
   BlendPixelRect(layer_.Pixels(), textPlaced_ ? textPosition_ : at.Label, label.Pixels);
   return EFI_SUCCESS;

@@ -46,6 +46,15 @@ struct ButtonColors {
   bool operator==(const ButtonColors&) const = default;
 };
 
+/// The theme's drawn faces at rest, focused and pressed, in the colours of the pictures of buttons.
+inline constexpr ButtonColors ThemedButtonColors = {.Outline = 0x1F5360,
+                                                    .InnerOutline = 0x56DDFF,
+                                                    .Glyph = 0x8FB9C2,
+                                                    .FillDisabled = 0x06191E,
+                                                    .FillHighlighted = 0x085F72,
+                                                    .FillPressed = 0x1897A3,
+                                                    .Fill = 0x0F353E};
+
 /// Ready for use once constructed, which needs the screen's layout; it is meant to be a plain member of its owner. It
 /// paints itself only when its look has changed, but must be drawn for every update that is to show it.
 class UiButton : public UiControl {
@@ -83,6 +92,8 @@ class UiButton : public UiControl {
   FontSize Font() const { return font_; }
 
   void SetStyle(ButtonStyle normal, ButtonStyle highlighted, ButtonStyle pressed);
+  /// Flat faces in `ThemedButtonColors`, for a button of a size that no picture has.
+  void SetThemedFaces();
   void SetColors(const ButtonColors& colors);
   void SetTextColors(Color normal, Color highlighted);
 

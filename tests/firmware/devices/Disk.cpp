@@ -152,9 +152,12 @@ enum UsbString : uint8_t { ProductString = 2, SerialString = 3 };
 EFI_USB_IO_PROTOCOL MassStorage() {
   return {
       .UsbGetDeviceDescriptor =
-          [](auto*, EFI_USB_DEVICE_DESCRIPTOR* descriptor) {
+          [](EFI_USB_IO_PROTOCOL* self, EFI_USB_DEVICE_DESCRIPTOR* descriptor) {
+            const DiskOptions& options = UsbIo::Of(self);
             *descriptor = {.Length = sizeof(*descriptor),
                            .DescriptorType = 1,
+                           .IdVendor = options.UsbVendor,
+                           .IdProduct = options.UsbProduct,
                            .StrProduct = ProductString,
                            .StrSerialNumber = SerialString,
                            .NumConfigurations = 1};

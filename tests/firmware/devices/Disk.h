@@ -20,6 +20,9 @@ struct DiskOptions {
   Partitioning Layout = Partitioning::Gpt;
   std::string Model = "Test Disk";
   std::string Serial = "SN0001";
+  /// What a USB drive says it is.
+  uint16_t UsbVendor = 0x1209;
+  uint16_t UsbProduct = 0x5742;
   uint64_t Size = uint64_t{64} << 30;
   bool Removable = false;
 };
