@@ -28,6 +28,10 @@ constinit MeInterfaceRecord* gMeInterface = nullptr;
 constinit void* gMebxKeyHandle1 = nullptr;
 constinit void* gMebxKeyHandle2 = nullptr;
 constinit void* gCiraKeyHandle = nullptr;
+// The power-on screen can be ready more than once in a boot; each key is offered at most once, also after it was
+// pressed or withdrawn.
+constinit bool gMebxOffered = false;
+constinit bool gCiraOffered = false;
 
 Result<MeInterfaceRecord*> FindMeInterface() {
   if (gMeInterface == nullptr) gMeInterface = TRY(RequireProtocol<MeInterfaceRecord>());
@@ -107,12 +111,11 @@ bool MebxMenuAllowed() {
 
 }  // namespace
 
-// The power-on screen can be ready more than once in a boot: a key that is registered already keeps its registration,
-// which setup must be able to withdraw.
 bool RegisterMebxHotKey() {
-  if (gMebxKeyHandle1 != nullptr || !MebxMenuAllowed()) return false;
+  if (gMebxOffered || !MebxMenuAllowed()) return false;
   const auto me = FindMeInterface();
   if (!me) return false;
+  gMebxOffered = true;
   if (((*me)->Requests & MeInterfaceRecord::MebxRequested) != 0) {
     LeaveGraphicsUntilMebxEnds();
     return false;
@@ -126,7 +129,7 @@ bool RegisterMebxHotKey() {
 }
 
 bool RegisterCiraHotKey() {
-  if (gCiraKeyHandle != nullptr) return false;
+  if (gCiraOffered) return false;
   const auto me = FindMeInterface();
   const auto* remote = LocateProtocol<RemoteManagementProtocol>();
   if (!me || remote == nullptr) return false;
@@ -136,6 +139,7 @@ bool RegisterCiraHotKey() {
   if (RemoteManagementOwnsBoot(*remote)) return false;
   const auto input = ConsoleInputEx();
   if (!input) return false;
+  gCiraOffered = true;
   ShowString(Str::CiraPrompt);
   (*input)->RegisterKeyNotify(*input, &CiraKey, CiraHotKeyNotify, &gCiraKeyHandle);
   return false;

@@ -118,6 +118,8 @@ const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 constinit bool gPostBannerPending = true;
 /// The power-on screen can be ready more than once in a boot; a second pass would back up the cleared passwords.
 constinit bool gPasswordsChecked = false;
+/// Remote management is asked once in a boot, and its answer marked once.
+constinit bool gRemoteSetupChecked = false;
 
 }  // namespace
 
@@ -166,8 +168,10 @@ bool ShowPostBanner() {
 }
 
 bool RemoteSetupRequestHook() {
+  if (gRemoteSetupChecked) return false;
   const auto* remote = LocateProtocol<RemoteManagementProtocol>();
   if (remote == nullptr) return false;
+  gRemoteSetupChecked = true;
   if (RemoteAnswer(remote->SetupRequested)) gSetupRequested = true;
   static_cast<void>(InstallProtocol(RemoteSetupCheckedGuid, nullptr));
   return false;

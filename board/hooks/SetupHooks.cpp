@@ -1,5 +1,7 @@
 #include "board/hooks/SetupHooks.h"
 
+#include <optional>
+
 #include "board/SetupCopy.h"
 #include "board/hooks/ChipsetVariables.h"
 #include "browser/data/Caches.h"
@@ -73,9 +75,10 @@ bool NeedsReset(const SetupVariable& now, const SetupVariable& before) {
          (now.SataMode != SataModeThatNeedsNoReset && before.SataMode == SataModeThatNeedsNoReset);
 }
 
-EFI_STATUS CopyToBrowser(const CHAR16* name, const EFI_GUID& vendor) {
+/// The status of the browser's write; nothing when the variable cannot be read.
+std::optional<EFI_STATUS> CopyToBrowser(const CHAR16* name, const EFI_GUID& vendor) {
   uint8_t value = 0;
-  if (!ReadVariableInto(name, vendor, MutableBytesOf(value))) return EFI_NOT_FOUND;
+  if (!ReadVariableInto(name, vendor, MutableBytesOf(value))) return std::nullopt;
   return SetBrowserData(BytesOf(value), &vendor, name);
 }
 
@@ -107,7 +110,7 @@ EFI_STATUS UpdateSecureBootState() {
   const ScopedValue inCallback(gInDriverCallback, true);
   EFI_STATUS status = SetBrowserData(BytesOf(present), &SetupFormSetGuid, SecureVarPresentName);
   for (const CHAR16* name : {u"SecureBoot", u"SetupMode"}) {
-    if (const EFI_STATUS copied = CopyToBrowser(name, EFI_GLOBAL_VARIABLE); copied != EFI_NOT_FOUND) status = copied;
+    status = CopyToBrowser(name, EFI_GLOBAL_VARIABLE).value_or(status);
   }
   return status;
 }

@@ -3,6 +3,7 @@
 #include "board/hooks/ChipsetVariables.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/ManagementEngine.h"
+#include "reference/board/mouse/Mouse.h"
 #include "tests/firmware/Machine.h"
 
 namespace foyer::test {
@@ -60,6 +61,16 @@ TEST_F(MeHotKeys, CtrlPAsksForTheMenuOnceAndCtrlAltF1ForAssistance) {
   EXPECT_TRUE(pc.Text.Shows("Requesting CIRA ......"));
   EXPECT_EQ(Record().RemoteAssistance & MeInterfaceRecord::RemoteAssistanceRequested,
             MeInterfaceRecord::RemoteAssistanceRequested);
+}
+
+TEST_F(MeHotKeys, AConsoleThatArrivesAfterAKeyOffersNothingAgain) {
+  pc.Without("Mouse").PowerOn();
+  pc.Press(CtrlAltF1).Press(CtrlP(u'p'));
+  const size_t keys = pc.TakeCensus().KeyNotifications;
+  pc.Run([] { ASSERT_EQ(reference::StartMouse(), EFI_SUCCESS); }).Settle();
+  EXPECT_EQ(TimesShown(CiraPrompt), 1u);
+  EXPECT_EQ(TimesShown(MebxPrompt), 1u);
+  EXPECT_EQ(pc.TakeCensus().KeyNotifications, keys);
 }
 
 TEST_F(MeHotKeys, EachPromptHasItsOwnConditions) {

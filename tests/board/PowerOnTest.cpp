@@ -2,8 +2,11 @@
 
 #include "core/lib/Services.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/BoardIdentity.h"
 #include "platform/protocols/BoardStatus.h"
+#include "reference/board/mouse/Mouse.h"
 #include "reference/board/services/BoardServices.h"
+#include "tests/board/RemoteConsole.h"
 #include "tests/firmware/Machine.h"
 
 namespace foyer::test {
@@ -87,6 +90,89 @@ TEST_F(BoardPasswords, LoadingDefaultsAndClearingHappenInOnePass) {
   EXPECT_EQ(Stored().UserPassword, PasswordField{});
 }
 
+constexpr std::string_view Banner = "FY-REF1 UEFI F1.4a";
+constexpr EFI_GUID RemoteSetupCheckedGuid = "F42F3752-012E-4812-99E6-49F943048454"_guid;
+
+size_t RowShowing(const Machine& pc, std::string_view text) {
+  for (size_t row = 0; row < pc.Text.Extent().Rows; ++row) {
+    if (pc.Text.Row(row) == text) return row;
+  }
+  return SIZE_MAX;
+}
+
+size_t TimesWritten(const Machine& pc, std::string_view text) {
+  size_t count = 0;
+  for (size_t at = pc.Text.Transcript.find(text); at != std::string::npos; at = pc.Text.Transcript.find(text, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+/// The mouse comes after the other consoles, so the power-on screen is ready a second time.
+Machine& WithLateMouse(Machine& pc) {
+  return pc.Without("Mouse").AfterEntry([] { ASSERT_EQ(reference::StartMouse(), EFI_SUCCESS); });
+}
+
+TEST(PowerOnBanner, NamesBoardAndFirmwareOnceBelowTheSignOnThenOffersSetup) {
+  Machine pc;
+  WithLateMouse(pc).PowerOn();
+  const size_t row = RowShowing(pc, Banner);
+  ASSERT_NE(row, SIZE_MAX) << pc.Text.Contents();
+  EXPECT_TRUE(pc.Text.Row(row - 2).starts_with("Foyer ")) << "the sign-on comes first";
+  EXPECT_EQ(pc.Text.Row(row + 1), "Press F2 or DEL to run Setup.");
+  EXPECT_EQ(pc.Text.Row(row + 2), "Press F11 for Boot Menu.");
+  EXPECT_EQ(TimesWritten(pc, Banner), 1u);
+  EXPECT_EQ(TimesWritten(pc, "Press F11 for Boot Menu."), 1u);
+}
+
+TEST(PowerOnBanner, LeavesTheSetupPromptToANoticeAndWaitsForTheIdentity) {
+  struct Case {
+    uint8_t ClockNotSet, DefaultsLoaded;
+    bool Prompt;
+  };
+  for (const Case& test : {Case{0xA5, 0, false}, Case{0, 0x5A, false}, Case{0x5A, 0xA5, false}}) {
+    Machine pc;
+    reference::BoardTokenStore tokens = reference::FactoryTokens();
+    tokens.ClockNotSet = test.ClockNotSet;
+    tokens.DefaultsLoaded = test.DefaultsLoaded;
+    pc.Nvram.Set(reference::BoardTokensName, reference::BoardServicesGuid, Pack(tokens),
+                 EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS);
+    pc.PowerOn();
+    EXPECT_TRUE(pc.Text.Shows(Banner));
+    EXPECT_FALSE(pc.Text.Shows("Press F11 for Boot Menu.")) << int{test.ClockNotSet} << " " << int{test.DefaultsLoaded};
+  }
+
+  // Without the board's identity neither line is shown: the banner is still to come.
+  Machine pc;
+  pc.Without("BoardIdentity").PowerOn();
+  EXPECT_FALSE(pc.Text.Shows("UEFI"));
+  EXPECT_FALSE(pc.Text.Shows("Press F11 for Boot Menu."));
+}
+
+constexpr BoardIdentityRecord LongIdentity = {
+    .ModelName = "A board whose model name is far too long to fit on the line that names it",
+    .VersionText = nullptr,
+};
+
+TEST(PowerOnBanner, IsCutToItsLineAndTakesAMissingVersionAsEmpty) {
+  Machine pc;
+  pc.Without("BoardIdentity").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(LongIdentity)); });
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Text.Shows(std::string(LongIdentity.ModelName).substr(0, 63) + "\n"));
+  EXPECT_TRUE(pc.Text.Shows("Press F2 or DEL to run Setup."));
+}
+
+TEST(RemoteSetup, ARemoteConsoleThatAsksEntersSetupAndIsMarkedOnce) {
+  Machine pc;
+  UseRemoteConsole(pc, {.SetupRequested = true});
+  WithLateMouse(pc).PowerOn().Wait(10);
+  EXPECT_FALSE(pc.HasBooted());
+  EXPECT_FALSE(pc.PageTitle().empty());
+  size_t marks = 0;
+  pc.Run([&] { marks = LocateHandles(RemoteSetupCheckedGuid).ValueOr().size(); });
+  EXPECT_EQ(marks, 1u);
+}
+
 /// Every board service the features call can be missing; the machine still boots.
 class WithoutABoardService : public testing::TestWithParam<const char*> {};
 
@@ -99,8 +185,8 @@ TEST_P(WithoutABoardService, TheMachineStillBoots) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, WithoutABoardService,
-                         testing::Values("Gpio", "BoardStatus", "BoardTokens", "RemoteManagement", "BootFailure",
-                                         "ManagementEngine", "AcpiUpdate", "BoardHook", "BoardSetupInfo",
+                         testing::Values("Gpio", "BoardIdentity", "BoardStatus", "BoardTokens", "RemoteManagement",
+                                         "BootFailure", "ManagementEngine", "AcpiUpdate", "BoardHook", "BoardSetupInfo",
                                          "SataDiskInfo"));
 
 }  // namespace
