@@ -1,6 +1,7 @@
 // Marking setup items as favourites, and the page that shows only those.
 #include <gmock/gmock.h>
 
+#include "graphics/screen/Screen.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "tests/firmware/Machine.h"
@@ -39,6 +40,25 @@ TEST(Favorites, TakingTheLastMarkAwayDeletesTheVariableAndDiscardKeepsMarks) {
   EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite"));
   pc.Press(Key::F10).Answer(u"Yes");
   EXPECT_THAT(StoredFavorites(pc), IsEmpty());
+}
+
+/// The header's mark button: the F5 sign and the star, or nothing when no row that can be marked has the focus.
+std::vector<uint32_t> MarkButton(const Machine& pc) {
+  const Point at = ActiveLayout().FavoriteButtons.Position;
+  return pc.Display.Capture(at.X, at.Y, 60, 24);
+}
+
+TEST(Favorites, TheMarkButtonGoesWithTheLastFavoriteOffThePage) {
+  Machine pc;
+  pc.Nvram.Set(u"SetupFavorite", BoardVariableGuid, {3, 0});
+  // On the Main tab the focused row cannot be marked.
+  const std::vector<uint32_t> noButton = MarkButton(pc.EnterSetup());
+  pc.Click(u"My Favorite");
+  const std::vector<uint32_t> marked = MarkButton(pc);
+  EXPECT_NE(marked, noButton);
+  pc.Press(Key::F5);
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite"));
+  EXPECT_EQ(MarkButton(pc), noButton);
 }
 
 TEST(Favorites, WithoutTheListNothingIsMarkedAndTheStoredMarksStay) {

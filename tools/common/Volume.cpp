@@ -93,6 +93,11 @@ Bytes VolumeBuilder::Build() const {
     Put(volume, FileHeader(file.Name, file.Type, file.Sections.size()));
     PutBytes(volume, file.Sections);
   }
+  PadTo(volume, 8, Erased);
+  // Free space too short for a file header reads as a cut-off file to a parser that walks the files to the end.
+  const size_t room = (BlockSize - volume.size() % BlockSize) % BlockSize;
+  if (room != 0 && room < sizeof(EFI_FFS_FILE_HEADER))
+    volume.resize(volume.size() + sizeof(EFI_FFS_FILE_HEADER), Erased);
   PadTo(volume, BlockSize, Erased);
   std::memcpy(volume.data(), VolumeHeader(volume.size()).data(), HeaderLength);
   return volume;

@@ -126,14 +126,18 @@ EFI_STATUS UiFrame::Draw() {
 EFI_STATUS UiFrame::DrawRows() {
   if (UiControl* open = OpenControl()) return open->Draw();
   TRY(CreateFrameBackgroundLayer(Area()));
-  DrawFavoriteButtons(*this);
-  if (controls_.empty()) return EFI_UNSUPPORTED;
+  if (controls_.empty()) {
+    DrawFavoriteButtons(*this);
+    return EFI_UNSUPPORTED;
+  }
 
   const int total = HeightOfRows(0, controls_.size());
   const bool scrolls = total > UsableHeight();
   if (!scrolls) firstVisible_ = 0;
   PlaceRows();
   SettleFocus();
+  // The mark button shows the focused row's mark, so it waits for a row that has just been hidden to lose the focus.
+  DrawFavoriteButtons(*this);
   if (focus_) FollowFocus(FocusedControl()->Bounds);
   for (size_t index = firstVisible_; index <= lastVisible_; ++index) controls_[index]->Draw();
 
