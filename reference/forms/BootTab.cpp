@@ -1,4 +1,5 @@
-// The Boot tab: the order of the boot options, and what power-on looks like.
+// The Boot tab: the order of the boot options, the devices that the user has named, and what power-on looks like.
+#include "board/bootnames/NamedBoot.h"
 #include "reference/forms/BoardForms.h"
 
 namespace foyer::reference {
@@ -41,10 +42,41 @@ void AddPowerOn(BoardForms& board, const Block& in) {
       .Help("Allows starting a system from the network.");
 }
 
+/// The menu of named devices before boot, and the eight slots. The board's named-boot driver writes each slot's
+/// prompt, and opens the slot menu when one is chosen.
+void AddNamedBoot(BoardForms& board) {
+  const Page page = board.SubPage(board.AdminOnly(board.Boot), "Named Boot Devices",
+                                  "Gives boot devices names of your own, to pick one from a menu before booting.",
+                                  Picture::MenuIconStorage1024);
+  const Item menu = Switch(page, "Named Boot Menu", SETUP(NamedBootPopup), false)
+                        .Help("Before booting, shows the named devices that are present and boots the one you pick.");
+  const Block shown = page.SuppressIf(menu == 0);
+  const Item countdown = Switch(shown, "Menu Countdown", SETUP(NamedBootCountdown), true)
+                             .Help("Boots the default device by itself when the time has run out.");
+  shown.SuppressIf(countdown != 1)
+      .Numeric("Countdown Seconds", SETUP(NamedBootSeconds))
+      .Range(1, 60)
+      .Default(5)
+      .Help("How long the menu waits before it boots the default device.");
+
+  Heading(page, "Device Names");
+  const Text free = "Not named";
+  board.Export("NamedBootFree", free);
+  for (size_t slot = 0; slot < NamedBootSlotCount; ++slot) {
+    const Text prompt = Prefixed(std::to_string(slot + 1) + ". ", free);
+    board.Export("NamedBootSlot" + std::to_string(slot), prompt);
+    page.Action(prompt)
+        .Id(static_cast<uint16_t>(BoardQuestion::NamedBootSlot0) + slot)
+        .Interactive()
+        .Help("Names a device, or sets a named one as the default, renames or deletes it.");
+  }
+}
+
 }  // namespace
 
 void AddBootPages(BoardForms& board) {
   AddBootOrder(board, board.Boot);
+  AddNamedBoot(board);
   Heading(board.Boot, "Power-On");
   AddPowerOn(board, board.AdminOnly(board.Boot));
 

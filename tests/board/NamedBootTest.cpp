@@ -1,31 +1,53 @@
+#include <cstring>
 #include <gmock/gmock.h>
 
 #include "board/bootnames/NamedBoot.h"
 #include "core/lib/String.h"
+#include "reference/board/setup/SetupDriver.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/ScreenText.h"
+#include "tools/common/Files.h"
 
 namespace foyer::test {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 /// The popup writes with glyphs of 18 pixels.
 bool PopupShows(std::u16string_view text) { return FindText(text, {.FontHeight = 18}).has_value(); }
 
 constexpr uint32_t Active = 1;
+constexpr uint32_t Hidden = 8;
 
-Bytes Option(std::u16string_view description, const Bytes& path) {
-  return Join({Pack(Active, static_cast<uint16_t>(path.size())), PackText(description), path});
+Bytes Option(std::u16string_view description, const Bytes& path, uint32_t attributes = Active) {
+  return Join({Pack(attributes, static_cast<uint16_t>(path.size())), PackText(description), path});
 }
+
+constexpr uint8_t UefiFileKind = 3;
+constexpr uint8_t AtaDiskKind = 0;
 
 /// The variable of a named device, as the slot menu writes it.
-Bytes NamedRecord(std::u16string_view name, const Bytes& path, bool isDefault) {
+Bytes NamedRecord(std::u16string_view name, const Bytes& identifier, bool isDefault, uint8_t kind = UefiFileKind) {
   NamedBootRecordHead head = {
-      .Valid = 1, .Kind = 3, .Flags = isDefault ? NamedBootFlags::Default : NamedBootFlags::None};
+      .Valid = 1, .Kind = kind, .Flags = isDefault ? NamedBootFlags::Default : NamedBootFlags::None};
   StrCpy(head.Name, name);
-  return Join({Pack(head), path, Bytes(NamedBootTrailerSize)});
+  return Join({Pack(head), identifier, Bytes(NamedBootTrailerSize)});
 }
+
+Bytes Serial(std::string_view serial) {
+  Bytes bytes(NamedBootSerialSize);
+  std::copy(serial.begin(), serial.end(), bytes.begin());
+  return bytes;
+}
+
+NamedBootRecordHead HeadOf(const Bytes& record) {
+  NamedBootRecordHead head{};
+  std::memcpy(&head, record.data(), std::min(record.size(), sizeof(head)));
+  return head;
+}
+
+std::u16string NameOf(const char16_t (&field)[32]) { return std::u16string(FieldText(field)); }
 
 /// Two disks with a system each, the second one named "Games" and set as default, and the popup on.
 struct TwoSystems {
@@ -76,6 +98,105 @@ TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
   TwoSystems board(3);
   board.pc.Without("NamedBoot").PowerOn().Wait(10);
   EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("work"));
+}
+
+/// Two disks with a system each and no legacy devices, as on the page's first visit.
+struct TwoDisks {
+  TwoDisks() {
+    pc.Without("LegacyBios");
+    Disk& work = pc.AddDisk();
+    work.Put(u"os/a.efi", BootingLoader("work"));
+    Disk& games = pc.AddDisk({.Serial = "SN0002"});
+    games.Put(u"os/b.efi", BootingLoader("games"));
+    workPath = work.ShortFilePath(u"\\os\\a.efi");
+    gamesPath = games.ShortFilePath(u"\\os\\b.efi");
+    pc.Nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, Option(u"work", workPath));
+    pc.Nvram.Set(u"Boot0002", EFI_GLOBAL_VARIABLE, Option(u"games", gamesPath));
+    pc.Nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, Pack(uint16_t{1}, uint16_t{2}));
+  }
+  Bytes Record(uint8_t slot) const { return pc.Nvram.Get(SlotName(slot), BoardVariableGuid); }
+  static std::u16string SlotName(uint8_t slot) { return u"KlmOP0" + std::u16string(1, u'0' + slot); }
+
+  Machine pc;
+  Bytes workPath;
+  Bytes gamesPath;
+};
+
+TEST(NamedBoot, ThePageNamesADeviceThenSetsItAsDefaultRenamesAndDeletesIt) {
+  TwoDisks board;
+  board.pc.Nvram.Set(u"KlmOP01", BoardVariableGuid, NamedRecord(u"Old", board.workPath, true));
+  Machine& pc = board.pc;
+  pc.EnterSetup().Open(u"Boot").Open(u"Named Boot Devices");
+  EXPECT_THAT(pc.Rows(), Contains(u"2. Old (work)"));
+
+  // "work" has a name already, so "games" is the only device offered. Cancelling the name saves nothing.
+  pc.Open(u"1. Not named").Pick(u"games").Press(Key::Esc);
+  EXPECT_TRUE(board.Record(0).empty());
+  pc.Open(u"1. Not named").Pick(u"games");
+  EXPECT_TRUE(pc.Shows(u"Boot Device 1"));
+  pc.Press(Key::Enter);
+  const Bytes named = board.Record(0);
+  ASSERT_EQ(named.size(), board.gamesPath.size() + 105);
+  EXPECT_EQ(HeadOf(named).Kind, UefiFileKind);
+  EXPECT_EQ(NameOf(HeadOf(named).Name), u"Boot Device 1");
+  EXPECT_EQ(Bytes(named.begin() + 68, named.end() - NamedBootTrailerSize), board.gamesPath);
+  EXPECT_THAT(pc.Rows(), Contains(u"1. Boot Device 1 (games)"));
+
+  pc.Open(u"1. Boot Device 1 (games)").Pick(u"Set as default");
+  EXPECT_EQ(HeadOf(board.Record(0)).Flags, NamedBootFlags::Default);
+  EXPECT_EQ(HeadOf(board.Record(1)).Flags, NamedBootFlags::None);
+
+  // A new name keeps the default flag.
+  pc.Open(u"1. Boot Device 1 (games)").Pick(u"Rename").Press(Key::Backspace, 16).Type(u"Games").Press(Key::Enter);
+  EXPECT_EQ(NameOf(HeadOf(board.Record(0)).Name), u"Games");
+  EXPECT_EQ(HeadOf(board.Record(0)).Flags, NamedBootFlags::Default);
+  EXPECT_THAT(pc.Rows(), Contains(u"1. Games (games)"));
+
+  pc.Open(u"1. Games (games)").Pick(u"Delete");
+  EXPECT_TRUE(board.Record(0).empty());
+  EXPECT_THAT(pc.Rows(), Contains(u"1. Not named"));
+}
+
+TEST(NamedBoot, WhenEveryShownDeviceHasANameAFreeSlotSaysSo) {
+  TwoDisks board;
+  board.pc.Nvram.Set(u"Boot0002", EFI_GLOBAL_VARIABLE, Option(u"games", board.gamesPath, Active | Hidden));
+  board.pc.Nvram.Set(u"KlmOP00", BoardVariableGuid, NamedRecord(u"Work", board.workPath, false));
+  board.pc.EnterSetup().Open(u"Boot").Open(u"Named Boot Devices").Open(u"2. Not named");
+  EXPECT_TRUE(board.pc.Shows(u"No more boot device is supported"));
+  board.pc.Answer(u"Ok");
+  EXPECT_TRUE(board.Record(1).empty());
+}
+
+/// The reference board's legacy drives are found again by the serial numbers of their IDENTIFY data.
+TEST(NamedBoot, ALegacyDriveIsFoundAgainByItsSerialNumberAndNamedWithIt) {
+  Machine pc;
+  const struct {
+    std::string_view Serial;
+    std::u16string_view Device;
+  } cases[] = {
+      {"HR2T-903355", u"Heron HD 2TB"},
+      {"LK512-004117", u"Larkspur SSD 512GB"},
+      {"", u""},  // every device without a serial number has this one
+      {"NOT-THERE", u""},
+  };
+  for (uint8_t slot = 0; slot < std::size(cases); ++slot) {
+    pc.Nvram.Set(TwoDisks::SlotName(slot), BoardVariableGuid,
+                 NamedRecord(u"Legacy", Serial(cases[slot].Serial), false, AtaDiskKind));
+  }
+  pc.EnterSetup();
+  for (uint8_t slot = 0; slot < std::size(cases); ++slot) {
+    SCOPED_TRACE(cases[slot].Serial);
+    const NamedBootSlot& shown = reference::NamedBootPage().Slots[slot];
+    EXPECT_EQ(NameOf(shown.Name), cases[slot].Device.empty() ? u"" : u"Legacy");
+    EXPECT_TRUE(NameOf(shown.DeviceName).contains(cases[slot].Device)) << tools::ToUtf8(NameOf(shown.DeviceName));
+  }
+
+  // Both disks have names: the drive left to offer is the DVD writer.
+  pc.Open(u"Boot").Open(u"Named Boot Devices").Open(u"5. Not named").Press(Key::Enter, 2);
+  const Bytes named = pc.Nvram.Get(u"KlmOP04", BoardVariableGuid);
+  ASSERT_EQ(named.size(), 137);
+  EXPECT_EQ(HeadOf(named).Kind, AtaDiskKind);
+  EXPECT_EQ(Bytes(named.begin() + 68, named.begin() + 100), Serial("PV24-118820"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-"""Boot disks for the emulated board: GPT disks whose one FAT partition holds a loader that Foyer did not write."""
+"""Boot disks for the emulated board: GPT disks whose one FAT partition holds a loader that Foyer did not write, and
+the boot options and stored variables that point to them."""
 
+import struct
 import subprocess
 import uuid
 
@@ -41,3 +43,36 @@ def last_booted(pc):
     """The loader entry that booted last, by the loader's own record."""
     data = pc.variable("LoaderEntryLastBooted", LOADER_VENDOR)
     return data.decode("utf-16-le").rstrip("\0") if data else None
+
+
+def short_path(file, partition=PARTITION):
+    """The hard-drive node of the partition and a file on it, as an installer writes it into a boot option."""
+    drive = struct.pack("<BBHIQQ16sBB", 4, 1, 42, 1, FIRST_SECTOR, SECTORS, partition.bytes_le, 2, 2)
+    name = (file + "\0").encode("utf-16-le")
+    return drive + struct.pack("<BBH", 4, 4, 4 + len(name)) + name + bytes([0x7F, 0xFF, 4, 0])
+
+
+def load_option(description, path):
+    return struct.pack("<IH", 1, len(path)) + (description + "\0").encode("utf-16-le") + path
+
+
+def write_nvram(store_path, variables):
+    """Puts variables into the powered-off machine's store, as the firmware would: the old copy is marked deleted and
+    the new one goes behind the last."""
+    header = struct.Struct("<HBxI28xII16s")
+    store = bytearray(store_path.read_bytes())
+    at = struct.unpack_from("<H", store, 48)[0] + 28
+    while True:
+        mark, state, _, name_size, data_size, vendor = header.unpack_from(store, at)
+        if mark != 0x55AA:
+            break
+        name = store[at + header.size:at + header.size + name_size].decode("utf-16-le").rstrip("\0")
+        if (name, str(uuid.UUID(bytes_le=vendor)).upper()) in variables and state in (0x3F, 0x3E):
+            store[at + 2] = 0x3D
+        at = (at + header.size + name_size + data_size + 3) & ~3
+    for (name, vendor), data in variables.items():
+        encoded = (name + "\0").encode("utf-16-le")
+        record = header.pack(0x55AA, 0x3F, 7, len(encoded), len(data), uuid.UUID(vendor).bytes_le) + encoded + data
+        store[at:at + len(record)] = record
+        at = (at + len(record) + 3) & ~3
+    store_path.write_bytes(bytes(store))

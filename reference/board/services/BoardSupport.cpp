@@ -25,8 +25,6 @@ constexpr BoardIdentityRecord Identity = {
 
 constinit ClockGeneratorState gClock;
 constinit size_t gSmbusDepth = 0;
-constinit NamedBootProtocol gNamedBoot = {};
-constinit size_t gRefreshes = 0;
 
 constexpr uint32_t HertzPerFrequencyStep = 1000;
 
@@ -84,20 +82,11 @@ EFI_STATUS LeaveSmbus() {
 
 constexpr SmbusLockProtocol SmbusLock = {.Enter = EnterSmbus, .Reserved1 = nullptr, .Leave = LeaveSmbus};
 
-void RefreshNamedBootPage() { ++gRefreshes; }
-
 }  // namespace
 
 ClockGeneratorState& ClockGenerator() { return gClock; }
-const NamedBootProtocol& NamedBootPage() { return gNamedBoot; }
-size_t NamedBootPageRefreshes() { return gRefreshes; }
 
 EFI_STATUS StartBoardIdentity() { return InstallProtocol(Identity).Status(); }
-
-EFI_STATUS StartNamedBootPage() {
-  gNamedBoot.Refresh = RefreshNamedBootPage;
-  return InstallProtocol(gNamedBoot).Status();
-}
 
 EFI_STATUS StartClockGenerator() {
   TRY(InstallProtocol(Generator));

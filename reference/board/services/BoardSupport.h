@@ -1,9 +1,8 @@
-// The board's identity, its named-boot slot table, and the clock generator with its SMBus lock.
+// The board's identity, and the clock generator with its SMBus lock.
 #pragma once
 
 #include <span>
 
-#include "board/bootnames/NamedBoot.h"
 #include "board/clock/ClockGenerator.h"
 
 namespace foyer::reference {
@@ -27,12 +26,8 @@ struct ClockGeneratorState {
 };
 
 ClockGeneratorState& ClockGenerator();
-/// The slot table, as the named-boot page shows it; the number of times it was asked to show it again.
-const NamedBootProtocol& NamedBootPage();
-size_t NamedBootPageRefreshes();
 
 EFI_STATUS StartBoardIdentity();
-EFI_STATUS StartNamedBootPage();
 EFI_STATUS StartClockGenerator();
 
 }  // namespace foyer::reference

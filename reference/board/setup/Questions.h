@@ -20,6 +20,8 @@ enum class BoardQuestion : uint16_t {
   /// The first profile of `UserDefaultProtocol`.
   SaveProfile = 0x110,
   LoadProfile,
+  /// The slots of the named-boot page, one after the other.
+  NamedBootSlot0 = 0x120,
 };
 
 }  // namespace foyer::reference

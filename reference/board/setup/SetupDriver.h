@@ -2,6 +2,7 @@
 // questions.
 #pragma once
 
+#include "board/bootnames/NamedBoot.h"
 #include "core/lib/Memory.h"
 #include "platform/uefi/HiiConfigAccess.h"
 #include "reference/board/setup/Questions.h"
@@ -28,6 +29,12 @@ EFI_STATUS OnQuestion(BoardQuestion question, EFI_STATUS (*handler)(),
 
 /// The tuning presets and the fans' reset.
 EFI_STATUS StartSetupActions();
+
+/// The named-boot page's slot table and callbacks. It starts after the Setup driver.
+EFI_STATUS StartNamedBootPage();
+/// The slot table, as the named-boot page shows it; the number of times its rows were written again.
+const NamedBootProtocol& NamedBootPage();
+size_t NamedBootPageRefreshes();
 
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
