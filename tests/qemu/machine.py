@@ -124,7 +124,12 @@ class Machine:
     def power_off(self):
         if self.qemu:
             self.qemu.terminate()
-            self.qemu.wait()
+            try:
+                self.qemu.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                # An emulator that is busy in its own firmware may not hear the request.
+                self.qemu.kill()
+                self.qemu.wait()
             self.socket.close()
             self.qemu = None
         return self
