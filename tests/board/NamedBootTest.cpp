@@ -100,13 +100,14 @@ TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
   EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("work"));
 }
 
-/// Two disks with a system each and no legacy devices, as on the page's first visit.
+/// Two disks with a system each and no legacy devices, as on the page's first visit. They are NVMe drives, whose boot
+/// options keep their names as they stand: a SATA drive's would gain its port.
 struct TwoDisks {
   TwoDisks() {
     pc.Without("LegacyBios");
-    Disk& work = pc.AddDisk();
+    Disk& work = pc.AddDisk({.Bus = DiskBus::Nvme});
     work.Put(u"os/a.efi", BootingLoader("work"));
-    Disk& games = pc.AddDisk({.Serial = "SN0002"});
+    Disk& games = pc.AddDisk({.Bus = DiskBus::Nvme, .Serial = "SN0002"});
     games.Put(u"os/b.efi", BootingLoader("games"));
     workPath = work.ShortFilePath(u"\\os\\a.efi");
     gamesPath = games.ShortFilePath(u"\\os\\b.efi");
