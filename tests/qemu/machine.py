@@ -54,17 +54,25 @@ def changed_pixels(first, second):
 
 def read_nvram(path):
     """The variables in the firmware's store, as {(name, vendor GUID): data}."""
+    return parse_nvram(path.read_bytes())
+
+
+def parse_nvram(store):
+    """Raises ValueError for a store caught while the firmware rewrites it."""
     header = struct.Struct("<HBxI28xII16s")
     added, being_replaced = 0x3F, 0x3E
-    store = path.read_bytes()
     at = struct.unpack_from("<H", store, 48)[0] + 28
     variables = {}
     while True:
+        if at + header.size > len(store):
+            raise ValueError("the variable store ends inside a record")
         mark, state, _, name_size, data_size, vendor = header.unpack_from(store, at)
         if mark != 0x55AA:
             return variables
         name_at = at + header.size
         data_at = name_at + name_size
+        if data_at + data_size > len(store):
+            raise ValueError("a variable runs past the end of the store")
         if state in (added, being_replaced):
             name = store[name_at:data_at].decode("utf-16-le").rstrip("\0")
             variables[name, str(uuid.UUID(bytes_le=vendor)).upper()] = store[data_at:data_at + data_size]
@@ -228,10 +236,31 @@ class Machine:
 
     def variable(self, name, vendor=None):
         """A non-volatile variable's data, or None. Without a vendor GUID the name must be unique."""
-        found = [data for (stored_name, stored_vendor), data in read_nvram(self.state / "nvram.fd").items()
+        found = [data for (stored_name, stored_vendor), data in self.nvram().items()
                  if stored_name == name and vendor in (None, stored_vendor)]
         assert len(found) <= 1, f"several vendors have a variable {name}"
         return found[0] if found else None
+
+    def nvram(self):
+        """The variables of the store, read while the firmware is not rewriting it: two reads in a row agree."""
+        path = self.state / "nvram.fd"
+        if self.qemu is None:
+            return read_nvram(path)
+        seen = {}
+
+        def at_rest():
+            store = path.read_bytes()
+            try:
+                variables = parse_nvram(store)
+            except (ValueError, struct.error, UnicodeDecodeError):
+                seen.clear()
+                return False
+            settled = seen.get("store") == store
+            seen.update(store=store, variables=variables)
+            return settled
+
+        self.wait_until(at_rest, "the variable store to be at rest")
+        return seen["variables"]
 
     def add_variable(self, name, vendor, data, attributes=0x7):
         """Stores a new non-volatile variable while the power is off, as a board's tools would."""
