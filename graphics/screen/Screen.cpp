@@ -56,7 +56,7 @@ Rect VideoWindow() {
 bool HasPointer() { return gGraphicsScreen.Pointer.X != nullptr && gGraphicsScreen.Pointer.Y != nullptr; }
 
 Point PointerPosition() {
-  return {static_cast<int16_t>(*gGraphicsScreen.Pointer.X), static_cast<int16_t>(*gGraphicsScreen.Pointer.Y)};
+  return {static_cast<int32_t>(*gGraphicsScreen.Pointer.X), static_cast<int32_t>(*gGraphicsScreen.Pointer.Y)};
 }
 
 PixelView PointerSprite() {

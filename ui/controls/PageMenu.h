@@ -7,6 +7,9 @@ namespace foyer {
 
 class UiPageMenu : public UiControl {
  public:
+  /// The header's tabs are pictures; the board is still asked for the colours, as for every row.
+  UiPageMenu() { TakeBoardColors(); }
+
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
 };
