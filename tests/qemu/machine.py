@@ -205,6 +205,13 @@ class Machine:
     def type(self, text):
         return self.press(*map(key_for, text))
 
+    def type_steadily(self, text, per_second=10):
+        """Types at a person's steady pace, without waiting for the driver between keys, then waits for the last."""
+        for character in text[:-1]:
+            self.send(key_for(character))
+            time.sleep(1 / per_second)
+        return self.press(key_for(text[-1]))
+
     def enter_setup(self):
         """From the power-on screen, when no password is asked for."""
         return self.press("delete").wait_for_log(IN_SETUP).settle()

@@ -59,6 +59,16 @@ class Setup(unittest.TestCase):
             pc.press("f10", "ret").wait_for_start()
             self.assertEqual(self.stored(pc), (1, 0))
 
+    def test_text_typed_at_ten_keys_a_second_loses_no_character(self):
+        tag = "Foyer-Lab, rack 7/42"
+        with Machine() as pc:
+            # The asset tag is the last row of Main.
+            pc.power_on().enter_setup().press("end", "ret").settle()
+            pc.type_steadily(tag).press("ret").settle()
+            pc.press("f10", "ret").wait_for_start()
+            stored = pc.variable("AssetTag", BOARD).decode("utf-16-le")
+            self.assertEqual(stored.split("\0")[0], tag)
+
     def test_another_driver_shows_a_platform_form_set(self):
         with Machine() as pc:
             log = pc.power_on().enter_setup().log()
