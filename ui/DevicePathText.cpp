@@ -53,9 +53,11 @@ Result<String> DevicePathToDisplayText(DevicePathView path) {
   String text = TRY(String::Copy(u""));
   for (const DevicePathNode node : path) {
     TRY(text.Append(TRY(NodeText(node))));
-    const bool endsPath = node.Type() == LegacyEndType && node.SubType() == END_ENTIRE_DEVICE_PATH_SUBTYPE;
-    if (endsPath || text.size() >= MaxTextLength) break;
+    if (text.size() >= MaxTextLength) break;
   }
+  // Older firmware ended a path with FF FF, which is shown.
+  const ByteSpan end = path.Bytes().last(sizeof(EFI_DEVICE_PATH_PROTOCOL));
+  if (end[0] == LegacyEndType && text.size() < MaxTextLength) TRY(text.Append(u"|"));
   text.Truncate(MaxTextLength);
   return text;
 }

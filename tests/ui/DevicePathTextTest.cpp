@@ -46,6 +46,8 @@ TEST(DevicePathText, NamesEachNodeShortly) {
       {Path({{3, 2, 8, 0, 0x1A, 0, 2, 0}, File(u"\\EFI\\BOOT"), End}), u"SCSI(1a,2)\\\\EFI\\BOOT\\"},
       {Path({Pci(1, 0), {0x7F, 1, 4, 0}, Pci(2, 0), End}), u"PCI(1|0)\\PCI(2|0)\\"},
       {End, u""},
+      // Older firmware's end node, in the middle of a path and at its end.
+      {Path({Pci(1, 0), {0xFF, 1, 4, 0}, Pci(2, 0), {0xFF, 0xFF, 4, 0}}), u"PCI(1|0)\\|PCI(2|0)\\|"},
   };
   for (const auto& [bytes, text] : cases) {
     const auto shown = DevicePathToDisplayText(*DevicePathView::From(bytes));
