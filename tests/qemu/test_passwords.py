@@ -1,10 +1,12 @@
-"""An administrator password set in setup guards setup from the next power-on, and three wrong tries stop the machine."""
+"""An administrator password set in setup guards setup from the next power-on, and three wrong tries stop the machine.
+With a user password too, the user gets into setup but cannot change what only the administrator may."""
 
 import unittest
 
 from machine import IN_SETUP, Machine, changed_pixels
 
 BROWSER_SETTINGS = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"
+BOARD = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 ADMIN_PASSWORD = slice(16, 32)
 
 ASKING_FOR_PASSWORD = "status: 00000001 03051006"
@@ -59,5 +61,27 @@ class Passwords(unittest.TestCase):
             pc.type("SeSaMe").press("ret").wait_for_log(IN_SETUP)
             self.assertNotIn(INVALID_PASSWORD, pc.log())
 
+    def test_a_user_gets_into_setup_but_cannot_change_what_only_the_administrator_may(self):
+        with Machine() as pc:
+            pc.power_on().enter_setup().press(*SECURITY_TAB)
+            # The administrator's password, then the user's on the row below it.
+            pc.press("ret").type("sesame").press("ret").type("sesame").press("ret").settle()
+            pc.press("down", "ret").type("guest").press("ret").type("guest").press("ret")
+            pc.press("f10", "ret").wait_for_start()
+            tag = pc.variable("AssetTag", BOARD)
+
+            pc.press("delete").wait_for_log(ASKING_FOR_PASSWORD)
+            pc.type("guest").press("ret").wait_for_log(IN_SETUP).settle()
+            # The asset tag, the last row of Main, is the administrator's: the user cannot reach it.
+            pc.press("end", "ret").type("x").press("ret", "esc").settle()
+            pc.press("f10", "ret").wait_for_start()
+            self.assertEqual(pc.variable("AssetTag", BOARD), tag)
+
+            # The same keys change it for the administrator.
+            pc.press("delete").wait_for_log(ASKING_FOR_PASSWORD)
+            pc.type("sesame").press("ret").wait_for_log(IN_SETUP).settle()
+            pc.press("end", "ret").type("x").press("ret").settle()
+            pc.press("f10", "ret").wait_for_start()
+            self.assertEqual(pc.variable("AssetTag", BOARD).decode("utf-16-le").split("\0")[0], "x")
 
 unittest.main()
