@@ -21,7 +21,8 @@ constexpr int NamePadding = 32;
 constexpr int ScrollBarRoom = 24;
 constexpr int TitleRowHeight = 19;
 constexpr int LabelPadding = 16;
-/// Between the buttons, under them, and between them and the separator.
+/// Between the buttons, and between them and the separator. Under them the popup keeps its side margin, which takes
+/// in its edge.
 constexpr int Gap = 16;
 constexpr Margins SeparatorMargins = {.Left = 24, .Right = 32};
 constexpr Color SeparatorColor = 0xACADB1;
@@ -81,11 +82,11 @@ void UiBootDevicePopup::LayOut() {
   const int listWidth = std::max(IsEmpty() ? 0 : MinimumNameWidth, TextWidth()) + NamePadding + scrollBarRoom;
   const int listHeight = (IsEmpty() ? MessageRows : VisibleRows()) * layout.RowHeight;
   CenterOnScreen({std::max(listWidth, 2 * button.Width + Gap) + 2 * side,
-                  top + TitleRowHeight + listHeight + bottom + Gap + button.Height + Gap});
+                  top + TitleRowHeight + listHeight + bottom + Gap + button.Height + side});
 
   PlaceRows(
       {Bounds.X + side, Bounds.Y + top + TitleRowHeight, Bounds.Width - 2 * side - scrollBarRoom, layout.RowHeight});
-  const int buttonY = Bounds.Bottom() - Gap - button.Height;
+  const int buttonY = Bounds.Bottom() - side - button.Height;
   enterSetup_.SetPosition({Bounds.Center().X - Gap / 2 - button.Width, buttonY});
   second_.SetPosition({Bounds.Center().X + Gap / 2, buttonY});
 }
