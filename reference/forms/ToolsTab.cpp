@@ -19,7 +19,9 @@ void AddToolsPages(BoardForms& board) {
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
 
-  board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap)).Initial();
+  // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
+  const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));
+  board.Hidden(schedule.Initial().At(0, sizeof(uint32_t)));
   board.Tools.Action(Verbatim("GWT(Gatewatch)"))
       .Id(BoardQuestion::GwtSchedule)
       .Interactive()
