@@ -169,6 +169,7 @@ TEST(GwtSchedule, OnlyOkHandsTheScheduleToTheSaveAndOnlySavingStoresIt) {
     uint32_t Sunday;
   };
   const Case cases[] = {
+      {"the close button", {}, {Key::F10}, 0},
       {"Esc", {Key::Esc}, {Key::F10}, 0},
       {"Cancel", {Key::Tab, Key::Tab, Key::Enter}, {Key::F10}, 0},
       {"Ok, then discarding", {Key::Tab, Key::Enter}, {Key::F7}, 0},
@@ -179,6 +180,8 @@ TEST(GwtSchedule, OnlyOkHandsTheScheduleToTheSaveAndOnlySavingStoresIt) {
     Machine pc;
     OpenWith(pc, {});
     pc.Press(Key::Enter);
+    const ScreenLayout& screen = ActiveLayout();
+    if (c.Leave.empty()) pc.Click(screen.DialogPosition + screen.DialogCloseButton.Area.Center());
     for (const Keystroke& key : c.Leave) pc.Press(key);
     EXPECT_FALSE(ShowsEditor());
     for (const Keystroke& key : c.Then) pc.Press(key);
