@@ -264,6 +264,30 @@ TEST(GwtSchedule, TheHintOfACellOpensWhereTheGridHasRoom) {
   }
 }
 
+TEST(GwtSchedule, AnyAllocationMayFailAsItOpensAndSetupGoesOnWithNothingLeftBehind) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Tools").Focus(ItemPrompt);
+  // Once, for the pictures and glyphs that the screen keeps.
+  pc.Press(Key::Enter).Press(Key::Esc);
+  const Census before = pc.TakeCensus();
+  size_t nth = 0;
+  for (bool struck = true; struck;) {
+    const size_t mark = pc.Pool.Allocations();
+    pc.Pool.Failure.At(++nth);
+    pc.Press(Key::Enter);
+    struck = pc.Pool.Failure.Struck();
+    pc.Pool.Failure.Never();
+    if (ShowsEditor()) pc.Press(Key::Esc);
+    ASSERT_EQ(pc.FocusedRow(), ItemPrompt) << "after failure " << nth;
+    // The page's clock and the glyph cache may have changed the size of their blocks, but not their number.
+    const Census after = pc.TakeCensus();
+    ASSERT_EQ(std::tie(after.PoolBlocks, after.Protocols, after.Events),
+              std::tie(before.PoolBlocks, before.Protocols, before.Events))
+        << "after failure " << nth << pc.Pool.LeaksSince(mark);
+  }
+  EXPECT_GT(nth, 10U);
+}
+
 TEST(GwtSchedule, AtRestItSendsNothingButTheClock) {
   Machine pc;
   OpenWith(pc, {0x00FFFFFF, 0, 0, 0, 0, 0, 0});
