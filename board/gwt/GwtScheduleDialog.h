@@ -47,9 +47,6 @@ class GwtScheduleDialog final : public UiDialogWindow {
   /// EFI_ABORTED once Ok, Cancel, Esc or the close button has closed the window.
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
-  const ScheduleBitmap& Schedule() const { return schedule_; }
-  const GwtScheduleLayout& Layout() const { return *layout_; }
-
  private:
   /// What the cursor stands on.
   enum class Place : uint8_t { DayLabel, HourHeader, Cell, Button };
