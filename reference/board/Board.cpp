@@ -45,6 +45,7 @@ constexpr BoardDriver Drivers[] = {
     {"SetupActions", StartSetupActions},
     {"Lighting", StartLighting},
     {"NamedBoot", StartNamedBootPage},
+    {"GwtSchedule", StartScheduleItem},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The Tools tab.
+#include "platform/protocols/GwtSchedule.h"
 #include "reference/forms/BoardForms.h"
 
 namespace foyer::reference {
@@ -17,6 +18,14 @@ void AddToolsPages(BoardForms& board) {
   board.Marked(board.AdminOnly(board.Tools), BoardVariable::ShellItem, 1)
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
+
+  // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
+  const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));
+  board.Hidden(schedule.Initial().At(0, sizeof(uint32_t)));
+  board.Tools.Action(Verbatim("GWT(Gatewatch)"))
+      .Id(BoardQuestion::GwtSchedule)
+      .Interactive()
+      .Help("Sets the hours of the week in which internet access is restricted. The schedule lasts once you save it.");
 
   board.Tools.Action("Save User Profile")
       .Id(BoardQuestion::SaveProfile)

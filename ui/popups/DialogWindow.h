@@ -44,6 +44,10 @@ class UiDialogWindow : public UiControl {
 
   DialogStyle Style = DialogStyle::Standard;
 
+ protected:
+  /// The window as drawn, for a screen to blend what never changes into it; empty until the first Draw has painted it.
+  Canvas WindowPixels() { return window_.Pixels(); }
+
  private:
   EFI_STATUS PaintWindow();
   EFI_STATUS PaintBody(Canvas window) const;

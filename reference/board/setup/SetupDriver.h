@@ -36,6 +36,9 @@ EFI_STATUS StartNamedBootPage();
 const NamedBootProtocol& NamedBootPage();
 size_t NamedBootPageRefreshes();
 
+/// The item that opens the internet-access schedule.
+EFI_STATUS StartScheduleItem();
+
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
 
