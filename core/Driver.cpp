@@ -12,7 +12,6 @@
 #include "core/post/PostScreen.h"
 #include "core/post/TextScreen.h"
 #include "platform/protocols/BrowserHotKey.h"
-#include "platform/protocols/FileDialog.h"
 #include "platform/uefi/HiiDatabase.h"
 
 namespace foyer {
@@ -37,10 +36,7 @@ void UninstallEvery() {
 }
 
 /// Takes back what the members of the driver-init hook have published.
-void UndoDriverInitHook() {
-  UninstallEvery<BrowserHotKeyProtocol>();
-  UninstallEvery<FileDialogProtocol>();
-}
+void UndoDriverInitHook() { UninstallEvery<BrowserHotKeyProtocol>(); }
 
 /// From here on other drivers can call in, and the power-on screen can come up.
 EFI_STATUS PublishServices() {

@@ -14,6 +14,7 @@
 #include "board/hooks/PowerOn.h"
 #include "board/hooks/SetupHooks.h"
 #include "board/thunderbolt/Thunderbolt.h"
+#include "board/userdefaults/ProfileFileDialog.h"
 #include "board/userdefaults/UserDefaults.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
@@ -28,7 +29,6 @@
 #include "core/post/DefaultColors.h"
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
-#include "ui/popups/FileDialog.h"
 
 namespace foyer {
 namespace {
@@ -48,7 +48,7 @@ struct HookTable {
                           UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
                           LoadNamedBootEntries, SetupFavoriteInitHook, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
-  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
+  using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
                            ShowBootFailureCountdown, SyncEnterSetupRequest>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
@@ -80,7 +80,8 @@ struct HookTable {
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;
-  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, DiskInfoReadyHook, InstallUserDefaultProtocol>;
+  using SetupStart =
+      Hook<0xFFFF0022, ArrangeTopLevelPages, DiskInfoReadyHook, InstallUserDefaultProtocol, ProfileToDiskHook>;
   using PostLogoDrawn = Hook<0xFFFF0023, EmptyHandler, SignalConOutReadyHook>;
   // Reserved for a board's own pointing device; nothing raises it.
   using MouseInput = Hook<0xFFFF0024>;

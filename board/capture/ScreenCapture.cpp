@@ -100,18 +100,50 @@ Result<File> OpenUsbVolume() {
   return File::OpenVolume(gUsbFileSystemHandle);
 }
 
+/// A capture within the same second as an earlier one is numbered behind the time, up to this many.
+constexpr uint32_t MaximumCapturesPerSecond = 100;
+
+/// "YYMMDDhhmmss.BMP", or "YYMMDDhhmmss_NN.BMP" for the NNth capture after the first within that second.
+void FormatLongName(const EFI_TIME& now, uint32_t copy) {
+  if (copy == 0) {
+    UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d%02d%02d.BMP", now.Year - 2000, now.Month, now.Day, now.Hour,
+                  now.Minute, now.Second);
+  } else {
+    UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d%02d%02d_%02d.BMP", now.Year - 2000, now.Month, now.Day, now.Hour,
+                  now.Minute, now.Second, copy);
+  }
+}
+
+/// Eight digits for a volume of short names: "DDhhmmss.BMP", or "hhmmssNN.BMP" for a later capture in that second.
+void FormatShortName(const EFI_TIME& now, uint32_t copy) {
+  if (copy == 0) {
+    UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d.BMP", now.Day, now.Hour, now.Minute, now.Second);
+  } else {
+    UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d.BMP", now.Hour, now.Minute, now.Second, copy);
+  }
+}
+
+/// A new file under the first name that no file has yet; none when the volume refuses the names.
+Result<File> CreateUnderFreeName(const File& root, const EFI_TIME& now, void (*name)(const EFI_TIME&, uint32_t)) {
+  constexpr uint64_t Mode = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
+  for (uint32_t copy = 0; copy < MaximumCapturesPerSecond; ++copy) {
+    name(now, copy);
+    // An earlier capture keeps its picture.
+    if (root.Open(gCaptureFileName, EFI_FILE_MODE_READ)) continue;
+    return root.Open(gCaptureFileName, Mode);
+  }
+  return EFI_ACCESS_DENIED;
+}
+
 /// Named after the time; a volume that refuses the long name gets a shorter one.
 Result<File> CreateCaptureFile() {
   EFI_TIME now = {};
   gRuntimeServices->GetTime(&now, nullptr);
-  UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d%02d%02d.BMP", now.Year - 2000, now.Month, now.Day, now.Hour,
-                now.Minute, now.Second);
+  FormatLongName(now, 0);
   const File root = TRY(OpenUsbVolume());
-  constexpr uint64_t Mode = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE;
-  if (auto file = root.Open(gCaptureFileName, Mode)) return file;
+  if (auto file = CreateUnderFreeName(root, now, FormatLongName)) return file;
 
-  UnicodeSPrint(gCaptureFileName, u"%02d%02d%02d%02d.BMP", now.Day, now.Hour, now.Minute, now.Second);
-  auto file = root.Open(gCaptureFileName, Mode);
+  auto file = CreateUnderFreeName(root, now, FormatShortName);
   if (!file) gCaptureMessage = Str::CaptureCannotCreateFile;
   return file;
 }

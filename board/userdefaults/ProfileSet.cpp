@@ -6,6 +6,7 @@
 #include "browser/data/SetupLists.h"
 #include "browser/forms/Callbacks.h"
 #include "browser/forms/PageLookup.h"
+#include "browser/forms/Question.h"
 #include "browser/setup/FormBrowser.h"
 #include "browser/setup/Saving.h"
 #include "core/lib/ByteReader.h"
@@ -71,15 +72,38 @@ uint16_t StorageWidth(const ControlRecord& control) {
   return control.Type == ControlType::OrderedList ? control.DefaultWidth : GetQuestionWidth(control.Opcode);
 }
 
-/// Lets every driver see its new values. They may not change a value without naming its variable meanwhile.
-void CallBackStoredQuestions() {
+/// The bytes of the restored variables before the restore, in the order of the new values.
+Result<Vector<Buffer>> CopyCurrentValues(std::span<const PendingValue> values) {
+  Vector<Buffer> copies;
+  for (const PendingValue& value : values) TRY(copies.Append(TRY(Buffer::Copy(gValueCache.Entry(value.Index)))));
+  return copies;
+}
+
+/// Whether the restore changed the control's value.
+bool Changed(const ControlRecord& control, std::span<const PendingValue> values, std::span<const Buffer> before) {
+  const QuestionField field = GetQuestionField(control);
+  for (size_t row = 0; row < values.size(); ++row) {
+    if (values[row].Index != field.Variable) continue;
+    const ByteSpan now = gValueCache.Entry(field.Variable);
+    const size_t width = StorageWidth(control);
+    if (field.Offset + width > now.size()) return false;
+    return !SameBytes(now.subspan(field.Offset, width), ByteSpan(before[row]).subspan(field.Offset, width));
+  }
+  return false;
+}
+
+/// Lets every driver see the values that changed; drivers check what they are told has changed, and some stop to
+/// complain about a value of their own. They may not change a value without naming its variable meanwhile.
+void CallBackChangedQuestions(std::span<const PendingValue> values, std::span<const Buffer> before) {
   const ScopedValue unnamed(gBrowserCallbackWritable, false);
   for (size_t index = 0; index < PageCount(); ++index) {
     const PageRecord* page = GetPageRecord(index);
     if (!IsLive(page)) continue;
     for (const ControlRecord* control : page->Controls) {
       if (control->Opcode == nullptr || !Has(control->Flags, ControlFlags::Interactive)) continue;
-      if (StorageWidth(*control) != 0) InvokeControlCallback(*control, EFI_BROWSER_ACTION_CHANGED);
+      if (StorageWidth(*control) != 0 && Changed(*control, values, before)) {
+        InvokeControlCallback(*control, EFI_BROWSER_ACTION_CHANGED);
+      }
     }
   }
 }
@@ -102,10 +126,11 @@ Result<Buffer> PackUserDefaultData() {
 
 EFI_STATUS RestoreUserDefaultData(ByteSpan packed) {
   const Vector<PendingValue> values = TRY(ReadProfileSet(packed));
+  const Vector<Buffer> before = TRY(CopyCurrentValues(values));
   gResetAtExit = true;
   // The sizes are known to fit, so no copy can fail halfway.
   for (const PendingValue& value : values) CopyBytes(gValueCache.Entry(value.Index).subspan(value.From), value.Value);
-  CallBackStoredQuestions();
+  CallBackChangedQuestions(values, before);
   return EFI_SUCCESS;
 }
 

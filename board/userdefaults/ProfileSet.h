@@ -11,7 +11,8 @@ Result<Buffer> PackUserDefaultData();
 
 /// Checks the whole set against the variables before it changes anything: EFI_COMPROMISED_DATA when a size differs or
 /// the set is cut short. Then it becomes the pending values, the current passwords stay, every interactive question
-/// is called back, and the machine resets at the end of setup. Bytes behind the set are ignored.
+/// whose value it changed is called back, and the machine resets at the end of setup. Bytes behind the set are
+/// ignored.
 EFI_STATUS RestoreUserDefaultData(ByteSpan packed);
 
 }  // namespace foyer

@@ -36,16 +36,16 @@ void AddToolsPages(BoardForms& board) {
       .Interactive()
       .Help("Brings back the saved profile. The change lasts once you save it.");
   const Block files = board.AdminOnly(board.Tools);
-  files.Action("Save Settings to File")
-      .Id(BoardQuestion::SaveSettingsToFile)
+  files.Action("Save Profile to Disk")
+      .Id(BoardQuestion::SaveProfileToDisk)
       .Interactive()
       .Help(WithIcon(Picture::MenuIconSave1024,
-                     "Writes the settings as they stand now to a file on a disk or a USB drive."));
-  files.Action("Load Settings from File")
-      .Id(BoardQuestion::LoadSettingsFromFile)
+                     "Writes the current settings as a profile file to a disk or a USB drive."));
+  files.Action("Load Profile from Disk")
+      .Id(BoardQuestion::LoadProfileFromDisk)
       .Interactive()
       .Help(WithIcon(Picture::MenuIconDefaults1024,
-                     "Takes the settings from a file that was saved here. They last only if saved."));
+                     "Takes the settings from a profile file of this board and firmware. They last only if saved."));
 }
 
 }  // namespace foyer::reference

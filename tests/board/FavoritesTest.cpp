@@ -5,6 +5,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 
 namespace foyer::test {
 namespace {
@@ -40,6 +41,25 @@ TEST(Favorites, TakingTheLastMarkAwayDeletesTheVariableAndDiscardKeepsMarks) {
   EXPECT_THAT(pc.Rows(), ElementsAre(u"My Favorite"));
   pc.Press(Key::F10).Answer(u"Yes");
   EXPECT_THAT(StoredFavorites(pc), IsEmpty());
+}
+
+/// The colour of a tab's title.
+Color TabInk(std::u16string_view tab) {
+  const auto seen = FindText(tab, {.Margin = 2});
+  return seen ? seen->Ink : 0;
+}
+
+TEST(Favorites, ThePageLightsNoTabAndAClickOnMainGoesThere) {
+  Machine pc;
+  pc.EnterSetup();
+  const Color lit = TabInk(u"Main");
+  const Color unlit = TabInk(u"Boot");
+  ASSERT_FALSE(IsCloseTo(lit, unlit));
+  pc.Click(u"My Favorite");
+  EXPECT_TRUE(IsCloseTo(TabInk(u"Main"), unlit));
+  pc.Click(u"Main");
+  EXPECT_EQ(pc.PageTitle(), u"Main");
+  EXPECT_TRUE(IsCloseTo(TabInk(u"Main"), lit));
 }
 
 /// The header's mark button: the F5 sign and the star, or nothing when no row that can be marked has the focus.

@@ -15,7 +15,7 @@ std::vector<uint32_t> Opaque(std::vector<uint32_t> pixels) {
   return pixels;
 }
 
-TEST(ScreenCapture, F12PutsTheScreenOnTheStickUnderTheTime) {
+TEST(ScreenCapture, F12PutsTheScreenOnTheStickUnderTheTimeAndASecondInTheSameSecondBesideIt) {
   Machine pc;
   Disk& stick = pc.AddDisk(UsbStick("Quick Stick"));
   pc.Nvram.SetClock({.Year = 2024, .Month = 3, .Day = 5, .Hour = 14, .Minute = 7, .Second = 9});
@@ -29,6 +29,11 @@ TEST(ScreenCapture, F12PutsTheScreenOnTheStickUnderTheTime) {
   const Bytes file = stick.Get(u"240305140709.BMP");
   EXPECT_EQ(file.size(), 54 + screen.size() * 3);
   EXPECT_EQ(MagickPixels(file, "bmp"), Opaque(screen));
+
+  pc.Answer(u"Ok").Press(Key::F12);
+  EXPECT_TRUE(pc.Shows(u"Screen Snapshot Succeed. Image File is Saved in  [Quick Stick]:[\\240305140709_01.BMP]"));
+  EXPECT_THAT(stick.List(), ElementsAre("240305140709.BMP", "240305140709_01.BMP"));
+  EXPECT_EQ(stick.Get(u"240305140709.BMP"), file);
 }
 
 TEST(ScreenCapture, EveryFailureIsSaidInItsOwnWords) {

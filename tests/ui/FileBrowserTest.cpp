@@ -3,8 +3,9 @@
 
 #include "core/lib/HiiString.h"
 #include "tests/firmware/Machine.h"
+#include "ui/ModalLoop.h"
 #include "ui/files/Volumes.h"
-#include "ui/popups/FileDialog.h"
+#include "ui/popups/FileBrowser.h"
 
 namespace foyer::test {
 namespace {
@@ -29,6 +30,25 @@ struct Notes : FileBrowserOwner {
   std::string Loaded;
 };
 
+/// The browser over the setup page, framed by nothing but its own panel.
+class BrowserWindow : public UiObject {
+ public:
+  explicit BrowserWindow(FileBrowserOwner& owner) : Browser(owner) {}
+  EFI_STATUS Draw() override { return Browser.Draw(); }
+  EFI_STATUS HandleAction(ActionRecord& action) override { return Browser.HandleAction(action); }
+
+  UiFileBrowser Browser;
+};
+
+/// EFI_SUCCESS once a file was saved or loaded, EFI_ABORTED when the user left.
+EFI_STATUS RunBrowser(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner) {
+  const auto window = TRY(Make<BrowserWindow>(owner));
+  window->Browser.Mode = mode;
+  window->Browser.Pattern = TRY(String::Copy(pattern));
+  TRY(RunModal(*window, [&] { return window->Browser.IsDone(); }));
+  return window->Browser.IsDone() ? EFI_SUCCESS : EFI_ABORTED;
+}
+
 class FileBrowsing : public testing::Test {
  protected:
   FileBrowsing() : stick(pc.AddDisk(UsbStick())) {
@@ -38,7 +58,7 @@ class FileBrowsing : public testing::Test {
 
   Machine& Open(FileBrowserMode mode, std::u16string pattern) {
     result.reset();
-    return pc.Run([=, this] { result = RunFileDialog(mode, pattern, notes); });
+    return pc.Run([=, this] { result = RunBrowser(mode, pattern, notes); });
   }
   /// Opens the disk list, and takes the stick.
   Machine& ChooseStick() { return pc.Press(Key::Enter).Press(Key::Enter); }
@@ -103,8 +123,10 @@ TEST_F(FileBrowsing, RefusesToGoOnWithoutADiskOrAName) {
   Open(FileBrowserMode::Save, u"*.TXT");
   pc.Press(Key::Tab);
   EXPECT_TRUE(pc.Press(Key::Enter).Shows(u"Please select a disk."));
-  pc.Answer(u"Ok").Press(Key::Tab).Press(Key::Tab).Press(Key::Tab).Press(Key::Enter);
-  ChooseStick().Press(Key::Tab);
+  // Round to the disk button, whose list then takes the stick: an empty disk is still one to save on.
+  pc.Answer(u"Ok").Press(Key::Tab).Press(Key::Tab).Press(Key::Tab).Press(Key::Enter).Press(Key::Enter);
+  EXPECT_FALSE(pc.Shows(u"No disk(s) found."));
+  pc.Press(Key::Tab);
   EXPECT_TRUE(pc.Press(Key::Enter).Shows(u"Please enter file name."));
   pc.Answer(u"Ok").Press(Key::Esc);
   EXPECT_EQ(result, EFI_ABORTED);

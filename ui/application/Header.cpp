@@ -130,7 +130,7 @@ EFI_STATUS UiHeader::DrawTitlePath(const TabList& tabs) const {
   TRY(Wipe(area));
   if (!tabs.InSubPage) return EFI_SUCCESS;
 
-  const String tabTitle = tabs.Pages.empty() ? String() : TRY(GetPlainText(PageTitle(*tabs.Pages[tabs.Selected])));
+  const String tabTitle = tabs.Selected ? TRY(GetPlainText(PageTitle(*tabs.Pages[*tabs.Selected]))) : String();
   const String path = TRY(BuildPageTitlePath(*CurrentUiPage(), tabTitle, width));
   return DrawStringAt(area, path, {.Font = BodyFont(), .Flags = TextLayoutFlags::Left | TextLayoutFlags::Ellipsis});
 }

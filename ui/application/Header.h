@@ -12,8 +12,8 @@ class UiPage;
 /// The top-level pages that have a tab, as seen from one page.
 struct TabList {
   Vector<UiPage*> Pages;
-  /// The tab of the page's top-level ancestor, or else the first.
-  size_t Selected = 0;
+  /// The tab of the page's top-level ancestor. A page outside the tabs, such as the favourites, lights none.
+  std::optional<size_t> Selected;
   bool InSubPage = false;
 };
 

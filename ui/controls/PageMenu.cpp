@@ -62,7 +62,8 @@ EFI_STATUS UiPageMenu::HandleAction(ActionRecord& action) {
   const TabList tabs = TRY(FindTabs());
   const size_t count = tabs.Pages.size();
   if (count == 0) return EFI_UNSUPPORTED;
-  const size_t next = (tabs.Selected + (code == ActionRight ? 1 : count - 1)) % count;
+  // From a page without a tab, the keys move as from the first tab.
+  const size_t next = (tabs.Selected.value_or(0) + (code == ActionRight ? 1 : count - 1)) % count;
   gUiApplication->ShowPage(tabs.Pages[next]->Record.PageId);
   return EFI_SUCCESS;
 }

@@ -97,6 +97,12 @@ EFI_STATUS OpenFile::Write(ByteSpan bytes) const {
   return EFI_SUCCESS;
 }
 
+Result<MutableByteSpan> OpenFile::Read(MutableByteSpan into) const {
+  UINTN size = into.size();
+  TRY(file_->Read(file_, &size, into.data()));
+  return into.first(std::min<size_t>(size, into.size()));
+}
+
 Result<Buffer> OpenFile::ReadAll(size_t limit) const {
   const FileInfo info = TRY(Info());
   if (info.Head.FileSize > limit) return EFI_BAD_BUFFER_SIZE;

@@ -56,6 +56,8 @@ class OpenFile {
   Result<std::optional<FileInfo>> ReadEntry() const;
 
   EFI_STATUS Write(ByteSpan bytes) const;
+  /// Reads from the current position into `into`, and answers the part that was filled: less at the end of the file.
+  Result<MutableByteSpan> Read(MutableByteSpan into) const;
   /// Reads as much as there is, up to `limit` bytes.
   Result<Buffer> ReadAll(size_t limit) const;
   EFI_STATUS Flush() const;

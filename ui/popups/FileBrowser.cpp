@@ -439,11 +439,13 @@ Result<size_t> UiFileBrowser::RunDiskList(std::span<const VolumeRecord> volumes)
   return *list->Choice();
 }
 
+/// Fails only when the volume cannot be opened: a root without files to list is still of use for saving.
 EFI_STATUS UiFileBrowser::OpenRoot() {
   OpenFile root = TRY(OpenFile::OpenRoot(*volume_->FileSystem));
   directories_.Reset();
   TRY(directories_.Append(std::move(root)));
-  return ListDirectory();
+  static_cast<void>(ListDirectory());
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS UiFileBrowser::ListDirectory() {

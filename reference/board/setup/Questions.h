@@ -15,8 +15,9 @@ enum class BoardQuestion : uint16_t {
   FastPreset,
 
   ResetFans = 0x100,
-  SaveSettingsToFile,
-  LoadSettingsFromFile,
+  /// The profile files of `UserDefaultProtocol`.
+  SaveProfileToDisk,
+  LoadProfileFromDisk,
   /// The first profile of `UserDefaultProtocol`.
   SaveProfile = 0x110,
   LoadProfile,

@@ -5,7 +5,6 @@
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
-#include "platform/protocols/FileDialog.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
 #include "reference/board/setup/SetupDriver.h"
@@ -57,28 +56,12 @@ constexpr SetupFavoritePair FavoritePairs[] = {
 };
 constexpr SetupFavoriteListProtocol FavoriteList = {FavoritePairs, std::size(FavoritePairs)};
 
-/// Files of the board's settings: the `Setup` variable as it stands, byte for byte.
-constexpr CHAR16 SettingsFiles[] = u"*.SET";
-
-EFI_STATUS SaveSettingsToFile() {
-  const auto* dialog = TRY(RequireProtocol<FileDialogProtocol>());
-  SetupVariable setup{};
-  TRY(GetBrowserData(MutableBytesOf(setup), &SetupVariableGuid, SetupVariableName));
-  const EFI_STATUS status = dialog->SaveFile(SettingsFiles, &setup, sizeof(setup));
-  return status == EFI_ABORTED ? EFI_SUCCESS : status;
-}
-
-EFI_STATUS LoadSettingsFromFile() {
-  const auto* dialog = TRY(RequireProtocol<FileDialogProtocol>());
-  void* data = nullptr;
-  UINTN size = 0;
-  const EFI_STATUS status = dialog->LoadFile(SettingsFiles, sizeof(SetupVariable), &data, &size);
-  if (status == EFI_ABORTED) return EFI_SUCCESS;
-  TRY(status);
-  const Buffer contents = Buffer::Adopt(static_cast<uint8_t*>(data), size);
-  // A file of another size was written by another board or firmware.
-  if (contents.size() != sizeof(SetupVariable)) return EFI_INCOMPATIBLE_VERSION;
-  return SetBrowserData(contents, &SetupVariableGuid, SetupVariableName);
+/// Zero when the dialog is not there.
+template <EFI_STATUS (*UserDefaultProtocol::*Operation)()>
+EFI_STATUS RunProfileOperation() {
+  auto* profiles = TRY(RequireProtocol<UserDefaultProtocol>());
+  const auto operation = profiles->*Operation;
+  return operation != nullptr ? operation() : EFI_UNSUPPORTED;
 }
 
 EFI_STATUS PublishPresets() {
@@ -101,8 +84,8 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::SaveProfile, SaveProfile));
   TRY(OnQuestion(BoardQuestion::LoadProfile, LoadProfile));
   TRY(InstallProtocol(FavoriteList));
-  TRY(OnQuestion(BoardQuestion::SaveSettingsToFile, SaveSettingsToFile));
-  TRY(OnQuestion(BoardQuestion::LoadSettingsFromFile, LoadSettingsFromFile));
+  TRY(OnQuestion(BoardQuestion::SaveProfileToDisk, RunProfileOperation<&UserDefaultProtocol::SaveProfileToDisk>));
+  TRY(OnQuestion(BoardQuestion::LoadProfileFromDisk, RunProfileOperation<&UserDefaultProtocol::LoadProfileFromDisk>));
   return PublishPresets();
 }
 
