@@ -28,6 +28,7 @@
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 #include "ui/popups/FileDialog.h"
+#include "update/RequestMail/RequestMail.h"
 
 namespace foyer {
 namespace {
@@ -45,7 +46,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
                           UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
-                          LoadNamedBootEntries, SetupFavoriteInitHook>;
+                          LoadNamedBootEntries, SetupFavoriteInitHook, InstallRequestMailProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
