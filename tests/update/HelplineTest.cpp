@@ -4,6 +4,7 @@
 
 #include "core/lib/Memory.h"
 #include "core/lib/Services.h"
+#include "graphics/Color.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/Boardscope.h"
 #include "tests/firmware/Machine.h"
@@ -78,6 +79,8 @@ class Helpline : public testing::Test {
   }
 
   Machine& OpenPage() { return pc.EnterSetup().Open(u"Tools").Open(u"UEFI Helpline"); }
+  /// Once more from the Tools tab, after the page has closed.
+  Machine& Reopen() { return pc.Open(u"UEFI Helpline"); }
 
   /// The seven fields in Tab order, then the description, which takes line breaks.
   Machine& FillIn(std::u16string_view subject = u"No picture") {
@@ -94,6 +97,20 @@ class Helpline : public testing::Test {
     const std::u16string path = u"HELPLINE/MAIL000" + std::u16string(1, static_cast<char16_t>(u'0' + number)) + u".EML";
     if (!stick.Has(path)) return std::nullopt;
     return ReadMail(stick.Get(path));
+  }
+
+  /// The six slots of `RequestMailItemData`.
+  std::vector<std::u16string> StoredSlots() const {
+    const Bytes stored = pc.Nvram.Get(u"RequestMailItemData", BoardVariableGuid);
+    std::vector<std::u16string> slots;
+    for (size_t slot = 0; slot < 6 && stored.size() == 384; ++slot) {
+      std::u16string text;
+      for (size_t i = 0; i < 32 && stored[slot * 64 + 2 * i] != 0; ++i) {
+        text += static_cast<char16_t>(stored[slot * 64 + 2 * i] | stored[slot * 64 + 2 * i + 1] << 8);
+      }
+      slots.push_back(text);
+    }
+    return slots;
   }
 
   Machine pc;
@@ -140,6 +157,164 @@ TEST_F(Helpline, ARequestIsMailedWithItsFileAndTheExactTexts) {
                                         "========================================\n"));
   EXPECT_EQ(mail->Parts[1], "picture of the fault");
   EXPECT_THAT(mail->PartHeads[1], HasSubstr("filename=\"SHOT.BMP\""));
+  EXPECT_EQ(StoredSlots(),
+            (std::vector<std::u16string>{u"ada@example.org", u"", u"Ada Lovelace", u"+44 20 7946", u"UK", u"SN-1815"}));
+}
+
+TEST_F(Helpline, SendsNothingUntilTheFormIsCompleteAndTheAddressIsConfirmed) {
+  OpenPage();
+  FillIn();
+  // Back to OS, and empty it.
+  pc.Press(Key::Tab, 8).Press(Key::Backspace, 5).Press(Key::Tab, 4);
+  Submit().Settle();
+  EXPECT_TRUE(pc.Shows(u"All fields must be filled out"));
+  pc.Answer(u"Ok");
+  // Submit keeps the focus: round to OS again, past Cancel.
+  pc.Press(Key::Tab, 7).Type(u"Linux").Press(Key::Tab, 4);
+  Submit().Type(u"ada@example.com").Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Both entered emails must be identical"));
+  pc.Answer(u"Ok");
+  EXPECT_FALSE(SentMail()) << "nothing was sent";
+
+  pc.Press(Key::Enter).Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Issue Item :Please select one that best describes your issue.\n"))
+      << "a request without a chosen issue goes out with the prompt";
+
+  // The same address is not asked for again.
+  Reopen();
+  pc.Press(Key::Tab, 5).Type(u"Linux").Press(Key::Tab).Type(u"Again").Press(Key::Tab, 3).Type(u"Still black.");
+  Submit().Settle().Settle().Settle();
+  EXPECT_TRUE(pc.Shows(u"Your request has been submitted"));
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail(2));
+  EXPECT_EQ(SentMail(2)->Subject, "$FY-REF1$ Again");
+}
+
+TEST_F(Helpline, CancelKeepsTheContactFieldsCutToTheirSlots) {
+  // A slot without its terminator, and one with a line break in it.
+  Bytes stored(384, 0);
+  for (size_t i = 0; i < 32; ++i) stored[128 + 2 * i] = 'N';
+  const std::u16string_view phone = u"12\r\n34";
+  for (size_t i = 0; i < phone.size(); ++i) stored[192 + 2 * i] = static_cast<uint8_t>(phone[i]);
+  pc.Nvram.Set(u"RequestMailItemData", BoardVariableGuid, stored);
+
+  OpenPage();
+  // Name: a 32nd character is taken as long as the field has room for 49.
+  pc.Press(Key::End).Type(u"NNNNNNNNNNNNNNNNNNNNNNNNN").Press(Key::Tab).Press(Key::Tab);
+  pc.Type(u"Deutschland und \u00d6sterreich").Press(Key::Tab, 3).Type(u"Windows");
+  // Round to Cancel: Subject, Attach, the selector, the description, Submit.
+  pc.Press(Key::Tab, 6).Press(Key::Enter);
+  EXPECT_EQ(StoredSlots(), (std::vector<std::u16string>{u"", u"", std::u16string(31, u'N'), u"12",
+                                                        u"Deutschland und \u00d6sterreich", u""}));
+}
+
+TEST_F(Helpline, AFileIsAttachedOnlyWhenItFitsAndStaysUntilTheMailIsSent) {
+  stick.Put(u"BIG.BIN", Bytes(3'000'001, 1)).Put(u"EXACT.BIN", Bytes(3'000'000, 2));
+  OpenPage();
+  FillIn();
+  // Round to Attach: the dialog, its disk list, the stick, and its first file, which is too large.
+  pc.Press(Key::Tab, 10).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"The size of the file has to be less than 3MB : 3000001 bytes"));
+  pc.Answer(u"Ok");
+  // Attach has the focus again; the next file has exactly 3,000,000 bytes.
+  pc.Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Down).Press(Key::Enter);
+  // One file is all a request takes.
+  pc.Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Only one attached file is allowed."));
+  pc.Answer(u"Ok");
+
+  // Without a disk to take the mail, the file stays for the next try.
+  stick.ReadOnly = true;
+  pc.Press(Key::Tab, 4).Press(Key::Enter).Type(u"ada@example.org").Press(Key::Enter).Settle().Settle();
+  EXPECT_TRUE(pc.Shows(u"Cannot connect to internet, please check your network settings."));
+  pc.Answer(u"Ok");
+  stick.ReadOnly = false;
+  // A send that fails drops the file.
+  stick.MakeFolder(u"HELPLINE");
+  stick.WriteFailure.Always();
+  pc.Press(Key::Enter).Settle().Settle().Settle();
+  EXPECT_TRUE(pc.Shows(u"Server connection error! ($FY-REF1$ No picture)"));
+  pc.Answer(u"Ok");
+  stick.WriteFailure.Never();
+  pc.Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  const auto mail = SentMail(2);
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->Parts.size(), 1U) << "no attachment";
+}
+
+TEST_F(Helpline, LeavingThePageFreesItsFileAndItsFields) {
+  stick.Put(u"LOG.TXT", Text("log"));
+  const auto attachAndLeave = [this] {
+    Reopen();
+    FillIn();
+    pc.Press(Key::Tab, 10).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter);
+    pc.Press(Key::Esc);
+  };
+  // The first run fills the caches of pictures and glyphs.
+  pc.EnterSetup().Open(u"Tools");
+  attachAndLeave();
+  const Census before = pc.TakeCensus();
+  const size_t mark = pc.Pool.Allocations();
+  attachAndLeave();
+  EXPECT_EQ(pc.TakeCensus(), before) << pc.Pool.LeaksSince(mark);
+}
+
+TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) {
+  OpenPage();
+  pc.Type(std::u16string(60, u'x'));
+  FillIn().Press(Key::Home).Press(Key::Backspace);
+  // "Black screenafter the logo.": then a break at the end, stepped over by Left and Right.
+  pc.Press(Key::End).Press(Key::Enter).Press(Key::Left).Type(u"!").Press(Key::Right).Type(u"ok");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  const auto mail = SentMail();
+  ASSERT_TRUE(mail);
+  EXPECT_THAT(mail->Parts[0], StartsWith("Name:" + std::string(49, 'x') + "\n"));
+  EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screenafter the logo.!\r\nok\n---"));
+}
+
+TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
+  constexpr std::u16string_view Mac = u"MAC address invalid in both CMOS and Flash.";
+  constexpr std::u16string_view Guid = u"1394 GUID invalid in both CMOS and Flash.";
+  OpenPage();
+  // The selector, by the pointer: the list opens under it.
+  pc.Click({400, 355});
+  EXPECT_TRUE(pc.Shows(Guid));
+  // The header's row, and the row of "..." under the last entry: neither chooses, and nothing under the list takes
+  // the click.
+  pc.Click({300, 380}).Click({300, 630});
+  EXPECT_TRUE(pc.Shows(Guid) && pc.Shows(Mac));
+  pc.Press(Key::Down, 2).Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(Guid));
+  EXPECT_FALSE(pc.Shows(Mac)) << "the list has closed";
+  // Reopened, the list is left by a click beside it.
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(Mac));
+  pc.Click({10, 300});
+  EXPECT_FALSE(pc.Shows(Mac));
+  // The closed selector steps from the top again: Up there chooses nothing, Down the first issue.
+  pc.Press(Key::Up, 3);
+  EXPECT_TRUE(pc.Shows(Guid));
+  pc.Press(Key::Down);
+  EXPECT_TRUE(pc.Shows(Mac));
+  pc.Press(Key::Esc);
+  EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
+}
+
+TEST_F(Helpline, ThePanelStandsWhereTheLayoutPutsIt) {
+  const std::tuple<uint32_t, uint32_t, int, int> cases[] = {
+      {1024, 768, 35, 115}, {1920, 1080, 108, 160}, {1920, 1200, 108, 160}};
+  for (const auto& [width, height, x, y] : cases) {
+    Machine wide;
+    wide.Display.UseMonitor(width, height);
+    wide.Display.Modes.resize(1);
+    wide.EnterSetup().Open(u"Tools").Open(u"UEFI Helpline");
+    EXPECT_EQ(wide.Display.Pixel(x, y + 300) & ColorMask, 0xDFF0FFU) << width << "x" << height;
+    EXPECT_NE(wide.Display.Pixel(x - 1, y + 300) & ColorMask, 0xDFF0FFU) << width << "x" << height;
+  }
 }
 
 }  // namespace

@@ -349,7 +349,10 @@ EFI_STATUS RequestMailPage::IssueAction(ActionRecord& action) {
     return EFI_SUCCESS;
   }
   if (!action.IsMouseIn(rows)) return status;
-  selectedRow_ = static_cast<size_t>((action.Mouse.Position.Y - rows.Y) / lineHeight_);
+  // Only the rows that the last draw filled can be chosen.
+  const auto row = static_cast<size_t>((action.Mouse.Position.Y - rows.Y) / lineHeight_);
+  if (row >= rowsUsed_) return status;
+  selectedRow_ = row;
   return IssueListAction(action);
 }
 

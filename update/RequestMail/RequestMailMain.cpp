@@ -295,6 +295,8 @@ EFI_STATUS RequestMailPage::HandleAction(ActionRecord& action) {
   focusMoved_ = false;
   status = IssueAction(action);
   if (status == EFI_SUCCESS || status == EFI_ABORTED) return status;
+  // What lies under the open list takes nothing, neither a click nor a key.
+  if (listOpen_) return EFI_UNSUPPORTED;
   status = AreasAction(action);
   if (status == EFI_SUCCESS || status == EFI_ABORTED) return status;
   if (action.IsTimer()) return status;
