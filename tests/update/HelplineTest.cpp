@@ -304,6 +304,14 @@ TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
 }
 
+TEST_F(Helpline, ThePointerOverTheNoteShowsBothLines) {
+  constexpr std::u16string_view Second = u"Any identifiable information about you won't be collected.";
+  OpenPage().MoveMouse({100, 703});
+  EXPECT_TRUE(pc.Shows(Second));
+  pc.MoveMouse({100, 600});
+  EXPECT_FALSE(pc.Shows(Second));
+}
+
 TEST_F(Helpline, ThePanelStandsWhereTheLayoutPutsIt) {
   const std::tuple<uint32_t, uint32_t, int, int> cases[] = {
       {1024, 768, 35, 115}, {1920, 1080, 108, 160}, {1920, 1200, 108, 160}};

@@ -156,11 +156,6 @@ EFI_STATUS RequestMailPage::CreateNoteTooltip() {
   noteTooltipArea_ = {noteBox_.X + layout.TooltipInset, noteBox_.Y - lines * lineHeight_,
                       noteBox_.Width + 2 * layout.TooltipInset, lines * lineHeight_ + 2 * layout.TooltipInset};
   noteTooltip_ = TRY(DrawShapeOnCanvas(noteTooltipArea_.Size(), TooltipShape));
-  const TextStyle style = {
-      .Font = layout.NoteFont, .Flags = TextLayoutFlags::Left | TextLayoutFlags::Rectangle, .Foreground = NoteColor};
-  const PixelBuffer text = TRY(RenderTextBitmap({noteBox_.Width, 0}, noteText_, style));
-  const Point at = {(noteTooltipArea_.Width - text.Width()) / 2, (noteTooltipArea_.Height - text.Height()) / 2};
-  ComposeLayer(noteTooltip_, at, text, {.KeyTransparent = true});
   return EFI_SUCCESS;
 }
 
@@ -284,7 +279,14 @@ EFI_STATUS RequestMailPage::DrawNoteTooltip() {
   TRY(DrawStringAt(noteBox_, noteLine_, style));
   if (!noteTooltipShown_) return EFI_SUCCESS;
   if (noteTooltip_.Empty()) TRY(CreateNoteTooltip());
-  return AddSharedOneShotLayer(noteTooltipArea_.Origin(), noteTooltip_);
+  TRY(AddSharedOneShotLayer(noteTooltipArea_.Origin(), noteTooltip_));
+  const int inset = layout_->TooltipInset;
+  const Rect text = {noteTooltipArea_.X + inset, noteTooltipArea_.Y + inset, noteTooltipArea_.Width - 2 * inset,
+                     noteTooltipArea_.Height - 2 * inset};
+  return DrawStringAt(text, noteText_,
+                      {.Font = layout_->NoteFont,
+                       .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Wrap,
+                       .Foreground = NoteColor});
 }
 
 EFI_STATUS RequestMailPage::CreateIssueList() {
