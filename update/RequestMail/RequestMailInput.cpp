@@ -51,6 +51,7 @@ void RequestMailPage::FocusOn(RequestMailFieldLocate to) {
 }
 
 void RequestMailPage::MoveFocusOn(RequestMailFieldLocate from) {
+  PrintFieldLocate(0x5100);
   switch (AsKeyArea(from)) {
     case KEY_NAME_AREA: FocusOn(KEY_PHONE_AREA); break;
     case KEY_PHONE_AREA: FocusOn(KEY_COUNTRY_AREA); break;

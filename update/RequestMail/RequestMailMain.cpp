@@ -300,7 +300,9 @@ EFI_STATUS RequestMailPage::HandleAction(ActionRecord& action) {
   status = AreasAction(action);
   if (status == EFI_SUCCESS || status == EFI_ABORTED) return status;
   if (action.IsTimer()) return status;
-  return action.Code() == ActionEscape ? EFI_ABORTED : status;
+  if (action.Code() != ActionEscape) return status;
+  PrintFieldLocate(0x5700);
+  return EFI_ABORTED;
 }
 
 void RequestMailPage::PrintFieldLocate(uint16_t tag) const {
