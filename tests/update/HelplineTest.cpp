@@ -245,6 +245,23 @@ TEST_F(Helpline, AFileIsAttachedOnlyWhenItFitsAndStaysUntilTheMailIsSent) {
   EXPECT_EQ(mail->Parts.size(), 1U) << "no attachment";
 }
 
+TEST_F(Helpline, RemoveDropsTheFileWhenTheAnswerIsYes) {
+  stick.Put(u"LOG.TXT", Text("log"));
+  OpenPage();
+  FillIn();
+  pc.Press(Key::Tab, 10).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter);
+  // Remove comes after Attach while a file is attached.
+  pc.Press(Key::Tab).Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Delete attached file."));
+  pc.Answer(u"No").Press(Key::Enter).Answer(u"Yes");
+  // Remove has gone with the file, and the focus is back on Attach, from where Tab goes on to the selector.
+  pc.Press(Key::Tab, 2);
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_EQ(SentMail()->Parts.size(), 1U);
+}
+
 TEST_F(Helpline, LeavingThePageFreesItsFileAndItsFields) {
   stick.Put(u"LOG.TXT", Text("log"));
   const auto attachAndLeave = [this] {
@@ -302,6 +319,20 @@ TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   EXPECT_TRUE(pc.Shows(Mac));
   pc.Press(Key::Esc);
   EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
+}
+
+TEST_F(Helpline, TheMailNamesTheIssueInEnglishWhateverTheScreenSpeaks) {
+  pc.EnterSetup().Click(u"English").Click(u"Deutsch");
+  pc.Open(u"Werkzeuge").Open(u"UEFI-Helpline");
+  FillIn();
+  pc.Press(Key::Tab, 11).Press(Key::Down);
+  EXPECT_TRUE(pc.Shows(u"MAC-Adresse in CMOS und Flash ung\u00fcltig."));
+  pc.Press(Key::Tab);
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  EXPECT_TRUE(pc.Shows(u"Ihre Anfrage wurde gesendet."));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("\nIssue Item :MAC address invalid in both CMOS and Flash.\n"));
 }
 
 TEST_F(Helpline, ThePointerOverTheNoteShowsBothLines) {

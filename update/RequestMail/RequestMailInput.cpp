@@ -88,7 +88,14 @@ EFI_STATUS RequestMailPage::ButtonsAction(ActionRecord& action) {
   EFI_STATUS status = ButtonAction(action, submitButton_, OK_BUTTON);
   if (status == EFI_UNSUPPORTED) status = ButtonAction(action, cancelButton_, CANCEL_BUTTON);
   if (status == EFI_UNSUPPORTED) status = ButtonAction(action, attachButton_, ATTACHED_BUTTON);
-  if (status == EFI_UNSUPPORTED && attachmentCount_ != 0) status = ButtonAction(action, removeButton_, REMOVED_BUTTON);
+  if (status == EFI_UNSUPPORTED && attachmentCount_ != 0) {
+    status = ButtonAction(action, removeButton_, REMOVED_BUTTON);
+    // Once the file is gone, so is Remove: the focus goes back to Attach.
+    if (attachmentCount_ == 0 && fieldLocate_ == REMOVED_BUTTON) {
+      removeButton_.SetFlags(ButtonFlags::Highlighted, false);
+      FocusOn(ATTACHED_BUTTON);
+    }
+  }
   return status;
 }
 
