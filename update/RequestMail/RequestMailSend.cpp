@@ -54,13 +54,14 @@ void ShowResult(PageText message, std::string_view detail = {}) {
   ShowMessageBoxText(RequestMailText(PageText::Title), text, MessageBoxType::Ok);
 }
 
-/// A text as the mail carries it: what is not printable ASCII becomes '?', so that nothing ends the mail's text early
-/// or starts a line of its own. Line breaks stay only where the text may have them.
+/// A text as the mail carries it: what is not ASCII, or a control character other than a tab, becomes '?', so that
+/// nothing ends the mail's text early or starts a line of its own. Line breaks stay only where the text may have them.
 Result<AsciiString> ToMailAscii(std::u16string_view text, bool keepLineBreaks = false) {
   AsciiString ascii;
   for (const char16_t character : text) {
     const bool lineBreak = character == u'\r' || character == u'\n';
-    const bool printable = (character >= 0x20 && character < 0x7F) || (keepLineBreaks && lineBreak);
+    const bool printable =
+        (character >= 0x20 && character < 0x7F) || character == u'\t' || (keepLineBreaks && lineBreak);
     TRY(ascii.Append(printable ? static_cast<char>(character) : '?'));
   }
   return ascii;
@@ -167,6 +168,13 @@ Result<String> DumpSetupItems() {
   return text;
 }
 
+/// The package of the hardware-monitor form, which the driver that opened the page may have named.
+EFI_HII_HANDLE MonitorPackage() {
+  const auto* helpline = LocateProtocol<RequestMailProtocol>();
+  return helpline != nullptr ? reinterpret_cast<EFI_HII_HANDLE>(static_cast<uintptr_t>(helpline->MonitorHiiHandle))
+                             : nullptr;
+}
+
 /// The board overview's findings; empty without the overview.
 String GetSystemConfigurationText() {
   const auto* boardscope = LocateProtocol<BoardscopeProtocol>();
@@ -215,9 +223,7 @@ Result<AsciiString> RequestMailPage::ComposeBody(std::u16string_view configurati
 EFI_STATUS RequestMailPage::ComposeAndSendMail() {
   OpenMailProgress();
   auto* transport = LocateProtocol<MailTransportProtocol>();
-  const String monitor = DumpHardwareMonitor(*tables_, reinterpret_cast<EFI_HII_HANDLE>(static_cast<uintptr_t>(
-                                                           LocateProtocol<RequestMailProtocol>()->MonitorHiiHandle)))
-                             .ValueOr();
+  const String monitor = DumpHardwareMonitor(*tables_, MonitorPackage()).ValueOr();
   const String setupItems = DumpSetupItems().ValueOr();
   SetMailProgress(5);
   const String configuration = GetSystemConfigurationText();
