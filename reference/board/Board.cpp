@@ -8,6 +8,7 @@
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
+#include "reference/board/mail/MailOutbox.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
@@ -45,6 +46,8 @@ constexpr BoardDriver Drivers[] = {
     {"SetupActions", StartSetupActions},
     {"Lighting", StartLighting},
     {"NamedBoot", StartNamedBootPage},
+    {"MailTransport", StartMailTransport},
+    {"Helpline", StartHelplineItem},
     {"GwtSchedule", StartScheduleItem},
 };
 

@@ -35,6 +35,11 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::LoadProfile)
       .Interactive()
       .Help("Brings back the saved profile. The change lasts once you save it.");
+  board.Tools.Action("UEFI Helpline")
+      .Id(BoardQuestion::Helpline)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconMail1024,
+                     "Sends a request for help to the support team, with this system's configuration."));
   const Block files = board.AdminOnly(board.Tools);
   files.Action("Save Profile to Disk")
       .Id(BoardQuestion::SaveProfileToDisk)

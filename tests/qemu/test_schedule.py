@@ -22,8 +22,8 @@ REST = (1010, 715)
 
 
 def to_schedule_item(pc):
-    """The fifth row from the end of the Tools tab."""
-    return pc.press("right", "right", "right", "end", "up", "up", "up", "up").settle()
+    """The sixth row from the end of the Tools tab."""
+    return pc.press("right", "right", "right", "end", *["up"] * 5).settle()
 
 
 def editor_shown(pc):

@@ -5,7 +5,7 @@
 #include "tests/firmware/Machine.h"
 #include "ui/ModalLoop.h"
 #include "ui/files/Volumes.h"
-#include "ui/popups/FileBrowser.h"
+#include "ui/popups/FileDialog.h"
 
 namespace foyer::test {
 namespace {
@@ -30,25 +30,6 @@ struct Notes : FileBrowserOwner {
   std::string Loaded;
 };
 
-/// The browser over the setup page, framed by nothing but its own panel.
-class BrowserWindow : public UiObject {
- public:
-  explicit BrowserWindow(FileBrowserOwner& owner) : Browser(owner) {}
-  EFI_STATUS Draw() override { return Browser.Draw(); }
-  EFI_STATUS HandleAction(ActionRecord& action) override { return Browser.HandleAction(action); }
-
-  UiFileBrowser Browser;
-};
-
-/// EFI_SUCCESS once a file was saved or loaded, EFI_ABORTED when the user left.
-EFI_STATUS RunBrowser(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner) {
-  const auto window = TRY(Make<BrowserWindow>(owner));
-  window->Browser.Mode = mode;
-  window->Browser.Pattern = TRY(String::Copy(pattern));
-  TRY(RunModal(*window, [&] { return window->Browser.IsDone(); }));
-  return window->Browser.IsDone() ? EFI_SUCCESS : EFI_ABORTED;
-}
-
 class FileBrowsing : public testing::Test {
  protected:
   FileBrowsing() : stick(pc.AddDisk(UsbStick())) {
@@ -58,7 +39,7 @@ class FileBrowsing : public testing::Test {
 
   Machine& Open(FileBrowserMode mode, std::u16string pattern) {
     result.reset();
-    return pc.Run([=, this] { result = RunBrowser(mode, pattern, notes); });
+    return pc.Run([=, this] { result = RunFileDialog(mode, pattern, notes); });
   }
   /// Opens the disk list, and takes the stick.
   Machine& ChooseStick() { return pc.Press(Key::Enter).Press(Key::Enter); }

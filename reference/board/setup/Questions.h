@@ -23,6 +23,8 @@ enum class BoardQuestion : uint16_t {
   LoadProfile,
   /// The slots of the named-boot page, one after the other.
   NamedBootSlot0 = 0x120,
+  /// Opens the support-request page.
+  Helpline = 0x140,
   /// Opens the internet-access schedule.
   GwtSchedule = 0x150,
 };

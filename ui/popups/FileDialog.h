@@ -1,0 +1,12 @@
+// A file browser on its own over the screen.
+#pragma once
+
+#include "ui/popups/FileBrowser.h"
+
+namespace foyer {
+
+/// Runs the browser until a file was saved or loaded (EFI_SUCCESS) or the user left (EFI_ABORTED). It starts a screen
+/// when none is running.
+EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner);
+
+}  // namespace foyer
