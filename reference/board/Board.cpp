@@ -5,6 +5,7 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
+#include "reference/board/chips/SataPower.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -12,6 +13,7 @@
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
+#include "reference/board/services/DiskPower.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -32,6 +34,9 @@ constexpr BoardDriver Drivers[] = {
     {"BoardHook", StartBoardHook},
     {"BoardSetupInfo", StartBoardSetupInfo},
     {"SataDiskInfo", StartSataDiskInfo},
+    {"ChipsetSettings", StartChipsetSettings},
+    {"HddDozerBuffer", StartHddDozerBuffer},
+    {"AcpiSupport", StartAcpiSupport},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
@@ -45,6 +50,8 @@ constexpr BoardDriver Drivers[] = {
     {"SetupActions", StartSetupActions},
     {"Lighting", StartLighting},
     {"NamedBoot", StartNamedBootPage},
+    {"HddDozerPage", StartHddDozerPage},
+    {"SataPower", StartSataPowerChips},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr void (*Topics[])(BoardForms&) = {
     AddTuningPages,    //
     AddAdvancedPages,  //
     AddToolsPages,     //
+    AddHddDozerPages,  //
     AddMonitorPages,   //
     AddSecurityPages,  //
     AddBootPages,      //

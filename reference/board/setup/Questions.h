@@ -22,6 +22,9 @@ enum class BoardQuestion : uint16_t {
   LoadProfile,
   /// The slots of the named-boot page, one after the other.
   NamedBootSlot0 = 0x120,
+  /// The disk power switch's page, and its detection pass.
+  HddDozerPage = 0x130,
+  HddDozerDetect,
 };
 
 }  // namespace foyer::reference

@@ -36,6 +36,9 @@ EFI_STATUS StartNamedBootPage();
 const NamedBootProtocol& NamedBootPage();
 size_t NamedBootPageRefreshes();
 
+/// The disk power switch's page. It starts after the Setup driver.
+EFI_STATUS StartHddDozerPage();
+
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
 
