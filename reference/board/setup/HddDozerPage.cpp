@@ -1,5 +1,6 @@
 // The board's driver behind the disk power switch's page: the password when the page opens, the detection pass, and
 // the rows that show what the last pass found.
+#include "core/lib/Debug.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Language.h"
 #include "core/lib/Print.h"
@@ -48,7 +49,9 @@ EFI_STATUS OpenPage() {
 /// A pass that cannot run now runs at the next start, as the message before the restart says.
 EFI_STATUS Detect() {
   const auto* dozer = TRY(RequireProtocol<HddDozerProtocol>());
-  if (dozer->DetectDisks(1) == EFI_UNSUPPORTED) {
+  const EFI_STATUS status = dozer->DetectDisks(1);
+  DebugPrint("board: HDD Dozer pass: %r\n", status);
+  if (status == EFI_UNSUPPORTED) {
     constexpr uint8_t Requested = 1;
     TRY(WriteVariable(HddDozerInitName, BoardVariableGuid, PersistentRuntime, BytesOf(Requested)));
     gRuntimeServices->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
