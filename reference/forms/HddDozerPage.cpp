@@ -1,4 +1,4 @@
-// The page of the board's disk power switch, in the Tools tab. The board's driver asks for the switch's password
+// The page of the board's disk power switch, first in the Tools tab. The board's driver asks for the switch's password
 // when the page is opened, starts a detection pass, and writes the switched ports into the rows below.
 #include "platform/protocols/HddDozer.h"
 #include "reference/forms/BoardForms.h"

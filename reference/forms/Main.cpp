@@ -13,8 +13,8 @@ constexpr void (*Topics[])(BoardForms&) = {
     AddMainPages,      //
     AddTuningPages,    //
     AddAdvancedPages,  //
-    AddToolsPages,     //
     AddHddDozerPages,  //
+    AddToolsPages,     //
     AddMonitorPages,   //
     AddSecurityPages,  //
     AddBootPages,      //

@@ -13,12 +13,12 @@ PASS_DONE = "board: HDD Dozer pass: EFI_SUCCESS"
 # The switch feeds the second port, so of the two disks the second goes away: its record, then an empty one.
 SWITCHED = (struct.pack("<BBBBH24s41s", 0, 0x1F, 2, 1, 0x0106, b"SATA3_1", b"QEMU HARDDISK") + bytes(71))
 
-# Where things are in each layout: the Tools tab, the page's row in it, the rows of the page, the back arrow, and the
+# Where things are in each layout: the Tools tab, the page's row, first in it, the rows of the page, the back arrow, and the
 # part of the screen that shows the page's rows.
 LAYOUTS = {
-    "1024x768": {"tools": (448, 93), "dozer": (100, 375), "publish": (578, 174), "detect": (110, 208),
+    "1024x768": {"tools": (448, 93), "dozer": (100, 171), "publish": (578, 174), "detect": (110, 208),
                  "back": (32, 132), "rows": (0, 150, 690, 600)},
-    "1920x1080": {"tools": (860, 116), "dozer": (160, 537), "publish": (1118, 242), "detect": (180, 292),
+    "1920x1080": {"tools": (860, 116), "dozer": (160, 237), "publish": (1118, 242), "detect": (180, 292),
                   "back": (64, 187), "rows": (0, 200, 1300, 900)},
 }
 
@@ -49,7 +49,7 @@ class HddDozer(unittest.TestCase):
     def test_by_keyboard_the_page_detects_twice_and_its_setting_needs_f10(self):
         with machine_with_two_disks("1024x768") as pc:
             where = LAYOUTS["1024x768"]
-            pc.power_on().enter_setup().press("right", "right", "right", "end").settle()
+            pc.power_on().enter_setup().press("right", "right", "right").settle()
             beneath = pc.screenshot().crop(where["rows"])
             pc.press("ret").settle()
             pc.press("down").settle()
@@ -61,7 +61,7 @@ class HddDozer(unittest.TestCase):
             pc.press("ret", "down", "ret", "f10", "ret").wait_for_start()
             self.assertEqual(pc.variable("HddDozerSetupData", BOARD), b"\x01\x00")
 
-            pc.enter_setup().press("right", "right", "right", "end", "ret").settle()
+            pc.enter_setup().press("right", "right", "right", "ret").settle()
             pc.press("ret", "up", "ret", "esc", "ret").settle()
             self.assertEqual(pc.variable("HddDozerSetupData", BOARD), b"\x01\x00")
 
@@ -69,7 +69,7 @@ class HddDozer(unittest.TestCase):
         with machine_with_two_disks("1920x1080") as pc:
             where = LAYOUTS["1920x1080"]
             pc.power_on().enter_setup().click(*where["tools"])
-            pc.move(1900, 1000).press("end").settle()
+            pc.move(1900, 1000).settle()
             beneath = pc.screenshot().crop(where["rows"])
             pc.click(*where["dozer"])
             self.detect_twice(pc, lambda: double_click(pc, *where["detect"]))
