@@ -7,6 +7,7 @@
 #include "board/clock/ClockGenerator.h"
 #include "board/favorites/Favorites.h"
 #include "board/gwt/GwtSchedule.h"
+#include "board/hdddozer/HddDozer.h"
 #include "board/hooks/BootHooks.h"
 #include "board/hooks/BootLogo.h"
 #include "board/hooks/Handoff.h"
@@ -52,7 +53,7 @@ struct HookTable {
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
-                           ShowBootFailureCountdown, SyncEnterSetupRequest>;
+                           ShowBootFailureCountdown, SyncEnterSetupRequest, HddDozerInitHook>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
   using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;
   using BeforeLegacyBoot = Hook<0xFFFF0009>;
@@ -82,8 +83,8 @@ struct HookTable {
   using MouseToAction = Hook<0xFFFF001F, MapMouseToAction>;
   using BootMenuLaunch = Hook<0xFFFF0020>;
   using SignOnDone = Hook<0xFFFF0021>;
-  using SetupStart =
-      Hook<0xFFFF0022, ArrangeTopLevelPages, DiskInfoReadyHook, InstallUserDefaultProtocol, ProfileToDiskHook>;
+  using SetupStart = Hook<0xFFFF0022, ArrangeTopLevelPages, DiskInfoReadyHook, InstallHddDozerProtocol,
+                          InstallUserDefaultProtocol, ProfileToDiskHook>;
   using PostLogoDrawn = Hook<0xFFFF0023, EmptyHandler, SignalConOutReadyHook>;
   // Reserved for a board's own pointing device; nothing raises it.
   using MouseInput = Hook<0xFFFF0024>;

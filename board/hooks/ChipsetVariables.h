@@ -18,11 +18,18 @@ struct [[gnu::packed]] IntelSetupVariable {
   uint8_t Reserved0[222];
   /// Cleared at save whenever a USB compatibility option is on.
   uint8_t UsbPrecondition;
-  uint8_t Reserved223[4660];
+  uint8_t Reserved223[76];
+  /// The chipset's switches of its two SATA controllers. The disk power switch needs one of them on.
+  uint8_t SataController;
+  uint8_t Reserved300[62];
+  uint8_t SecondarySataController;
+  uint8_t Reserved363[4520];
   uint8_t MeMenuState;
   uint8_t Reserved4884[933];
 };
 static_assert(sizeof(IntelSetupVariable) == 5817 && offsetof(IntelSetupVariable, UsbPrecondition) == 222 &&
+              offsetof(IntelSetupVariable, SataController) == 299 &&
+              offsetof(IntelSetupVariable, SecondarySataController) == 362 &&
               offsetof(IntelSetupVariable, MeMenuState) == 4883);
 
 /// Under `SetupVariableGuid`.

@@ -5,6 +5,7 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
+#include "reference/board/chips/SataPower.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -13,6 +14,7 @@
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
+#include "reference/board/services/DiskPower.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -33,6 +35,9 @@ constexpr BoardDriver Drivers[] = {
     {"BoardHook", StartBoardHook},
     {"BoardSetupInfo", StartBoardSetupInfo},
     {"SataDiskInfo", StartSataDiskInfo},
+    {"ChipsetSettings", StartChipsetSettings},
+    {"HddDozerBuffer", StartHddDozerBuffer},
+    {"AcpiSupport", StartAcpiSupport},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},
@@ -49,6 +54,8 @@ constexpr BoardDriver Drivers[] = {
     {"MailTransport", StartMailTransport},
     {"Helpline", StartHelplineItem},
     {"GwtSchedule", StartScheduleItem},
+    {"HddDozerPage", StartHddDozerPage},
+    {"SataPower", StartSataPowerChips},
 };
 
 }  // namespace

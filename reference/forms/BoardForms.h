@@ -87,6 +87,7 @@ void AddMainPages(BoardForms& board);
 void AddTuningPages(BoardForms& board);
 void AddAdvancedPages(BoardForms& board);
 void AddToolsPages(BoardForms& board);
+void AddHddDozerPages(BoardForms& board);
 void AddMonitorPages(BoardForms& board);
 void AddSecurityPages(BoardForms& board);
 void AddBootPages(BoardForms& board);

@@ -13,6 +13,7 @@ constexpr void (*Topics[])(BoardForms&) = {
     AddMainPages,      //
     AddTuningPages,    //
     AddAdvancedPages,  //
+    AddHddDozerPages,  //
     AddToolsPages,     //
     AddMonitorPages,   //
     AddSecurityPages,  //

@@ -27,6 +27,9 @@ enum class BoardQuestion : uint16_t {
   Helpline = 0x140,
   /// Opens the internet-access schedule.
   GwtSchedule = 0x150,
+  /// The disk power switch's page, and its detection pass.
+  HddDozerPage = 0x130,
+  HddDozerDetect,
 };
 
 }  // namespace foyer::reference

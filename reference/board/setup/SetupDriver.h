@@ -38,6 +38,8 @@ size_t NamedBootPageRefreshes();
 
 /// The item that opens the internet-access schedule.
 EFI_STATUS StartScheduleItem();
+/// The disk power switch's page. It starts after the Setup driver.
+EFI_STATUS StartHddDozerPage();
 
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
