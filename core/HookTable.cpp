@@ -5,6 +5,7 @@
 #include "board/bootnames/NamedBoot.h"
 #include "board/bootnames/NamedBootPopup.h"
 #include "board/clock/ClockGenerator.h"
+#include "board/fan/FanTuning.h"
 #include "board/favorites/Favorites.h"
 #include "board/hooks/BootHooks.h"
 #include "board/hooks/BootLogo.h"
@@ -45,7 +46,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
                           UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
-                          LoadNamedBootEntries, SetupFavoriteInitHook>;
+                          FanTuningHook, LoadNamedBootEntries, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
