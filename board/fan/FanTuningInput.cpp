@@ -30,8 +30,8 @@ EFI_STATUS FanTuningScreen::HandleAction(ActionRecord& action) {
     status = (this->*handler)(action);
     if (status == EFI_SUCCESS || status == EFI_ABORTED) return status;
   }
+  // Nothing on the screen moves by itself, so a timer tick leaves it as it is; the loop keeps the clock going.
   if ((action.IsKey() || action.IsMouse()) && action.Code() == ActionEscape) return FanTuningExit();
-  if (action.IsTimer()) return EFI_SUCCESS;
   return status;
 }
 

@@ -114,6 +114,7 @@ constexpr Color AreaOutline = 0xFFFF00;
 constexpr std::array<Color, FanDragPointCount> PointColors = {0x002AFF, 0xFFC600, 0x00FFFB, 0xA800FF, 0xFF0000};
 constexpr Color DarkLabelInk = 0x5A5A5A;
 constexpr Color QuietValueInk = 0x00918F;
+constexpr Color DividerColor = 0x00918F;
 
 struct TextColors {
   Color Normal, Lit;
@@ -179,6 +180,19 @@ EFI_STATUS DrawInk(Canvas canvas, std::u16string_view text, TextStyle style) {
     }
   }
   return EFI_SUCCESS;
+}
+
+/// Text alone, with its coverage as alpha.
+Result<PixelBuffer> RenderInk(Extent size, std::u16string_view text, TextStyle style) {
+  const Color ink = style.Foreground;
+  style.Foreground = 0xFFFFFF;
+  style.Background = 0;
+  style.Flags = Without(style.Flags, TextLayoutFlags::Blend);
+  PixelBuffer pixels = TRY(RenderTextBitmap(size, text, style));
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (Pixel& pixel : pixels.View().Row(y)) pixel = WithAlpha(ink, static_cast<int>(pixel >> 16 & 0xFF));
+  }
+  return pixels;
 }
 
 struct PlacedText {
@@ -253,7 +267,6 @@ EFI_STATUS FanTuningScreen::Draw() {
   TRY(UiDialogWindow::Draw());
   if (!std::exchange(made_, true)) MakeOnce();
   DrawFanGraphAxes();
-  if (graphPanel_.HasPixels()) BringLayerToTop(graphPanel_);
   DrawPlot();
   DrawFanPointArea();
   DrawFanPoints();
@@ -274,10 +287,11 @@ EFI_STATUS FanTuningScreen::MakeOnce() {
   MakeAxisLabels();
   DrawFanGraphFrame();
   const FanPlot& plot = settings_.Plot();
-  static_cast<void>(MakeClearLayer(plot_, {plot.Origin.X, plot.Top(), plot.Width, plot.Height}));
-  plot_.PerPixelAlpha = false;
-  static_cast<void>(MakeClearLayer(area_, {plot.Origin.X, plot.Top(), plot.Width, plot.Height}));
-  area_.PerPixelAlpha = false;
+  const Rect framed = {plot.Origin.X - plot.Border, plot.Top() - plot.Border, plot.Width + 2 * plot.Border,
+                       plot.Height + 2 * plot.Border};
+  for (GraphicsLayer* layer : {&plot_, &area_}) {
+    if (MakeClearLayer(*layer, framed) == EFI_SUCCESS) layer->PerPixelAlpha = false;
+  }
   MakeLegend();
   MakeSidePanel();
   MakeSeparator();
@@ -329,35 +343,38 @@ EFI_STATUS FanTuningScreen::DrawFanGraphFrame() {
   const int b = layout.Border;
   const Extent plot = layout.PlotSize;
   const FanPlot& units = settings_.Plot();
-  TRY(graphPanel_.Allocate({layout.LeftMargin + plot.Width + 2 * b, layout.BottomMargin + plot.Height + 2 * b}));
-  graphPanel_.Position = layout.Graph;
+  const Extent framed = {plot.Width + 2 * b, plot.Height + 2 * b};
+  graphPanel_ = TRY(AllocatePixelBuffer(framed));
   const Shape panel = {.Style = ShapeStyle::HorizontalGradient | ShapeStyle::InnerOutline | ShapeStyle::Rectangle,
                        .Outline = 0x1F1F1F,
                        .Inner = 0x3A3A3A,
                        .Fill = 0x28474E,
                        .SecondFill = 0x085F72};
-  DrawShapeOnCanvas(graphPanel_.Pixels(), {layout.LeftMargin, 0, plot.Width + 2 * b, plot.Height + 2 * b}, panel);
+  DrawShapeOnCanvas(graphPanel_, Rect::At({}, framed), panel);
   const int dutyPitch = 10 * units.UnitY;
   const int temperaturePitch = 5 * units.UnitX;
-  return DrawGridLines(graphPanel_.Pixels(), {layout.LeftMargin + 2, 2, plot.Width, plot.Height},
+  return DrawGridLines(graphPanel_, {b, b, plot.Width, plot.Height},
                        {.Pitch = dutyPitch, .Count = plot.Height / dutyPitch - 1, .LineColor = 0x085F72},
                        {.Pitch = temperaturePitch, .Count = plot.Width / temperaturePitch - 1, .LineColor = 0x00AACF});
 }
 
 void FanTuningScreen::DrawPlot() {
-  if (!plot_.HasPixels() || !graphPanel_.HasPixels()) return;
-  ReadPixelRect(plot_.Pixels(), graphPanel_.View(), plot_.Position - graphPanel_.Position);
+  if (!plot_.HasPixels() || graphPanel_.Empty()) return;
+  WritePixelRect(plot_.Pixels(), {}, graphPanel_);
+  const FanPlot& units = settings_.Plot();
+  const Canvas plot = plot_.Pixels().Region({units.Border, units.Border, units.Width, units.Height});
   const FanTabState& tab = settings_.Current();
   if (tab.ShowsCurve()) {
     const uint16_t mode = tab.ShownMode();
     if (mode == ModeCustomize) {
-      DrawFanCurveLine(plot_.Pixels(), tab.SavedCustomPixels, SavedCurveColor);
-      DrawFanCurveLine(plot_.Pixels(), tab.CurvePixels[mode], EditedCurveColor);
+      DrawFanCurveLine(plot, tab.SavedCustomPixels, SavedCurveColor);
+      DrawFanCurveLine(plot, tab.CurvePixels[mode], EditedCurveColor);
     } else {
-      DrawFanCurveLine(plot_.Pixels(), tab.CurvePixels[mode], PresetCurveColor);
+      DrawFanCurveLine(plot, tab.CurvePixels[mode], PresetCurveColor);
     }
   }
-  BringLayerToTop(plot_);
+  // The overlay is a shaded copy of the plot, which it then stands in for.
+  if (!ShowsPermittedArea()) BringLayerToTop(plot_);
 }
 
 void FanTuningScreen::DrawFanCurveLine(Canvas plot, const FanCurvePixels& curve, Color color) const {
@@ -384,13 +401,16 @@ void FanTuningScreen::DrawFanCurveLine(Canvas plot, const FanCurvePixels& curve,
 
 /// While a point is grabbed, everything outside where it may go is shaded.
 void FanTuningScreen::DrawFanPointArea() {
-  if (!InCustomize() || focus_ != FanFocusArea::GrabbedPoint || !area_.HasPixels() || !plot_.HasPixels()) return;
-  Canvas area = area_.Pixels();
-  ReadPixelRect(area, plot_.View(), {});
+  if (!ShowsPermittedArea()) return;
+  WritePixelRect(area_.Pixels(), {}, plot_.View());
+  const FanPlot& units = settings_.Plot();
+  const Rect inner = {units.Border, units.Border, units.Width, units.Height};
+  const Canvas area = area_.Pixels().Region(inner);
+  const PixelView plot = plot_.View().Region(inner);
   BlendRect(area, area.Bounds(), ShadeColor, ShadeAlpha);
   for (size_t i = 0; i < permitted_.Count; ++i) {
     const Rect rect = permitted_.Rects[i].Intersect(area.Bounds());
-    WritePixelRect(area, rect.Origin(), plot_.View().Region(rect));
+    WritePixelRect(area, rect.Origin(), plot.Region(rect));
     DrawRect(area, permitted_.Rects[i], AreaOutline);
   }
   BringLayerToTop(area_);
@@ -465,13 +485,19 @@ void FanTuningScreen::DrawFanPointLegend() {
     Canvas box = layer.Pixels();
     const bool focused = focusedPoint_ == k || grabbedPoint_ == k;
     const bool moved = grabbedPoint_ == k;
+    const FanPoint value = curve[k == 4 ? 6 : k + 1];
+    const LegendLook look = {value, focused, moved};
+    layer.Position = LegendBoxPosition(k);
+    if (std::exchange(legendLooks_[k], look) == look) {
+      BringLayerToTop(layer);
+      continue;
+    }
     ClearCanvas(box, moved ? WithAlpha(0x141B29, OpaqueAlpha) : Pixel{0});
-    const int header = font.LineHeight();
+    const int header = font.LineHeight() + 4;
     if (focused) ClearCanvas(box.Region({0, 0, box.Width(), header}), WithAlpha(PointColors[k], OpaqueAlpha));
     if (moved) DrawRect(box, box.Bounds(), 0x18575E);
     const Color labelInk = focused && (k == 1 || k == 2) ? DarkLabelInk : LabelInk;
     const Color valueInk = focused ? LabelInk : QuietValueInk;
-    const FanPoint value = curve[k == 4 ? 6 : k + 1];
     const auto line = [&](int row, std::u16string_view text, Color ink) {
       const TextStyle style = {.Font = font, .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top, .Foreground = ink};
       DrawInk(box.Region({pad, 3 + row * font.LineHeight(), box.Width() - pad, font.LineHeight()}), text, style);
@@ -481,7 +507,6 @@ void FanTuningScreen::DrawFanPointLegend() {
     if (k < 4) {
       line(2, Format(u"%s  %d%s", dutyLabel.CStr(), value.Duty, dutyUnit.CStr()).ValueOr(), valueInk);
     }
-    layer.Position = LegendBoxPosition(k);
     BringLayerToTop(layer);
   }
 }
@@ -582,9 +607,10 @@ EFI_STATUS FanTuningScreen::CreateFanModeButtons() {
     TRY(button.SetText(texts[mode]));
     button.SetCallback([this, mode] { settings_.Current().Mode = mode; });
   }
-  const Rect first = modes_[ModeOrder[0]].Bounds;
-  TRY(modeDividers_.Allocate({rowWidth, first.Height}));
-  modeDividers_.Position = first.Origin();
+  for (GraphicsLayer& divider : modeDividers_) {
+    divider.SetPixels(TRY(AllocatePixelBuffer({layout.ModeDividerWidth, layout.ModeButtonHeight}, DividerColor)));
+    divider.KeyTransparent = false;
+  }
   return EFI_SUCCESS;
 }
 
@@ -604,16 +630,15 @@ void FanTuningScreen::DrawFanModeButtons() {
     if (allFans && mode == ModeCustomize) continue;
     button.Draw();
   }
-  if (!modeDividers_.HasPixels()) return;
-  Canvas dividers = modeDividers_.Pixels();
-  ClearCanvas(dividers);
+  // Between the buttons: none after the last one that is shown.
   const size_t drawn = allFans ? FanModeCount - 1 : FanModeCount;
   for (size_t p = 0; p + 1 < drawn; ++p) {
+    GraphicsLayer& divider = modeDividers_[p];
+    if (!divider.HasPixels()) continue;
     const Rect button = modes_[ModeOrder[p]].Bounds;
-    const int x = button.Right() - modeDividers_.Position.X - layout_->ModeDividerWidth;
-    FillRect(dividers, {x, 0, layout_->ModeDividerWidth, button.Height}, 0x00918F);
+    divider.Position = {button.Right() - divider.Width(), button.Y};
+    BringLayerToTop(divider);
   }
-  BringLayerToTop(modeDividers_);
 }
 
 EFI_STATUS FanTuningScreen::CreateFanSourceButtons() {
@@ -657,11 +682,17 @@ void FanTuningScreen::DrawFanSourceButtons() {
 
 EFI_STATUS FanTuningScreen::MakeDescription() {
   const Rect area = layout_->Description;
-  TRY(MakeClearLayer(description_, area));
   const TextStyle style = {.Font = layout_->DescriptionFont,
                            .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Wrap,
                            .Foreground = LabelInk};
-  return DrawInk(description_.Pixels(), HiiGetString(Str::FanDescription), style);
+  // As tall as the text, which saves blending the empty rest of the box on every pass.
+  PixelBuffer text = TRY(RenderInk({area.Width, 0}, HiiGetString(Str::FanDescription), style));
+  if (text.Height() > area.Height) text = TRY(ReadPixelRect(text, Rect::At({}, area.Size())));
+  description_.SetPixels(std::move(text));
+  description_.Position = area.Origin();
+  description_.PerPixelAlpha = true;
+  description_.KeyTransparent = false;
+  return EFI_SUCCESS;
 }
 
 EFI_STATUS FanTuningScreen::CreateFanCommandButtons() {
@@ -728,7 +759,9 @@ EFI_STATUS FanTuningScreen::MakeHelpBox() {
                        .Fill = 0x89DFDD,
                        .SecondFill = 0x00C1BE};
   helpBox_.SetPixels(TRY(DrawShapeOnCanvas(size, panel)));
-  const TextStyle style = {.Font = font, .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top, .Foreground = 0x1E1E1E};
+  const TextStyle style = {.Font = font,
+                           .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Blend,
+                           .Foreground = 0x1E1E1E};
   Canvas box = helpBox_.Pixels();
   TRY(RenderTextBitmap(box.Region({margin, margin, size.Width - margin, font.LineHeight()}), grab, style));
   TRY(RenderTextBitmap(box.Region({margin, margin + font.LineHeight(), size.Width - margin, font.LineHeight()}), select,

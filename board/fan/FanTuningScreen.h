@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "board/fan/FanSettings.h"
 #include "strings/Tokens.h"
@@ -61,6 +63,14 @@ enum class FanFocusArea : uint32_t {
   Exit = 13,
 };
 
+/// Layers that, like the window under them, are shown by each Draw and hide after each update.
+template <size_t Count>
+std::array<GraphicsLayer, Count> MakeHidingLayers() {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    return std::array<GraphicsLayer, Count>{((void)I, GraphicsLayer{AfterFlush::Hide})...};
+  }(std::make_index_sequence<Count>());
+}
+
 class FanTuningScreen : public UiDialogWindow {
  public:
   /// Reads the settings; a screen that could not read them must not run.
@@ -104,6 +114,9 @@ class FanTuningScreen : public UiDialogWindow {
   EFI_STATUS MakeHelpBox();
   void DrawFanHelpText();
   bool InCustomize() const { return settings_.Current().Mode == ModeCustomize; }
+  bool ShowsPermittedArea() const {
+    return InCustomize() && focus_ == FanFocusArea::GrabbedPoint && area_.HasPixels() && plot_.HasPixels();
+  }
 
   // Input.
   EFI_STATUS FanDiscardButtonKey(ActionRecord& action);
@@ -140,18 +153,27 @@ class FanTuningScreen : public UiDialogWindow {
   EFI_STATUS saveStatus_ = EFI_SUCCESS;
   bool made_ = false;
 
-  GraphicsLayer graphPanel_{AfterFlush::Hide};
+  /// The framed grid, which every pass lays under the curves.
+  PixelBuffer graphPanel_;
+  /// The grid and its frame, with the curves.
   GraphicsLayer plot_{AfterFlush::Hide};
   GraphicsLayer area_{AfterFlush::Hide};
   GraphicsLayer xLabels_{AfterFlush::Hide};
   GraphicsLayer yLabels_{AfterFlush::Hide};
   GraphicsLayer legendPanel_{AfterFlush::Hide};
-  std::array<GraphicsLayer, FanDragPointCount> legendBoxes_;
+  std::array<GraphicsLayer, FanDragPointCount> legendBoxes_ = MakeHidingLayers<FanDragPointCount>();
+  /// What each box shows, so that it is painted again only when that changes.
+  struct LegendLook {
+    FanPoint Value;
+    bool Focused, Moved;
+    bool operator==(const LegendLook&) const = default;
+  };
+  std::array<std::optional<LegendLook>, FanDragPointCount> legendLooks_;
   Extent legendBox_;
   GraphicsLayer sidePanel_{AfterFlush::Hide};
   GraphicsLayer separator_{AfterFlush::Hide};
   GraphicsLayer description_{AfterFlush::Hide};
-  GraphicsLayer modeDividers_{AfterFlush::Hide};
+  std::array<GraphicsLayer, FanModeCount - 1> modeDividers_ = MakeHidingLayers<FanModeCount - 1>();
   GraphicsLayer helpBox_{AfterFlush::Hide};
 
   std::array<UiButton, FanDragPointCount> points_;
