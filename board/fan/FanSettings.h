@@ -147,7 +147,7 @@ class FanSettings {
   const FanTabState& Current() const { return tabs_[current_]; }
   const FanAppliedSettings& Applied() const { return applied_; }
 
-  uint8_t IsFanCurveModified(size_t tab) const;
+  uint8_t IsFanCurveModified(size_t index) const;
   void ApplyFanEdits();
   void ApplyAllFansSetting();
   void RevertFanCurve();
