@@ -108,6 +108,20 @@ TEST(FanTuning, AppliedEditsAreLostWhenSetupIsLeftWithoutSaving) {
   EXPECT_THAT(pc.StoredSetup().CpuFan.Custom, IsCurve(StockCurve));
 }
 
+TEST(FanTuning, LeavingATabWithEditsAsksWhetherToKeepThem) {
+  for (const auto& [answer, kept] : {std::pair{u"Yes", FanMode::FullSpeed}, std::pair{u"No", FanMode::Standard}}) {
+    Machine pc;
+    // The CPU tab at Full Speed, then back along the modes to the tabs and up to All Fans Setting.
+    OpenFanCurves(pc).Press(Key::Down).Press(Key::Enter).Press(Key::Right, 4).Press(Key::Enter);
+    pc.Press(Key::Left, 4).Press(Key::Up).Press(Key::Enter);
+    ASSERT_TRUE(pc.Shows(u"Save change ?"));
+    pc.Answer(answer).Press(Key::Esc);
+    EXPECT_FALSE(pc.Shows(u"Discard change and exit ?"));
+    SaveAndReset(pc);
+    EXPECT_EQ(pc.StoredSetup().CpuFan.Mode, kept) << (kept == FanMode::FullSpeed ? "Yes" : "No");
+  }
+}
+
 TEST(FanTuning, DragPointsKeepOffExcludedValuesAndClearOfTheirNeighbours) {
   struct Case {
     int Point;  // from P3, to the left or right
