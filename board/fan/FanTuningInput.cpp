@@ -200,6 +200,9 @@ void FanTuningScreen::SelectFanTab(size_t tab) {
   if (tab != settings_.CurrentTab()) ConfirmTabChange();
   tabChanged_ = true;
   settings_.SetCurrentTab(tab);
+  // The mode and source rows show the cursors of the tab that is now current.
+  HighlightFanModeButtons();
+  HighlightFanSourceButtons();
 }
 
 void FanTuningScreen::ConfirmTabChange() {

@@ -182,19 +182,6 @@ EFI_STATUS DrawInk(Canvas canvas, std::u16string_view text, TextStyle style) {
   return EFI_SUCCESS;
 }
 
-/// Text alone, with its coverage as alpha.
-Result<PixelBuffer> RenderInk(Extent size, std::u16string_view text, TextStyle style) {
-  const Color ink = style.Foreground;
-  style.Foreground = 0xFFFFFF;
-  style.Background = 0;
-  style.Flags = Without(style.Flags, TextLayoutFlags::Blend);
-  PixelBuffer pixels = TRY(RenderTextBitmap(size, text, style));
-  for (int y = 0; y < pixels.Height(); ++y) {
-    for (Pixel& pixel : pixels.View().Row(y)) pixel = WithAlpha(ink, static_cast<int>(pixel >> 16 & 0xFF));
-  }
-  return pixels;
-}
-
 struct PlacedText {
   String Text;
   /// The top left corner on the screen.
@@ -685,13 +672,15 @@ EFI_STATUS FanTuningScreen::MakeDescription() {
   const TextStyle style = {.Font = layout_->DescriptionFont,
                            .Flags = TextLayoutFlags::Left | TextLayoutFlags::Top | TextLayoutFlags::Wrap,
                            .Foreground = LabelInk};
-  // As tall as the text, which saves blending the empty rest of the box on every pass.
-  PixelBuffer text = TRY(RenderInk({area.Width, 0}, HiiGetString(Str::FanDescription), style));
-  if (text.Height() > area.Height) text = TRY(ReadPixelRect(text, Rect::At({}, area.Size())));
-  description_.SetPixels(std::move(text));
-  description_.Position = area.Origin();
-  description_.PerPixelAlpha = true;
-  description_.KeyTransparent = false;
+  TRY(MakeClearLayer(description_, area));
+  TRY(DrawInk(description_.Pixels(), HiiGetString(Str::FanDescription), style));
+  // Cut to the text, which saves blending the empty rest of the box on every pass.
+  const PixelView text = description_.View();
+  int height = text.Height();
+  while (height > 0 && std::ranges::all_of(text.Row(height - 1), [](Pixel pixel) { return AlphaOf(pixel) == 0; })) {
+    --height;
+  }
+  description_.SetPixels(TRY(ReadPixelRect(text, {0, 0, text.Width(), std::max(height, 1)})));
   return EFI_SUCCESS;
 }
 
