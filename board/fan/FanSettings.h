@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "core/lib/String.h"
 #include "graphics/Geometry.h"
@@ -141,6 +142,7 @@ class FanSettings {
 
   size_t CurrentTab() const { return current_; }
   void SetCurrentTab(size_t tab) { current_ = tab < FanTabCount ? tab : current_; }
+  std::span<FanTabState, FanTabCount> Tabs() { return tabs_; }
   FanTabState& Tab(size_t tab) { return tabs_[tab]; }
   const FanTabState& Tab(size_t tab) const { return tabs_[tab]; }
   FanTabState& Current() { return tabs_[current_]; }

@@ -131,14 +131,14 @@ constexpr std::array<uint16_t, FanModeCount> ModeOrder = {1, 2, 3, 4, 0};
 constexpr std::array<Str, FanModeCount> ModeTexts = {Str::FanModeCustomize, Str::FanModeSilent, Str::FanModeStandard,
                                                      Str::FanModePerformance, Str::FanModeFullSpeed};
 
-int WidestText(std::span<const String> texts, FontSize font) {
+int WidestText(std::span<const std::u16string_view> texts, FontSize font) {
   int widest = 0;
-  for (const String& text : texts) widest = std::max(widest, GetStringPixelWidth(text, font));
+  for (const std::u16string_view text : texts) widest = std::max(widest, GetStringPixelWidth(text, font));
   return widest;
 }
 
 /// The largest font no larger than `font` at which every text fits `room`.
-FontSize FittedFont(std::span<const String> texts, FontSize font, int room) {
+FontSize FittedFont(std::span<const std::u16string_view> texts, FontSize font, int room) {
   while (font.Height > 6 && WidestText(texts, font) > room) font = Smaller(font, 1);
   return font;
 }
@@ -240,9 +240,7 @@ EFI_STATUS FanTuningScreen::Initialize() {
     settings_.SetPointSize(k, points_[k].Bounds.Size());
   }
   TRY(settings_.LoadFanSettings());
-  for (FanTabState& tab : std::span(&settings_.Tab(0), FanTabCount)) {
-    tab.NameText = HiiGetString(static_cast<Str>(tab.NameToken));
-  }
+  for (FanTabState& tab : settings_.Tabs()) tab.NameText = HiiGetString(static_cast<Str>(tab.NameToken));
   for (SourceButton& source : sources_) source.Text = HiiGetString(source.Token);
   focusedTab_ = 0;
   focus_ = FanFocusArea::Tabs;
@@ -536,8 +534,8 @@ EFI_STATUS FanTuningScreen::MakeSeparator() {
 EFI_STATUS FanTuningScreen::CreateFanTabs() {
   const FanTuningLayout& layout = *layout_;
   const Rect column = layout.SidePanel;
-  std::array<String, FanTabCount> names;
-  for (size_t i = 0; i < FanTabCount; ++i) names[i] = TRY(String::Copy(settings_.Tab(i).NameText));
+  std::array<std::u16string_view, FanTabCount> names;
+  for (size_t i = 0; i < FanTabCount; ++i) names[i] = settings_.Tab(i).NameText;
   tabFont_ = FittedFont(names, layout.TabFont, column.Width - 2 * layout.ButtonSideMargin);
   tabNormalFont_ = Smaller(BodyFont(), layout.TabFont.Height - tabFont_.Height);
   const int widest = WidestText(names, tabFont_);
@@ -574,14 +572,15 @@ void FanTuningScreen::DrawFanTabs() {
 EFI_STATUS FanTuningScreen::CreateFanModeButtons() {
   const FanTuningLayout& layout = *layout_;
   std::array<String, FanModeCount> texts;
-  for (size_t mode = 0; mode < FanModeCount; ++mode) texts[mode] = HiiGetString(ModeTexts[mode]);
+  std::array<std::u16string_view, FanModeCount> views;
+  for (size_t mode = 0; mode < FanModeCount; ++mode) views[mode] = texts[mode] = HiiGetString(ModeTexts[mode]);
   const int columnWidth = layout.SidePanel.Width;
   const int screenWidth = static_cast<int>(layout.Width);
   const int room = (screenWidth - 4 * layout.ModeButtonGap - columnWidth - layout.Separator.Width) / 5 -
                    2 * layout.ModeButtonSideMargin - layout.ModeDividerWidth;
-  modeFont_ = FittedFont(texts, layout.LargestModeFont, room);
+  modeFont_ = FittedFont(views, layout.LargestModeFont, room);
   modeNormalFont_ = Smaller(modeFont_, layout.LargestModeFont.Height - layout.ModeFont.Height);
-  const int width = WidestText(texts, modeFont_) + 2 * layout.ModeButtonSideMargin + layout.ModeDividerWidth;
+  const int width = WidestText(views, modeFont_) + 2 * layout.ModeButtonSideMargin + layout.ModeDividerWidth;
   const int rowWidth = 5 * width + 4 * layout.ModeButtonGap;
   const int rowStart = layout.Separator.Right() + (screenWidth - columnWidth - layout.Separator.Width - rowWidth) / 2;
   const Extent size = {width, layout.ModeButtonHeight};
@@ -630,7 +629,7 @@ void FanTuningScreen::DrawFanModeButtons() {
 
 EFI_STATUS FanTuningScreen::CreateFanSourceButtons() {
   const FanTuningLayout& layout = *layout_;
-  const std::array<String, 2> texts = {TRY(String::Copy(sources_[0].Text)), TRY(String::Copy(sources_[1].Text))};
+  const std::array<std::u16string_view, 2> texts = {sources_[0].Text, sources_[1].Text};
   const int spacing = layout.SourceButtonSpacing;
   const int room = (layout.PlotSize.Width - spacing - 10) / 2 - 2 * layout.ButtonSideMargin - spacing;
   sourceFont_ = FittedFont(texts, layout.TabFont, room);
