@@ -5,6 +5,7 @@
 #include "board/bootnames/NamedBoot.h"
 #include "board/bootnames/NamedBootPopup.h"
 #include "board/clock/ClockGenerator.h"
+#include "board/fan/FanTuning.h"
 #include "board/favorites/Favorites.h"
 #include "board/gwt/GwtSchedule.h"
 #include "board/hdddozer/HddDozer.h"
@@ -48,7 +49,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
-           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, LoadNamedBootEntries,
+           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, FanTuningHook, LoadNamedBootEntries,
            SetupFavoriteInitHook, InstallRequestMailProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;

@@ -25,6 +25,10 @@ void AddFans(BoardForms& board, const Page& page) {
   AddChassisFan(page, "Chassis Fan 1", SETUP(ChassisFans[0].Mode), SETUP(ChassisFans[0].Source));
   AddChassisFan(page, "Chassis Fan 2", SETUP(ChassisFans[1].Mode), SETUP(ChassisFans[1].Source));
   AddChassisFan(page, "Chassis Fan 3", SETUP(ChassisFans[2].Mode), SETUP(ChassisFans[2].Source));
+  page.Action("Fan Curves")
+      .Id(BoardQuestion::FanCurves)
+      .Interactive()
+      .Help("Shows how each fan follows the temperature, and lets you draw your own curve.");
   page.Action("Reset All Fans").Id(BoardQuestion::ResetFans).Interactive().Help("Sets every fan to Standard.");
 }
 

@@ -30,6 +30,8 @@ enum class BoardQuestion : uint16_t {
   /// The disk power switch's page, and its detection pass.
   HddDozerPage = 0x130,
   HddDozerDetect,
+  /// Opens the fan-curve editor.
+  FanCurves = 0x160,
 };
 
 }  // namespace foyer::reference

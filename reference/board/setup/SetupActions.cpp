@@ -5,6 +5,7 @@
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
+#include "platform/protocols/FanTuning.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
 #include "reference/board/setup/SetupDriver.h"
@@ -35,6 +36,12 @@ EFI_STATUS ResetFans() {
     setup.CpuFan.Mode = FanMode::Standard;
     for (ChassisFanSettings& fan : setup.ChassisFans) fan.Mode = FanMode::Standard;
   });
+}
+
+/// The editor writes what the user applied into the pending `Setup`, which the page then shows.
+EFI_STATUS OpenFanCurves() {
+  const auto* editor = TRY(RequireProtocol<FanTuningProtocol>());
+  return editor->RunFanTuning();
 }
 
 constexpr UINTN FirstProfile = 0;
@@ -81,6 +88,7 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::EfficientPreset, ApplyPreset<32, 64>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::FastPreset, ApplyPreset<44, 140>, EFI_BROWSER_ACTION_CHANGED));
   TRY(OnQuestion(BoardQuestion::ResetFans, ResetFans));
+  TRY(OnQuestion(BoardQuestion::FanCurves, OpenFanCurves));
   TRY(OnQuestion(BoardQuestion::SaveProfile, SaveProfile));
   TRY(OnQuestion(BoardQuestion::LoadProfile, LoadProfile));
   TRY(InstallProtocol(FavoriteList));
