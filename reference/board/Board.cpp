@@ -8,6 +8,7 @@
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
+#include "reference/board/memory/MemoryInfo.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
@@ -32,6 +33,7 @@ constexpr BoardDriver Drivers[] = {
     {"BoardHook", StartBoardHook},
     {"BoardSetupInfo", StartBoardSetupInfo},
     {"SataDiskInfo", StartSataDiskInfo},
+    {"MemoryInfo", StartMemoryInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},

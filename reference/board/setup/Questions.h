@@ -22,6 +22,8 @@ enum class BoardQuestion : uint16_t {
   LoadProfile,
   /// The slots of the named-boot page, one after the other.
   NamedBootSlot0 = 0x120,
+  /// Opens the memory driver's timing editor.
+  MemoryTimings = 0x140,
 };
 
 }  // namespace foyer::reference
