@@ -30,10 +30,6 @@ void AddProcessorTuning(BoardForms& board, const Page& page) {
 }
 
 void AddMemoryTuning(BoardForms& board, const Page& page) {
-  page.Action("DRAM Trimmer")
-      .Id(BoardQuestion::MemoryTimings)
-      .Interactive()
-      .Help("Picks timings from the profiles that the memory modules report. They last only if saved.");
   const Item frequency =
       page.OneOf("DRAM Frequency", SETUP(DramFrequency)).Option("Auto", 0).Default(0).Help("The memory's data rate.");
   constexpr std::pair<unsigned, unsigned> Rates[] = {{1333, 5},  {1600, 7},  {1866, 9}, {2133, 11},
@@ -44,6 +40,10 @@ void AddMemoryTuning(BoardForms& board, const Page& page) {
     AutoNumber(page, prompt, field, maximum).Help("In memory clocks. Lower is faster, but may be unstable.");
   };
   page.Subtitle("Timings");
+  page.Action("DRAM Trimmer")
+      .Id(BoardQuestion::MemoryTimings)
+      .Interactive()
+      .Help("Picks timings from the profiles that the memory modules report. They last only if saved.");
   timing("CAS Latency (tCL)", SETUP(DramTcl), 31);
   timing("RAS to CAS Delay (tRCD)", SETUP(DramTrcd), 31);
   timing("Row Precharge Time (tRP)", SETUP(DramTrp), 31);

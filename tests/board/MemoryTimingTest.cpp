@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/memtiming/MemoryTiming.h"
+#include "board/memtiming/MemoryTimingEditor.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "platform/SetupVariable.h"
@@ -152,6 +153,16 @@ TEST(MemoryTiming, OneValuePerRowAndAllTicksFromOneSlot) {
   EXPECT_THAT(Ticked(data), testing::IsEmpty());
   data.ToggleColumn(2, 4);
   EXPECT_THAT(Ticked(data), testing::IsEmpty()) << "a column without values";
+}
+
+TEST(MemoryTiming, SlotsAreNamedByChannelUpToEightAndByNumberBeyond) {
+  Machine pc;
+  pc.EnterSetup();
+  const std::pair<uint16_t, std::u16string_view> cases[] = {
+      {0, u"Slot  A1"}, {3, u"Slot  B2"}, {7, u"Slot  D2"}, {8, u"Slot 8"}, {9, u"Slot 9"}};
+  for (const auto& [slot, name] : cases) {
+    pc.Run([&] { EXPECT_EQ(MemoryTimingEditor::SlotName(slot).View(), name); });
+  }
 }
 
 TEST(MemoryTiming, TickedValuesBecomeSetupFieldsOnlyOnSave) {
