@@ -22,6 +22,8 @@ namespace {
 constexpr MemoryTimingLayout Layout1024Record = {1024, 768, 10, 10, 530, 10, 15, 10, 15, 8, 10, 15};
 constexpr MemoryTimingLayout Layout1920Record = {1920, 1080, 20, 20, 440, 10, 15, 10, 15, 8, 10, 15};
 
+/// Of the background picture, whose ground stands in for it when it is missing.
+constexpr Extent PictureSize = {540, 530};
 constexpr FontSize TextFont = {16, 16};
 constexpr int RowHeight = 22;
 constexpr int ColumnWidth = 90;
@@ -37,6 +39,8 @@ constexpr Point InfoValueAt[] = {{260, 60}, {260, 91}, {260, 123}};
 constexpr size_t ShownInfo[] = {1, 3, 7};
 constexpr Extent CellHighlightSize = {88, 26};
 constexpr int ListTopGap = 30;
+/// What the slot button's arrow takes of its width.
+constexpr int SlotArrowRoom = 26;
 constexpr int ListPadding = 10;
 constexpr int ListTextX = 30;
 constexpr int ListAlpha = 204;
@@ -101,8 +105,9 @@ EFI_STATUS MemoryTimingEditor::Initialize() {
   tick_ = LoadFvImage(Picture::MemoryTick);
   const ScreenLayout& screen = ActiveLayout();
   const auto& frame = screen.PopupFrameMetrics;
-  const Extent size = {background_.Width() + 2 * layout_->MarginX + frame.Inner.Left + frame.Inner.Right,
-                       background_.Height() + 3 * layout_->MarginY + frame.Inner.Top + frame.TitleBarHeight +
+  const Extent picture = background_.Pixels.Empty() ? PictureSize : background_.Size();
+  const Extent size = {picture.Width + 2 * layout_->MarginX + frame.Inner.Left + frame.Inner.Right,
+                       picture.Height + 3 * layout_->MarginY + frame.Inner.Top + frame.TitleBarHeight +
                            frame.Inner.Bottom + screen.MessageBoxMetrics.ButtonRowHeight};
   CenterOnScreen(size);
   origin_ = {Bounds.X + frame.Inner.Left + layout_->MarginX,
@@ -155,7 +160,7 @@ EFI_STATUS MemoryTimingEditor::PaintLabels(Canvas picture) const {
 }
 
 EFI_STATUS MemoryTimingEditor::BuildStaticParts() {
-  PixelBuffer picture = TRY(background_.Pixels.Empty() ? AllocatePixelBuffer({540, 530}, 0x0B2A31)
+  PixelBuffer picture = TRY(background_.Pixels.Empty() ? AllocatePixelBuffer(PictureSize, InnerColor)
                                                        : PixelBuffer::Copy(background_.Pixels));
   TRY(PaintLabels(picture));
   picture_.KeyTransparent = false;
@@ -206,8 +211,8 @@ EFI_STATUS MemoryTimingEditor::Draw() {
 EFI_STATUS MemoryTimingEditor::DrawButtons() {
   slotButton_.SetFlags(ButtonFlags::Disabled, listOpen_);
   const uint16_t chosenSlot = data_.SlotOfEntry(chosen_);
-  TRY(slotButton_.SetText(chosenSlot != UntickedSlot ? SlotName(chosenSlot).View()
-                                                     : HiiGetString(Str::MemoryNoModule).View()));
+  const String name = chosenSlot != UntickedSlot ? SlotName(chosenSlot) : HiiGetString(Str::MemoryNoModule);
+  TRY(slotButton_.SetFittedText(name, slotButton_.Bounds.Width - SlotArrowRoom));
   TRY(slotButton_.Draw());
   return okButton_.Draw();
 }

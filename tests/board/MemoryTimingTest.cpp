@@ -309,13 +309,12 @@ TEST(MemoryTiming, WithoutAnyModuleTheEditorShowsTheSlotsEmptyAndCloses) {
   EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
 }
 
-TEST(MemoryTiming, AtRestItSendsNothingAndAMoveSendsOnlyTheTable) {
+TEST(MemoryTiming, AtRestItSendsNothingAndAKeySendsOnlyTheEditor) {
   Machine pc;
   OpenEditor(pc);
-  const auto title = FindText(EditorTitle);
-  ASSERT_TRUE(title.has_value());
-  // Only the page's clock, in the footer below the editor, goes on.
-  const auto inEditor = [&pc] {
+  // At 1024x768 the window with its shadow; the page's clock below it goes on.
+  constexpr Rect Editor = {214, 53, 601, 667};
+  const auto aboveTheClock = [&pc] {
     std::vector<BltRecord> blts;
     std::ranges::copy_if(pc.Display.Blts, std::back_inserter(blts), [](const BltRecord& blt) { return blt.Y < 720; });
     pc.Display.Blts.clear();
@@ -323,17 +322,20 @@ TEST(MemoryTiming, AtRestItSendsNothingAndAMoveSendsOnlyTheTable) {
   };
   pc.Display.Blts.clear();
   pc.Wait(3);
-  EXPECT_THAT(inEditor(), testing::IsEmpty());
-  pc.Press(Key::Down);
-  const std::vector<BltRecord> moved = inEditor();
-  ASSERT_THAT(moved, testing::Not(testing::IsEmpty()));
-  // The cell that had the focus and the one that has it now, one above the other, in the table.
-  for (const BltRecord& blt : moved) {
-    EXPECT_GT(blt.Y, static_cast<size_t>(title->Area.Bottom()) + 150) << blt;
-    EXPECT_LE(blt.Width * blt.Height, 90u * 60u) << blt;
+  EXPECT_THAT(aboveTheClock(), testing::IsEmpty());
+  // Already in the first column: the editor is drawn again, and nothing has changed.
+  pc.Press(Key::Left);
+  EXPECT_THAT(aboveTheClock(), testing::IsEmpty());
+  for (const Keystroke key : {Keystroke(Key::Down), Keystroke(Key::Enter), Keystroke(u'+')}) {
+    pc.Press(key);
+    const std::vector<BltRecord> sent = aboveTheClock();
+    EXPECT_THAT(sent, testing::Not(testing::IsEmpty()));
+    for (const BltRecord& blt : sent) {
+      const Rect area = {static_cast<int>(blt.X), static_cast<int>(blt.Y), static_cast<int>(blt.Width),
+                         static_cast<int>(blt.Height)};
+      EXPECT_EQ(area.Intersect(Editor), area) << blt;
+    }
   }
-  pc.Press(Key::Right);
-  EXPECT_THAT(inEditor(), testing::SizeIs(testing::Le(2u)));
 }
 
 TEST(MemoryTiming, TheWideModesAndAnyOtherShowTheWholeEditor) {
