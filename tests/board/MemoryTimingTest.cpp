@@ -309,6 +309,23 @@ TEST(MemoryTiming, WithoutAnyModuleTheEditorShowsTheSlotsEmptyAndCloses) {
   EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
 }
 
+TEST(MemoryTiming, AFailedAllocationOnTheWayInLeavesThePageAsItWas) {
+  Machine pc;
+  OpenEditor(pc).Press(Key::Esc);
+  for (const size_t nth : {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377}) {
+    SCOPED_TRACE(nth);
+    const size_t mark = pc.Pool.Allocations();
+    pc.Pool.Failure.At(nth);
+    pc.Press(Key::Enter);
+    pc.Pool.Failure.Never();
+    if (pc.Shows(EditorTitle)) pc.Press(Key::Esc);
+    EXPECT_FALSE(pc.Shows(EditorTitle));
+    EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
+    // The page may have made its caches anew; the editor keeps nothing.
+    EXPECT_THAT(pc.Pool.LeaksSince(mark), testing::Not(testing::HasSubstr("board/memtiming/")));
+  }
+}
+
 TEST(MemoryTiming, AtRestItSendsNothingAndAKeySendsOnlyTheEditor) {
   Machine pc;
   OpenEditor(pc);
