@@ -15,6 +15,7 @@
 #include "board/hooks/MeHotKeys.h"
 #include "board/hooks/PowerOn.h"
 #include "board/hooks/SetupHooks.h"
+#include "board/memtiming/MemoryTiming.h"
 #include "board/thunderbolt/Thunderbolt.h"
 #include "board/userdefaults/ProfileFileDialog.h"
 #include "board/userdefaults/UserDefaults.h"
@@ -44,8 +45,8 @@ EFI_STATUS EmptyHandler() { return EFI_SUCCESS; }
 struct HookTable {
   using QuietBootLogo = Hook<0xFFFF0001, ScreenInitHook, SignalConOutReadyHook>;
   using PostScreenReady =
-      Hook<0xFFFF0002, PasswordClearHook, PreSetupCheckDefault, CheckGraphicsCardCount, ShowPostBanner,
-           RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
+      Hook<0xFFFF0002, PasswordClearHook, MemoryTimingEditorHook, PreSetupCheckDefault, CheckGraphicsCardCount,
+           ShowPostBanner, RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,

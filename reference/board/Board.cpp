@@ -10,6 +10,7 @@
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mail/MailOutbox.h"
+#include "reference/board/memory/MemoryInfo.h"
 #include "reference/board/mouse/Mouse.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
@@ -38,6 +39,7 @@ constexpr BoardDriver Drivers[] = {
     {"ChipsetSettings", StartChipsetSettings},
     {"HddDozerBuffer", StartHddDozerBuffer},
     {"AcpiSupport", StartAcpiSupport},
+    {"MemoryInfo", StartMemoryInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},

@@ -40,6 +40,10 @@ void AddMemoryTuning(BoardForms& board, const Page& page) {
     AutoNumber(page, prompt, field, maximum).Help("In memory clocks. Lower is faster, but may be unstable.");
   };
   page.Subtitle("Timings");
+  page.Action("DRAM Trimmer")
+      .Id(BoardQuestion::MemoryTimings)
+      .Interactive()
+      .Help("Picks timings from the profiles that the memory modules report. They last only if saved.");
   timing("CAS Latency (tCL)", SETUP(DramTcl), 31);
   timing("RAS to CAS Delay (tRCD)", SETUP(DramTrcd), 31);
   timing("Row Precharge Time (tRP)", SETUP(DramTrp), 31);

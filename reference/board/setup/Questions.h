@@ -32,6 +32,8 @@ enum class BoardQuestion : uint16_t {
   HddDozerDetect,
   /// Opens the fan-curve editor.
   FanCurves = 0x160,
+  /// Opens the memory driver's timing editor.
+  MemoryTimings = 0x170,
 };
 
 }  // namespace foyer::reference
