@@ -106,6 +106,15 @@ TEST_F(Edits, AnOrderedListIsReorderedInItsListAndCommittedOnClosing) {
   EXPECT_THAT(std::span(Saved()).first(4), ElementsAre(2, 1, 3, 0));
 }
 
+TEST_F(Edits, AnOrderedListTakesTheFocusOnTheFirstClickAndOpensOnTheSecond) {
+  AddElsewhere();
+  page.OrderedList("Order", store.At(0, 3)).Options({"Disk", "Network", "Card"}, 1);
+  Show();
+  EXPECT_FALSE(pc.Click(u"Order").Shows(u"Network"));
+  EXPECT_EQ(pc.FocusedRow(), u"Order");
+  EXPECT_TRUE(pc.Click(u"Order").Shows(u"Network"));
+}
+
 TEST_F(Edits, AResetButtonGivesThePageItsDefaults) {
   forms.DefaultStore(EFI_HII_DEFAULT_CLASS_MANUFACTURING, "Manufacturing");
   page.Numeric("Count", store.At(0, 1)).Range(0, 99).Default(7).Default(9, EFI_HII_DEFAULT_CLASS_MANUFACTURING);

@@ -85,12 +85,14 @@ TEST_F(Frame, TheScrollBarFollowsArrowsClicksAndDrags) {
   AddRows(page, 1, 40);
   Show().Click(DownArrow).Click(DownArrow).Click(UpArrow);
   EXPECT_EQ(View(), "1-16 2");
-  pc.Drag(TrackTop, {BarX - 200, 760});
-  EXPECT_EQ(View(), "25-40 25") << "a drag goes on outside the bar, and stops at its end";
+  pc.Drag(TrackTop, {BarX - 200, 735});
+  EXPECT_EQ(View(), "25-40 25") << "a drag goes on beside the bar, and stops at its end";
   pc.Click(Point{BarX, 190});
   EXPECT_EQ(View(), "1-16 1");
   pc.Drag(TrackTop, TrackTop + Point{0, 130});
   EXPECT_EQ(View(), "11-26 11");
+  pc.Click(Point{BarX, 190}).Drag(TrackTop, {2, 460});
+  EXPECT_EQ(View(), "11-26 11") << "a drag ends where the pointer leaves the rows";
 }
 
 TEST_F(Frame, TheWheelMovesTheFocusAndTakesThePointerAlong) {

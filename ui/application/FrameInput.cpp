@@ -65,7 +65,13 @@ EFI_STATUS UiFrame::MouseClickDispatch(ActionRecord& action) {
     if (Succeeded(status) || control->Open) return status;
   }
   if (Kind() != FrameKind::Items) return EFI_UNSUPPORTED;
-  if (scrollBar_ && scrollBar_->HandleAction(action) == EFI_SUCCESS) return EFI_SUCCESS;
+  if (scrollBar_ && !IsPointInRect(Area(), action.Mouse.Position)) {
+    // A drag of the thumb holds only while the pointer stays over the rows.
+    scrollBar_->EndDrag();
+    if (scrollBar_->Unhover()) return EFI_SUCCESS;
+  } else if (scrollBar_ && scrollBar_->HandleAction(action) == EFI_SUCCESS) {
+    return EFI_SUCCESS;
+  }
   if (FavoriteButtonMouseAction(*this, action) == EFI_SUCCESS) return EFI_SUCCESS;
 
   // Merely moving the pointer does not bring the message up, or the user could not reach the row to mend.

@@ -10,6 +10,8 @@ class UiOrderedList : public UiOneOf {
  public:
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
+  /// Its list opens on a second click, once the row has the focus.
+  bool ActsOnFirstClick() const override { return false; }
 
  private:
   enum class Toward : bool { Front, End };

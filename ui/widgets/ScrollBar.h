@@ -1,6 +1,8 @@
 // The vertical scroll bar, and the window of visible rows that it moves.
 #pragma once
 
+#include <utility>
+
 #include "ui/widgets/Button.h"
 
 namespace foyer {
@@ -64,6 +66,8 @@ class UiScrollBar : public UiControl {
 
   bool IsDragging() const { return dragging_; }
   void EndDrag() { dragging_ = false; }
+  /// For a pointer that has left the owner: the thumb is no longer lit. True when it was.
+  bool Unhover() { return std::exchange(hover_, false); }
 
  private:
   Rect Track() const;
