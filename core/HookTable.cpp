@@ -1,6 +1,7 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/boardscope/Boardscope.h"
 #include "board/bootnames/DriveNames.h"
 #include "board/bootnames/NamedBoot.h"
 #include "board/bootnames/NamedBootPopup.h"
@@ -45,7 +46,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
                           UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
-                          LoadNamedBootEntries, SetupFavoriteInitHook>;
+                          LoadNamedBootEntries, SetupFavoriteInitHook, InstallBoardscopeProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,

@@ -134,8 +134,8 @@ void ResetIfSetupChanged() {
 
 EFI_STATUS DiskInfoReadyHook() {
   auto* disks = TRY(RequireProtocol<SataDiskInfoProtocol>());
-  if (disks->Data != nullptr) return EFI_SUCCESS;
-  TRY(disks->Collect(disks, &disks->Data));
+  if (disks->List != nullptr) return EFI_SUCCESS;
+  TRY(disks->Collect(disks, &disks->List));
   return InstallProtocol(DiskInfoReadyGuid, nullptr).Status();
 }
 

@@ -5,6 +5,7 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
+#include "reference/board/chips/Peripherals.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -21,6 +22,8 @@ constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
     {"Gpio", StartGpio},
     {"Thunderbolt", StartThunderboltChips},
+    {"Peripherals", StartPeripheralChips},
+    {"SuperIo", PublishSuperIoStatus},
     {"BoardIdentity", StartBoardIdentity},
     {"ClockGenerator", StartClockGenerator},
     {"BoardStatus", StartBoardStatus},
@@ -32,6 +35,8 @@ constexpr BoardDriver Drivers[] = {
     {"BoardHook", StartBoardHook},
     {"BoardSetupInfo", StartBoardSetupInfo},
     {"SataDiskInfo", StartSataDiskInfo},
+    {"UsbDriverData", StartUsbDriverData},
+    {"CpuInfo", StartCpuInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},

@@ -18,6 +18,10 @@ void AddToolsPages(BoardForms& board) {
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
 
+  board.Tools.Action("Boardscope")
+      .Id(BoardQuestion::ShowBoardscope)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
   board.Tools.Action("Save User Profile")
       .Id(BoardQuestion::SaveProfile)
       .Interactive()

@@ -146,10 +146,10 @@ TEST(SetupEntry, ClearsTheBoardsSetupTokenAndCollectsDiskFactsOnce) {
 }
 
 constinit int gCollections = 0;
-constinit SataDiskInfoProtocol gFailingCollector = {nullptr, nullptr, [](SataDiskInfoProtocol*, void**) {
-                                                      ++gCollections;
-                                                      return EFI_DEVICE_ERROR;
-                                                    }};
+constinit SataDiskInfoProtocol gFailingCollector = {.Collect = [](SataDiskInfoProtocol*, void**) {
+  ++gCollections;
+  return EFI_DEVICE_ERROR;
+}};
 
 TEST(SetupEntry, ACollectorThatFailsIsAskedAgainAndNotMarked) {
   Machine pc;

@@ -11,8 +11,6 @@
 #include "platform/protocols/BootFailure.h"
 #include "platform/protocols/ManagementEngine.h"
 #include "platform/protocols/RemoteManagement.h"
-#include "platform/protocols/SataDiskInfo.h"
-#include "platform/uefi/DiskInfo.h"
 
 namespace foyer::reference {
 namespace {
@@ -33,11 +31,6 @@ constinit BoardSetupInfoRecord gProcessor = {.MaximumRatio = 42,
                                              .MinimumRatio = 8,
                                              .MaximumCacheRatio = 40};
 
-/// What the disk collector found: how many drives answered.
-struct SataDiskCensus {
-  uint32_t Drives;
-};
-constinit SataDiskCensus gSataDisks = {};
 
 uint8_t* TokenByte(BoardToken token) {
   switch (token) {
@@ -109,14 +102,6 @@ constexpr AcpiUpdateProtocol AcpiUpdate = {.Update = UpdateAcpi};
 
 constexpr BoardHookProtocol BoardHook = {[] { return EFI_SUCCESS; }, [] { return EFI_SUCCESS; }};
 
-EFI_STATUS CollectSataDisks(SataDiskInfoProtocol*, void** data) {
-  if (data == nullptr) return EFI_INVALID_PARAMETER;
-  gSataDisks.Drives = static_cast<uint32_t>(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid).ValueOr().size());
-  *data = &gSataDisks;
-  return EFI_SUCCESS;
-}
-
-constinit SataDiskInfoProtocol gSataDiskInfo = {nullptr, nullptr, CollectSataDisks};
 
 }  // namespace
 
@@ -153,6 +138,5 @@ EFI_STATUS StartBoardHook() { return InstallProtocol(BoardHook).Status(); }
 
 EFI_STATUS StartBoardSetupInfo() { return InstallProtocol(gProcessor).Status(); }
 
-EFI_STATUS StartSataDiskInfo() { return InstallProtocol(gSataDiskInfo).Status(); }
 
 }  // namespace foyer::reference

@@ -36,5 +36,7 @@ EFI_STATUS StartAcpiUpdate();
 EFI_STATUS StartBoardHook();
 EFI_STATUS StartBoardSetupInfo();
 EFI_STATUS StartSataDiskInfo();
+EFI_STATUS StartUsbDriverData();
+EFI_STATUS StartCpuInfo();
 
 }  // namespace foyer::reference

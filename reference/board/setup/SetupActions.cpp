@@ -5,6 +5,7 @@
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
+#include "platform/protocols/Boardscope.h"
 #include "platform/protocols/FileDialog.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
@@ -81,6 +82,11 @@ EFI_STATUS LoadSettingsFromFile() {
   return SetBrowserData(contents, &SetupVariableGuid, SetupVariableName);
 }
 
+EFI_STATUS ShowBoardOverview() {
+  const auto* overview = TRY(RequireProtocol<BoardscopeProtocol>());
+  return overview->ShowBoardscope();
+}
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -103,6 +109,7 @@ EFI_STATUS StartSetupActions() {
   TRY(InstallProtocol(FavoriteList));
   TRY(OnQuestion(BoardQuestion::SaveSettingsToFile, SaveSettingsToFile));
   TRY(OnQuestion(BoardQuestion::LoadSettingsFromFile, LoadSettingsFromFile));
+  TRY(OnQuestion(BoardQuestion::ShowBoardscope, ShowBoardOverview));
   return PublishPresets();
 }
 
