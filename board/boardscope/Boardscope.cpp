@@ -11,12 +11,12 @@ namespace foyer {
 namespace {
 
 constexpr BoardscopeLayout SmallLayout = {.Picture = {125, 80},
-                                         .PictureSize = {774, 607},
-                                         .Info = {25, 514},
-                                         .InfoStep = 25,
-                                         .InfoLineSize = 193,
-                                         .WindowMargin = {10, 10},
-                                         .TextSize = {16, 16}};
+                                          .PictureSize = {774, 607},
+                                          .Info = {25, 514},
+                                          .InfoStep = 25,
+                                          .InfoLineSize = 193,
+                                          .WindowMargin = {10, 10},
+                                          .TextSize = {16, 16}};
 constexpr BoardscopeLayout WideLayout = {.Picture = {656, 236},
                                          .PictureSize = {774, 607},
                                          .Info = {25, 510},
@@ -78,8 +78,9 @@ EFI_STATUS ShowBoardscope() {
   gBoardscope.Layout = &ChooseBoardLayout(SmallLayout, WideLayout);
   Owned<BoardscopePage> page = TRY(Make<BoardscopePage>());
   gBoardscope.Page = page.Get();
-  EFI_STATUS status = page->Initialize();
-  if (!Failed(status)) status = RunBoardScreen(*page, BoardScreenRedraw::EverySecond);
+  // A page that could not make all of its items still shows those it has.
+  page->Initialize();
+  const EFI_STATUS status = RunBoardScreen(*page, BoardScreenRedraw::EverySecond);
   page = nullptr;
   gBoardscope.Page = nullptr;
   UpdateScreen();

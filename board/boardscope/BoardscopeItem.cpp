@@ -9,9 +9,8 @@
 namespace foyer {
 namespace {
 
-constexpr Shape HotFrame = {.Style = ShapeStyle::Rectangle | ShapeStyle::InnerOutline,
-                            .Outline = 0xFA0A0A,
-                            .Inner = 0x4A47FF};
+constexpr Shape HotFrame = {
+    .Style = ShapeStyle::Rectangle | ShapeStyle::InnerOutline, .Outline = 0xFA0A0A, .Inner = 0x4A47FF};
 
 constexpr Color ZoomShade = 0x050505;
 constexpr int ZoomShadeAlpha = 153;

@@ -101,11 +101,11 @@ EFI_STATUS BoardscopePage::PlaceWindow() {
   const auto& frame = ActiveLayout().PopupFrameMetrics;
   const Rect picture = background_->PictureArea();
   const Point margin = layout.WindowMargin;
-  background_->SetPosition({picture.X - margin.X - frame.Inner.Left,
-                            picture.Y - margin.Y - frame.Inner.Top - frame.TitleBarHeight});
-  background_->SetDimensions({2 * margin.X + frame.Inner.Left + picture.Width + frame.Inner.Right,
-                              2 * margin.Y + frame.Inner.Top + frame.TitleBarHeight + picture.Height +
-                                  frame.Inner.Bottom});
+  background_->SetPosition(
+      {picture.X - margin.X - frame.Inner.Left, picture.Y - margin.Y - frame.Inner.Top - frame.TitleBarHeight});
+  background_->SetDimensions(
+      {2 * margin.X + frame.Inner.Left + picture.Width + frame.Inner.Right,
+       2 * margin.Y + frame.Inner.Top + frame.TitleBarHeight + picture.Height + frame.Inner.Bottom});
   return EFI_SUCCESS;
 }
 

@@ -38,7 +38,7 @@ bool IsUnassigned(uint32_t base) { return base == 0 || base == 0xFFFFFF00 || bas
 // Zoom areas.
 
 EFI_STATUS BoardscopeZoomArea::Initialize(BoardscopePage& page) {
-  board_ = Rect::At(page.PanelOrigin(BoardscopePanel::Board), ActiveBoardscopeLayout().PictureSize);
+  board_ = page.PictureArea();
   if (!InBoardscopeTextPass() && Image != nullptr) imageLayer_ = LoadItemImage(*Image, {}).ValueOr();
   const Extent picture = imageLayer_ ? imageLayer_->Bounds().Size() : Extent{};
   const Point origin = {board_.X + (board_.Width - picture.Width) / 2, board_.Y + (board_.Height - picture.Height) / 2};
@@ -156,8 +156,8 @@ bool HasControllerAt(const UsbDriverTable& table, uint8_t index, uint16_t locati
 }
 
 std::u16string_view UsbTypeName(uint8_t type) {
-  constexpr std::u16string_view Names[] = {u"", u"Keyboard", u"Mouse", u"HUB", u"Mass Storage", u"Security",
-                                           u"USB Device"};
+  constexpr std::u16string_view Names[] = {u"",         u"Keyboard",  u"Mouse", u"HUB", u"Mass Storage",
+                                           u"Security", u"USB Device"};
   return type < std::size(Names) ? Names[type] : u"";
 }
 
@@ -251,8 +251,8 @@ EFI_STATUS BoardscopeAudioJack::Initialize(BoardscopePage&) {
   if (IsUnassigned(base)) return EFI_SUCCESS;
   memoryBase_ = base;
   OnBoardAudio.Write<uint32_t>(0x14, 0);
-  OnBoardAudio.Write<uint8_t>(CommandRegister,
-                              static_cast<uint8_t>(OnBoardAudio.Read<uint8_t>(CommandRegister) | MemorySpaceAndBusMaster));
+  OnBoardAudio.Write<uint8_t>(
+      CommandRegister, static_cast<uint8_t>(OnBoardAudio.Read<uint8_t>(CommandRegister) | MemorySpaceAndBusMaster));
   return EFI_SUCCESS;
 }
 
@@ -418,7 +418,7 @@ EFI_STATUS BoardscopeLanPort::Initialize(BoardscopePage&) {
   if (!HasSlotBus(Parameters[0])) return EFI_SUCCESS;
   const hardware::PciFunction controller = LocatedFunction(Parameters[0]);
   const uint32_t base = KindOf(Parameters[0]) == LanKind::IntegratedMac ? controller.Read<uint32_t>(0x18) & 0xFFFFFF00
-                                                                         : controller.Read<uint32_t>(0x10) & 0xFFFF0000;
+                                                                        : controller.Read<uint32_t>(0x10) & 0xFFFF0000;
   // An absent controller reads all ones: its port is never driven.
   if (!IsUnassigned(base)) registers_ = base;
   return EFI_SUCCESS;

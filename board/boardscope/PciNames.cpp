@@ -9,24 +9,15 @@ struct VendorRow {
 };
 
 constexpr VendorRow PciVendors[] = {
-    {0x1002, u"ATI Technologies Inc."},
-    {0x1022, u"Advanced Micro Devices"},
-    {0x1033, u"NEC Electronics"},
-    {0x104C, u"Texas Instruments"},
-    {0x10B7, u"3Com Corporation"},
-    {0x10DE, u"nVidia Corporation"},
-    {0x10EC, u"Realtek Semiconductor"},
-    {0x1102, u"Creative Technology LTD."},
-    {0x1106, u"VIA Technology"},
-    {0x11AB, u"Marvell Semiconductor"},
-    {0x14E4, u"Broadcom Corporation"},
-    {0x168C, u"Atheros Communications Inc."},
-    {0x1B21, u"ASMedia Technology"},
-    {0x1B4B, u"Marvell Technology"},
-    {0x1B6F, u"Etron Technology"},
-    {0x8086, u"Intel Corporation"},
-    {0x9004, u"Adaptec Inc"},
-    {0x9005, u"Adaptec Inc"},
+    {0x1002, u"ATI Technologies Inc."}, {0x1022, u"Advanced Micro Devices"},
+    {0x1033, u"NEC Electronics"},       {0x104C, u"Texas Instruments"},
+    {0x10B7, u"3Com Corporation"},      {0x10DE, u"nVidia Corporation"},
+    {0x10EC, u"Realtek Semiconductor"}, {0x1102, u"Creative Technology LTD."},
+    {0x1106, u"VIA Technology"},        {0x11AB, u"Marvell Semiconductor"},
+    {0x14E4, u"Broadcom Corporation"},  {0x168C, u"Atheros Communications Inc."},
+    {0x1B21, u"ASMedia Technology"},    {0x1B4B, u"Marvell Technology"},
+    {0x1B6F, u"Etron Technology"},      {0x8086, u"Intel Corporation"},
+    {0x9004, u"Adaptec Inc"},           {0x9005, u"Adaptec Inc"},
     {0xA727, u"3com Corporation"},
 };
 

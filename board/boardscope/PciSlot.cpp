@@ -81,12 +81,16 @@ bool PassesSlotPresenceTest(uint64_t test) {
 }  // namespace
 
 Point OffsetPosition(uint64_t offsets, Point position) {
-  const auto field = [&](unsigned first) { return static_cast<int>(static_cast<int16_t>(Bits(offsets, first, 12) << 4) >> 4); };
+  const auto field = [&](unsigned first) {
+    return static_cast<int>(static_cast<int16_t>(Bits(offsets, first, 12) << 4) >> 4);
+  };
   return {position.X + field(12), position.Y + field(0)};
 }
 
 Extent OffsetDimensions(uint64_t offsets, Extent size) {
-  const auto field = [&](unsigned first) { return static_cast<int>(static_cast<int16_t>(Bits(offsets, first, 12) << 4) >> 4); };
+  const auto field = [&](unsigned first) {
+    return static_cast<int>(static_cast<int16_t>(Bits(offsets, first, 12) << 4) >> 4);
+  };
   return {size.Width + field(36), size.Height + field(24)};
 }
 

@@ -14,14 +14,16 @@ constexpr uint8_t TwoDeviceBits = 0x03;
 /// named by bits 16-23 for the level of bit 30.
 bool PassesPortPresenceTest(uint64_t port) {
   if (Bits(port, 47, 17) == 1 && Bit(port, 46)) return false;
-  if (Bits(port, 31, 33) == 1) return ReadGpioPresence(static_cast<uint8_t>(Bits(port, 16, 8))) == (Bit(port, 30) ? 1 : 0);
+  if (Bits(port, 31, 33) == 1)
+    return ReadGpioPresence(static_cast<uint8_t>(Bits(port, 16, 8))) == (Bit(port, 30) ? 1 : 0);
   return true;
 }
 
 /// Parameter 3: bit 63 with bit 62 drops the port; bit 47 alone above bit 42 asks the GPIO of bits 32-39.
 bool PassesRowPresenceTest(uint64_t test) {
   if (Bit(test, 63) && Bit(test, 62)) return false;
-  if (Bits(test, 47, 17) == 1) return ReadGpioPresence(static_cast<uint8_t>(Bits(test, 32, 8))) == (Bit(test, 42) ? 1 : 0);
+  if (Bits(test, 47, 17) == 1)
+    return ReadGpioPresence(static_cast<uint8_t>(Bits(test, 32, 8))) == (Bit(test, 42) ? 1 : 0);
   return true;
 }
 
@@ -97,10 +99,9 @@ EFI_STATUS BoardscopeSataPort::Draw() {
     lines[0] = FormatInfoLine(u"%s %a, SN:%a", label, text(&P::Model, first_), text(&P::SerialNumber, first_));
     label = BlankLike(label);
     const AsciiString udma = text(&P::UdmaMode, first_), speed = text(&P::MaximumSpeed, first_);
-    lines[1] = HasNoSize(first_)
-                   ? FormatInfoLine(u"%s Max. UDMA:%a, Max. Speed:%a", label, udma, speed)
-                   : FormatInfoLine(u"%s Size:%a, Max. UDMA:%a, Max. Speed:%a", label, text(&P::Size, first_), udma,
-                                    speed);
+    lines[1] = HasNoSize(first_) ? FormatInfoLine(u"%s Max. UDMA:%a, Max. Speed:%a", label, udma, speed)
+                                 : FormatInfoLine(u"%s Size:%a, Max. UDMA:%a, Max. Speed:%a", label,
+                                                  text(&P::Size, first_), udma, speed);
     lines[2] = FormatInfoLine(u"         S.M.A.R.T:%a", text(&P::SmartState, first_));
   } else if (InBoardscopeTextPass()) {
     SetHot(false);

@@ -51,9 +51,7 @@ uint32_t Picoseconds(uint8_t medium, uint8_t fine) {
   return ps > 0 ? static_cast<uint32_t>(ps) : 0;
 }
 
-uint32_t Tras(uint8_t high, uint8_t low) {
-  return ((uint32_t{high} & 0x0F) << 8 | low) * MediumTimeBasePs;
-}
+uint32_t Tras(uint8_t high, uint8_t low) { return ((uint32_t{high} & 0x0F) << 8 | low) * MediumTimeBasePs; }
 
 uint32_t ModuleSizeMb(std::span<const uint8_t, SpdSize> spd) {
   const uint32_t density = Lookup(DensityMb, spd[DensityAndBanks] & 0x0F);
@@ -89,11 +87,11 @@ struct MakerRow {
 
 /// In the order in which they are searched; a repeated code never wins.
 constexpr MakerRow Makers[] = {
-    {0x00, u""},          {0x2C, u"Micron "},  {0xCE, u"Samsung "},  {0x4F, u"Transcend "}, {0x98, u"Kinston "},
-    {0xFE, u"Elpida "},   {0xAD, u"Hynix "},   {0xC1, u"Infineon "}, {0x94, u"Smart "},     {0x57, u"Aeneon "},
-    {0x51, u"Qimonda "},  {0x25, u"Kingmax "}, {0x51, u"Kingbox "},  {0x7A, u"Apacer "},    {0xCD, u"G.Skill "},
-    {0xCB, u"A-DATA "},   {0xB0, u"OCZ "},     {0x9B, u"CRUCIL "},   {0x9E, u"Corsair "},   {0x02, u"Patriot "},
-    {0x94, u"Mushkin"},   {0x16, u"AVEXIR "},  {0x01, u"AMD "},
+    {0x00, u""},         {0x2C, u"Micron "},  {0xCE, u"Samsung "},  {0x4F, u"Transcend "}, {0x98, u"Kinston "},
+    {0xFE, u"Elpida "},  {0xAD, u"Hynix "},   {0xC1, u"Infineon "}, {0x94, u"Smart "},     {0x57, u"Aeneon "},
+    {0x51, u"Qimonda "}, {0x25, u"Kingmax "}, {0x51, u"Kingbox "},  {0x7A, u"Apacer "},    {0xCD, u"G.Skill "},
+    {0xCB, u"A-DATA "},  {0xB0, u"OCZ "},     {0x9B, u"CRUCIL "},   {0x9E, u"Corsair "},   {0x02, u"Patriot "},
+    {0x94, u"Mushkin"},  {0x16, u"AVEXIR "},  {0x01, u"AMD "},
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The board overview: what it finds in the slots and ports, as text for the support mail and on the screen.
 #include <gmock/gmock.h>
-
 #include <map>
 
 #include "board/boardscope/Boardscope.h"

@@ -54,8 +54,8 @@ TEST(Spd, ReadsTheJedecSpeedWithItsSignedFineOffset) {
       {8, 0xC2, {1066, 2133, 14, 14, 14, 36}},  // 938 ps
       {7, 0xD6, {1200, 2400, 16, 16, 16, 40}},  // 833 ps: 42 below 875
       {8, 0x00, {1000, 2000, 14, 14, 14, 33}},
-      {0, 0x00, {}},                            // no clock, and so no timings
-      {0, 0xD6, {}},                            // a clock period below zero
+      {0, 0x00, {}},  // no clock, and so no timings
+      {0, 0xD6, {}},  // a clock period below zero
   };
   for (const auto& c : cases) {
     Spd spd = Module();
@@ -101,8 +101,8 @@ TEST(Spd, ReadsTheXmpProfilesThatAreEnabled) {
 
 TEST(Spd, NamesTheMakerByTheFirstRowWithItsCode) {
   const std::pair<uint16_t, std::u16string_view> cases[] = {
-      {0x98, u"Kinston "}, {0x9B, u"CRUCIL "}, {0x51, u"Qimonda "}, {0x94, u"Smart "}, {0x01, u"AMD "},
-      {0x00, u""},         {0x77, u""},  // a maker that no row knows is not named
+      {0x98, u"Kinston "}, {0x9B, u"CRUCIL "}, {0x51, u"Qimonda "}, {0x94, u"Smart "},
+      {0x01, u"AMD "},     {0x00, u""},        {0x77, u""},  // a maker that no row knows is not named
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(DimmMakerName(code), name) << code;
 }

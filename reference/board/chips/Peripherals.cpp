@@ -1,7 +1,7 @@
 #include "reference/board/chips/Peripherals.h"
 
-#include "core/lib/Variable.h"
 #include "core/lib/Services.h"
+#include "core/lib/Variable.h"
 #include "reference/board/chips/ChipBus.h"
 
 namespace foyer::reference {
@@ -201,9 +201,12 @@ class PeripheralChips final : public Chip {
       return true;
     }
     if (address >= Lan1Base && address < Lan1Base + WindowSize) {
-      if (address == Lan1Base + 0x140C) value = lan1Awake_ ? 1 : 0;
-      else if (address == Lan1Base + 0x1414) value = lan1Asked_ ? uint32_t{SpeedBits(gState.Lan1Speed)} << 8 : 0;
-      else value = 0;
+      if (address == Lan1Base + 0x140C)
+        value = lan1Awake_ ? 1 : 0;
+      else if (address == Lan1Base + 0x1414)
+        value = lan1Asked_ ? uint32_t{SpeedBits(gState.Lan1Speed)} << 8 : 0;
+      else
+        value = 0;
       return true;
     }
     return false;
@@ -250,9 +253,12 @@ class PeripheralChips final : public Chip {
     if (port != SuperIoData && port != SuperIoIndex) return false;
     value = 0xFF;
     if (port == SuperIoData && superIoOpen_) {
-      if (superIoIndex_ == 0x20) value = 0xC5;
-      else if (superIoIndex_ == 0x21) value = 0x62;
-      else if (superIoIndex_ == 0x30) value = (gState.SuperIoDevices >> superIoDevice_ & 1) != 0 ? 1 : 0;
+      if (superIoIndex_ == 0x20)
+        value = 0xC5;
+      else if (superIoIndex_ == 0x21)
+        value = 0x62;
+      else if (superIoIndex_ == 0x30)
+        value = (gState.SuperIoDevices >> superIoDevice_ & 1) != 0 ? 1 : 0;
     }
     return true;
   }

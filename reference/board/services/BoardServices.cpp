@@ -31,7 +31,6 @@ constinit BoardSetupInfoRecord gProcessor = {.MaximumRatio = 42,
                                              .MinimumRatio = 8,
                                              .MaximumCacheRatio = 40};
 
-
 uint8_t* TokenByte(BoardToken token) {
   switch (token) {
     case BoardToken::ClockNotSet: return &gTokens.ClockNotSet;
@@ -102,7 +101,6 @@ constexpr AcpiUpdateProtocol AcpiUpdate = {.Update = UpdateAcpi};
 
 constexpr BoardHookProtocol BoardHook = {[] { return EFI_SUCCESS; }, [] { return EFI_SUCCESS; }};
 
-
 }  // namespace
 
 BoardTokenStore FactoryTokens() {
@@ -137,6 +135,5 @@ EFI_STATUS StartAcpiUpdate() { return InstallProtocol(AcpiUpdate).Status(); }
 EFI_STATUS StartBoardHook() { return InstallProtocol(BoardHook).Status(); }
 
 EFI_STATUS StartBoardSetupInfo() { return InstallProtocol(gProcessor).Status(); }
-
 
 }  // namespace foyer::reference

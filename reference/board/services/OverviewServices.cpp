@@ -63,9 +63,13 @@ EFI_STATUS CollectSataDisks(SataDiskInfoProtocol* self, void** list) {
     uint32_t size = sizeof(disk.Identify);
     if (Failed(info->Identify(info, &disk.Identify, &size))) continue;
     // An IDE channel has two drives; the emulator's controller gives each port a channel of its own.
-    disk = {.Bus = 0, .Device = AhciDevice, .Function = AhciFunction,
-            .Port = static_cast<uint8_t>(ahci ? channel : channel * 2 + drive), .Drive = DirectDrive,
-            .Identify = disk.Identify, .SizeUnknown = Sectors(disk.Identify) == 0 ? 1u : 0u};
+    disk = {.Bus = 0,
+            .Device = AhciDevice,
+            .Function = AhciFunction,
+            .Port = static_cast<uint8_t>(ahci ? channel : channel * 2 + drive),
+            .Drive = DirectDrive,
+            .Identify = disk.Identify,
+            .SizeUnknown = Sectors(disk.Identify) == 0 ? 1u : 0u};
     ++count;
   }
   self->Count = count;
@@ -177,8 +181,8 @@ void AddUsbDevice(size_t entry, uint16_t vendor, uint8_t kind, uint8_t type, uin
 
 // The processor driver's description.
 constexpr CpuCacheEntry Caches[] = {{1, 1, {}, 32, {}}, {1, 2, {}, 256, {}}, {1, 3, {}, 15360, {}}, {}};
-constinit CpuInfoRecord gProcessor = {.Name = "Reference Board Processor @ 3.50GHz", .FrequencyMhz = 3500,
-                                      .Caches = Caches};
+constinit CpuInfoRecord gProcessor = {
+    .Name = "Reference Board Processor @ 3.50GHz", .FrequencyMhz = 3500, .Caches = Caches};
 
 EFI_STATUS GetProcessorInfo(CpuInfoProtocol*, UINTN processor, CpuInfoRecord** record) {
   if (record == nullptr || processor != 0) return EFI_INVALID_PARAMETER;

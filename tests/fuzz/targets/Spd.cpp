@@ -1,8 +1,9 @@
 // A DDR4 module's SPD EEPROM, as the board overview reads and shows it.
+#include "board/boardscope/Spd.h"
+
 #include <algorithm>
 
 #include "board/boardscope/Boardscope.h"
-#include "board/boardscope/Spd.h"
 #include "reference/board/chips/Peripherals.h"
 #include "tests/firmware/Machine.h"
 #include "tests/fuzz/Target.h"
