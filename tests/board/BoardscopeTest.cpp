@@ -4,7 +4,9 @@
 
 #include "board/boardscope/Boardscope.h"
 #include "core/lib/Memory.h"
+#include "platform/protocols/UsbDriverData.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/services/BoardServices.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/ScreenText.h"
 
@@ -173,6 +175,26 @@ TEST(Boardscope, OpensFromSetupAndClosesToThePageBeneathTwiceInARow) {
   }
 }
 
+TEST(Boardscope, TakesTheWideLayoutOnAWideScreen) {
+  for (const Resolution size : {Resolution{1920, 1080}, Resolution{1920, 1200}}) {
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.Display.Modes.resize(1);
+    pc.PowerOn().EnterSetup();
+    OpenBoardscope(pc);
+    // The picture stands in the middle of the screen, with the info lines 32 pixels apart in the larger text.
+    const Point board = {(1920 - 774) / 2, (int(size.Height) - 607) / 2};
+    pc.MoveMouse({board.X + 400, board.Y + 114});
+    const auto first = FindText(u"DDR4_A1: Kinston  8192MB 1066MHz (DDR4-2133) 14-14-14-36", {.FontHeight = 20});
+    const auto second = FindText(u"XMP2.0 Profile 1: 1600MHz (DDR4-3200) 16-18-18-38", {.FontHeight = 20});
+    ASSERT_TRUE(first && second) << size.Height;
+    EXPECT_EQ(second->Area.Y - first->Area.Y, 32);
+    EXPECT_GE(first->Area.Y, board.Y + 510);
+    pc.Press(Key::Esc);
+    EXPECT_EQ(pc.PageTitle(), u"Tools");
+  }
+}
+
 TEST(Boardscope, StepsThroughTheBoardWithTabAndOpensAPanelWithEnter) {
   Machine pc;
   pc.PowerOn().EnterSetup();
@@ -226,6 +248,44 @@ TEST(Boardscope, ShowsEverythingAsAbsentWhenNoChipAnswers) {
   EXPECT_TRUE(ShowsInfo(u"PCIE1: Empty"));
   pc.Press(Key::Esc);
   EXPECT_EQ(pc.PageTitle(), u"Tools");
+}
+
+TEST(Boardscope, TheRowOfASlotThatHoldsTheCardStandsAndCoversIt) {
+  // PCIE5 is wired to one of two root ports, as the board's lanes are strapped; here it is the second.
+  constexpr Point aboveTheSlot = {Board.X + 110, Board.Y + 50};
+  constexpr Point inTheSlot = {Board.X + 115, Board.Y + 200};
+  for (const bool card : {false, true}) {
+    Machine pc;
+    pc.PowerOn().EnterSetup();
+    PciFunctions pci;
+    pci.PutBridge(4, 5);
+    pci.PutBridge(6, 6);
+    if (card) {
+      pci.Put(6, 0, 0, 0x00, 0x15B31002);
+      pci.Put(6, 0, 0, 0x08, 0x03000000);
+    }
+    const std::u16string text = ConfigurationText(pc);
+    EXPECT_EQ(text.contains(u"PCIE5: ATI Technologies Inc. VGA Controller, ID=15B31002 SID=00000000 Class=03000000\n"),
+              card);
+    OpenBoardscope(pc).MoveMouse(aboveTheSlot);
+    EXPECT_EQ(ShowsInfo(u"PCIE5: ATI Technologies Inc. VGA Controller"), card) << "the card's own area";
+    pc.MoveMouse(inTheSlot);
+    EXPECT_EQ(ShowsInfo(u"PCIE5: Empty"), !card);
+    EXPECT_EQ(ShowsInfo(u"PCIE5: ATI Technologies Inc. VGA Controller"), card);
+  }
+}
+
+TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  // The ports of a panel are read while it is open, on every eighth timer action.
+  OpenBoardscope(pc).MoveMouse(RearIo).Press(Key::Enter).Wait(1);
+  const Point panel = {Board.X + (774 - 600) / 2, Board.Y + (607 - 190) / 2};
+  pc.MoveMouse({panel.X + 60, panel.Y + 60});
+  EXPECT_TRUE(ShowsInfo(u"USB2:  Mouse"));
+  EXPECT_TRUE(ShowsInfo(u"QEMU USB Tablet"));
+  pc.Run([] { reference::UsbDevices().Devices[1].Flags = 0; }).Wait(1);
+  EXPECT_TRUE(ShowsInfo(u"USB2: Empty"));
 }
 
 }  // namespace
