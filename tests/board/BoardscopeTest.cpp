@@ -233,15 +233,18 @@ TEST(Boardscope, AtRestSendsNothingButTheClock) {
   }
 }
 
-TEST(Boardscope, ShowsEverythingAsAbsentWhenNoChipAnswers) {
+TEST(Boardscope, ShowsEverythingAsAbsentWhenNoChipOrDriverAnswers) {
   Machine pc;
-  pc.PowerOn().EnterSetup();
+  pc.Without("UsbDriverData").Without("CpuInfo").Without("SataDiskInfo").PowerOn().EnterSetup();
   AbsentChips absent;
   const std::u16string text = ConfigurationText(pc);
   EXPECT_TRUE(text.contains(u"LAN 1: Disconnected\nLAN 2: Disconnected\n"));
   EXPECT_FALSE(text.contains(u"DDR4")) << "empty slots tell nothing";
   EXPECT_FALSE(text.contains(u"PCIE"));
   EXPECT_FALSE(text.contains(u"Audio"));
+  EXPECT_FALSE(text.contains(u"Processor"));
+  EXPECT_FALSE(text.contains(u"SATA"));
+  EXPECT_TRUE(text.contains(u"USB2: Empty\n"));
   OpenBoardscope(pc).MoveMouse(DimmA1);
   EXPECT_TRUE(ShowsInfo(u"DDR4_A1: Empty"));
   pc.MoveMouse({Board.X + 320, Board.Y + 150});
