@@ -220,6 +220,24 @@ TEST(Boardscope, StepsThroughTheBoardWithTabAndOpensAPanelWithEnter) {
   EXPECT_EQ(pc.PageTitle(), u"Tools");
 }
 
+TEST(Boardscope, F1FramesEveryAreaOfThePanelUntilTab) {
+  constexpr uint32_t FrameColor = 0xFA0A0A;
+  // The top left corners of the chipset, of DIMM slot A1 and of the rear panel's zoom area.
+  const Point corners[] = {
+      {Board.X + 124, Board.Y + 316}, {Board.X + 359, Board.Y + 108}, {Board.X + 406, Board.Y + 13}};
+  const auto framed = [](Machine& pc, Point at) { return pc.Display.Pixel(at.X, at.Y) == FrameColor; };
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  OpenBoardscope(pc);
+  for (const Point at : corners) EXPECT_FALSE(framed(pc, at));
+  pc.Press(Key::F1);
+  for (const Point at : corners) EXPECT_TRUE(framed(pc, at)) << at.X << "," << at.Y;
+  pc.Press(Key::Tab);
+  EXPECT_TRUE(framed(pc, corners[0])) << "the item that Tab made hot";
+  EXPECT_FALSE(framed(pc, corners[1]));
+  EXPECT_FALSE(framed(pc, corners[2]));
+}
+
 TEST(Boardscope, AtRestSendsNothingButTheClock) {
   Machine pc;
   pc.PowerOn().EnterSetup();
