@@ -238,6 +238,22 @@ TEST(Boardscope, F1FramesEveryAreaOfThePanelUntilTab) {
   EXPECT_FALSE(framed(pc, corners[2]));
 }
 
+TEST(Boardscope, TheTextSurvivesAnyFailedAllocationWithoutALeak) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  ConfigurationText(pc);
+  const Census before = pc.TakeCensus();
+  size_t nth = 0;
+  for (bool struck = true; struck;) {
+    pc.Pool.Failure.At(++nth);
+    pc.Run([] { FreePool(GetBoardscopeConfigurationText(nullptr)); });
+    struck = pc.Pool.Failure.Struck();
+    pc.Pool.Failure.Never();
+    ASSERT_EQ(pc.TakeCensus(), before) << "after failure " << nth;
+  }
+  EXPECT_GT(nth, 100U);
+}
+
 TEST(Boardscope, AtRestSendsNothingButTheClock) {
   Machine pc;
   pc.PowerOn().EnterSetup();
