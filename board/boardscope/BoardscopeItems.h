@@ -97,6 +97,10 @@ class BoardscopeLanPort final : public BoardscopeItem {
   uint8_t linkState_ = 0;
 };
 
+/// One byte of the SPD of the module in a slot (0xA1 to 0xD2: channel and DIMM), from page 1 for offsets from 256 on,
+/// through the processor's SMBus controllers. EFI_DEVICE_ERROR when nothing answered; `value` is what was read.
+EFI_STATUS ReadSpdByte(uint8_t slot, uint16_t offset, uint8_t& value);
+
 class BoardscopeDimmSlot final : public BoardscopeItem {
  public:
   EFI_STATUS Initialize(BoardscopePage& page) override;

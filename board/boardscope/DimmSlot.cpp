@@ -87,7 +87,6 @@ uint32_t DeviceSelect(uint8_t slot) {
 
 }  // namespace
 
-/// One byte of the module's SPD, of page 1 for offsets from 256 on. EFI_DEVICE_ERROR when nothing answered.
 EFI_STATUS ReadSpdByte(uint8_t slot, uint16_t offset, uint8_t& value) {
   const SmbusController smbus = FindController(slot);
   const SmbusRegisters& r = smbus.Registers;
