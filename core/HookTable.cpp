@@ -1,6 +1,7 @@
 #include "core/HookTable.h"
 
 #include "board/SetupCopy.h"
+#include "board/boardscope/Boardscope.h"
 #include "board/bootnames/DriveNames.h"
 #include "board/bootnames/NamedBoot.h"
 #include "board/bootnames/NamedBootPopup.h"
@@ -51,7 +52,7 @@ struct HookTable {
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
            ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, FanTuningHook, LoadNamedBootEntries,
-           SetupFavoriteInitHook, InstallRequestMailProtocol, InstallGwtScheduleProtocol>;
+           SetupFavoriteInitHook, InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,

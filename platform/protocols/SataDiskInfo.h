@@ -33,3 +33,11 @@ static_assert(offsetof(SataDiskInfoProtocol, List) == 8 && offsetof(SataDiskInfo
 
 /// The selector of the mode that a lookup does not use.
 inline constexpr uint8_t SataUnusedSelector = 0xF0;
+
+/// The part of a disk's data that its readers look at.
+struct [[gnu::packed]] SataDiskRecordHead {
+  uint8_t Reserved[524];
+  /// Not 0 when the disk gives no size to show.
+  uint32_t SizeUnknown;
+};
+static_assert(offsetof(SataDiskRecordHead, SizeUnknown) == 524);

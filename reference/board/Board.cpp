@@ -6,6 +6,7 @@
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
 #include "reference/board/chips/SataPower.h"
+#include "reference/board/chips/Peripherals.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -25,6 +26,8 @@ constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
     {"Gpio", StartGpio},
     {"Thunderbolt", StartThunderboltChips},
+    {"Peripherals", StartPeripheralChips},
+    {"SuperIo", PublishSuperIoStatus},
     {"BoardIdentity", StartBoardIdentity},
     {"ClockGenerator", StartClockGenerator},
     {"BoardStatus", StartBoardStatus},
@@ -40,6 +43,8 @@ constexpr BoardDriver Drivers[] = {
     {"HddDozerBuffer", StartHddDozerBuffer},
     {"AcpiSupport", StartAcpiSupport},
     {"MemoryInfo", StartMemoryInfo},
+    {"UsbDriverData", StartUsbDriverData},
+    {"CpuInfo", StartCpuInfo},
     {"Languages", PublishLanguages},
     {"ConsoleControl", StartConsoleControl},
     {"KeyCodeInput", StartKeyCodeInput},

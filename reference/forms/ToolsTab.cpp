@@ -19,6 +19,11 @@ void AddToolsPages(BoardForms& board) {
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
 
+  board.Tools.Action("Boardscope")
+      .Id(BoardQuestion::ShowBoardscope)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
+
   // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
   const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));
   board.Hidden(schedule.Initial().At(0, sizeof(uint32_t)));

@@ -4,6 +4,7 @@
 
 #include "board/hdddozer/AafTable.h"
 #include "board/hdddozer/HddDozer.h"
+#include "board/hdddozer/SlotBus.h"
 #include "browser/security/Passwords.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
@@ -218,6 +219,8 @@ TEST(HddDozer, ADiskFoundInIdeModeIsRecordedByItsAhciPortAndItsTextsAreCut) {
   DozerBoard board;
   board.pc.Without("SataDiskInfo").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(gIdeCollector)); });
   board.pc.StartDriver();
+  // The board's slot table is read once and kept for the boot.
+  board.pc.Run([] { static_cast<void>(FindSlotBusNumber(1)); });
   const Census before = board.pc.TakeCensus();
   board.pc.Run([] { EXPECT_EQ(HddDozerDetectDisks(0), EFI_SUCCESS); }).Wait(DozerBoard::PassSeconds);
   EXPECT_EQ(board.pc.TakeCensus(), before) << "every list and model text is freed";

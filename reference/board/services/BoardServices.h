@@ -5,6 +5,8 @@
 #include "platform/protocols/BootFailure.h"
 #include "platform/uefi/Base.h"
 
+struct UsbDriverTable;
+
 namespace foyer::reference {
 
 /// Where the board keeps its tokens, under `BoardTokensName`: they outlive the power, like CMOS.
@@ -36,5 +38,9 @@ EFI_STATUS StartAcpiUpdate();
 EFI_STATUS StartBoardHook();
 EFI_STATUS StartBoardSetupInfo();
 EFI_STATUS StartSataDiskInfo();
+/// The USB driver's table of devices, which a test may change.
+UsbDriverTable& UsbDevices();
+EFI_STATUS StartUsbDriverData();
+EFI_STATUS StartCpuInfo();
 
 }  // namespace foyer::reference

@@ -1,6 +1,7 @@
 // The board's SATA disk collector: what each disk on a SATA controller says about itself, and where it sits. A disk
 // behind the board's power switch is there only while the switch feeds it.
 #include "core/lib/DevicePath.h"
+#include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/SataDiskInfo.h"
 #include "platform/uefi/AtaIdentify.h"
@@ -9,15 +10,18 @@
 #include "reference/board/services/BoardServices.h"
 
 /// The collector's record of one disk.
-struct SataDiskData {
+struct [[gnu::packed]] SataDiskData {
   uint8_t Bus;
   uint8_t Device;
   uint8_t Function;
   /// The AHCI port, or the IDE channel times 16 plus the drive; the other is `SataUnusedSelector`.
   uint8_t Port;
   uint8_t Drive;
+  uint8_t Reserved[7];
   AtaIdentifyData Identity;
+  uint32_t SizeUnknown;
 };
+static_assert(offsetof(SataDiskData, SizeUnknown) == offsetof(SataDiskRecordHead, SizeUnknown));
 
 namespace foyer::reference {
 namespace {
@@ -47,6 +51,20 @@ Result<SataDiskData> Locate(EFI_HANDLE handle) {
   return disk;
 }
 
+uint16_t IdentifyWord(const AtaIdentifyData& identify, size_t word) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&identify);
+  return static_cast<uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
+}
+
+uint64_t Sectors(const AtaIdentifyData& identify) {
+  if ((IdentifyWord(identify, 83) & (1U << 10)) != 0) {
+    uint64_t sectors = 0;
+    for (size_t word = 103; word >= 100; --word) sectors = sectors << 16 | IdentifyWord(identify, word);
+    return sectors;
+  }
+  return uint32_t{IdentifyWord(identify, 61)} << 16 | IdentifyWord(identify, 60);
+}
+
 bool HasPower(const SataDiskData& disk) {
   const bool onSwitchedController = disk.Bus == 0 && disk.Device == ChipsetSataDevice &&
                                     disk.Function == ChipsetSataFunction && disk.Port != SataUnusedSelector;
@@ -65,6 +83,7 @@ EFI_STATUS Collect(uint32_t* count, SataDiskData*** list) {
     if (!disk || info == nullptr || !HasPower(*disk)) continue;
     uint32_t size = sizeof(disk->Identity);
     if (Failed(info->Identify(info, &disk->Identity, &size))) continue;
+    disk->SizeUnknown = Sectors(disk->Identity) == 0 ? 1 : 0;
     auto* kept = static_cast<SataDiskData*>(AllocateBootServicesPool(sizeof(SataDiskData)));
     if (kept == nullptr) continue;
     *kept = *disk;
@@ -92,38 +111,77 @@ EFI_STATUS FindDisk(uint32_t count, SataDiskData** list, uint8_t bus, uint8_t de
   return EFI_NOT_FOUND;
 }
 
-/// A new text of an identity field, without the padding.
-template <size_t Length>
-EFI_STATUS GiveText(const AtaText<Length>& field, CHAR8** text) {
-  size_t length = Length;
-  while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == 0)) --length;
-  auto* copy = static_cast<CHAR8*>(AllocateZeroPool(length + 1));
-  if (copy == nullptr) return EFI_OUT_OF_RESOURCES;
-  for (size_t i = 0; i < length; ++i) copy[i] = field[i];
-  *text = copy;
+EFI_STATUS GiveText(std::string_view text, CHAR8** out) {
+  if (out == nullptr) return EFI_INVALID_PARAMETER;
+  auto made = AsciiString::Copy(text);
+  if (!made) return made.Status();
+  *out = made->Release();
   return EFI_SUCCESS;
 }
 
+/// A new text of an identity field, without the blanks around it.
+template <size_t Length>
+EFI_STATUS GiveText(const AtaText<Length>& field, CHAR8** out) {
+  char text[Length] = {};
+  size_t length = 0;
+  for (size_t i = 0; i < Length; ++i) {
+    text[i] = static_cast<char>(field[i]);
+    if (text[i] != ' ' && text[i] != 0) length = i + 1;
+  }
+  size_t start = 0;
+  while (start < length && text[start] == ' ') ++start;
+  return GiveText(std::string_view(text + start, length - start), out);
+}
+
 EFI_STATUS GetModel(SataDiskData* disk, CHAR8** text) {
-  if (disk == nullptr || text == nullptr) return EFI_INVALID_PARAMETER;
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
   return GiveText(disk->Identity.Model, text);
 }
 
 EFI_STATUS GetSerialNumber(SataDiskData* disk, CHAR8** text) {
-  if (disk == nullptr || text == nullptr) return EFI_INVALID_PARAMETER;
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
   return GiveText(disk->Identity.SerialNumber, text);
 }
 
-EFI_STATUS NoText(SataDiskData*, CHAR8**) { return EFI_UNSUPPORTED; }
+EFI_STATUS GetSize(SataDiskData* disk, CHAR8** text) {
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
+  const uint64_t megabytes = Sectors(disk->Identity) * 512 / 1000000;
+  const auto made = megabytes >= 1000 ? Format("%ldGB", megabytes / 1000) : Format("%ldMB", megabytes);
+  return made ? GiveText(*made, text) : made.Status();
+}
+
+EFI_STATUS GetUdmaMode(SataDiskData* disk, CHAR8** text) {
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
+  const uint16_t modes = IdentifyWord(disk->Identity, 88) & 0x7F;
+  int best = -1;
+  for (int mode = 0; mode < 7; ++mode) {
+    if ((modes >> mode & 1) != 0) best = mode;
+  }
+  const auto made = best < 0 ? Format("None") : Format("%d", best);
+  return made ? GiveText(*made, text) : made.Status();
+}
+
+EFI_STATUS GetMaximumSpeed(SataDiskData* disk, CHAR8** text) {
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
+  const uint16_t sata = IdentifyWord(disk->Identity, 76);
+  return GiveText((sata & 0x08) != 0 ? "6.0Gb/s" : (sata & 0x04) != 0 ? "3.0Gb/s" : "1.5Gb/s", text);
+}
+
+EFI_STATUS GetSmartState(SataDiskData* disk, CHAR8** text) {
+  if (disk == nullptr) return EFI_INVALID_PARAMETER;
+  const bool supported = (IdentifyWord(disk->Identity, 82) & 1) != 0;
+  const bool enabled = (IdentifyWord(disk->Identity, 85) & 1) != 0;
+  return GiveText(!supported ? "Not Supported" : enabled ? "Enabled" : "Disabled", text);
+}
 
 constinit SataDiskInfoProtocol gSataDiskInfo = {.Collect = Collect,
                                                 .FindDisk = FindDisk,
                                                 .GetModel = GetModel,
                                                 .GetSerialNumber = GetSerialNumber,
-                                                .GetSize = NoText,
-                                                .GetUdmaMode = NoText,
-                                                .GetMaximumSpeed = NoText,
-                                                .GetSmartState = NoText};
+                                                .GetSize = GetSize,
+                                                .GetUdmaMode = GetUdmaMode,
+                                                .GetMaximumSpeed = GetMaximumSpeed,
+                                                .GetSmartState = GetSmartState};
 
 }  // namespace
 

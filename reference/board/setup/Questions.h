@@ -21,6 +21,8 @@ enum class BoardQuestion : uint16_t {
   /// The first profile of `UserDefaultProtocol`.
   SaveProfile = 0x110,
   LoadProfile,
+  /// Opens the board overview.
+  ShowBoardscope = 0x118,
   /// The slots of the named-boot page, one after the other.
   NamedBootSlot0 = 0x120,
   /// Opens the support-request page.

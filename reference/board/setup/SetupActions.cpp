@@ -6,6 +6,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
 #include "platform/protocols/FanTuning.h"
+#include "platform/protocols/Boardscope.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
 #include "reference/board/setup/SetupDriver.h"
@@ -71,6 +72,11 @@ EFI_STATUS RunProfileOperation() {
   return operation != nullptr ? operation() : EFI_UNSUPPORTED;
 }
 
+EFI_STATUS ShowBoardOverview() {
+  const auto* overview = TRY(RequireProtocol<BoardscopeProtocol>());
+  return overview->ShowBoardscope();
+}
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -94,6 +100,7 @@ EFI_STATUS StartSetupActions() {
   TRY(InstallProtocol(FavoriteList));
   TRY(OnQuestion(BoardQuestion::SaveProfileToDisk, RunProfileOperation<&UserDefaultProtocol::SaveProfileToDisk>));
   TRY(OnQuestion(BoardQuestion::LoadProfileFromDisk, RunProfileOperation<&UserDefaultProtocol::LoadProfileFromDisk>));
+  TRY(OnQuestion(BoardQuestion::ShowBoardscope, ShowBoardOverview));
   return PublishPresets();
 }
 

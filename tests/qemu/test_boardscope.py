@@ -1,0 +1,34 @@
+"""The board overview opens from setup's Tools page and closes again, twice in a row, leaving the page as it was."""
+
+import unittest
+
+from machine import Machine, changed_pixels
+
+# The board picture in the 1024x768 layout, and a DIMM slot's latch on it.
+PICTURE = (125, 80, 125 + 774, 80 + 607)
+CLOCK = (690, 730, 1024, 768)
+
+
+def without_clock(picture):
+    picture = picture.convert("RGB")
+    picture.paste((0, 0, 0), CLOCK)
+    return picture
+
+
+class Boardscope(unittest.TestCase):
+    def test_opens_and_closes_twice_leaving_the_page_beneath(self):
+        with Machine() as pc:
+            pc.power_on().enter_setup().press("right", "right", "right").settle()
+            pc.press("down", "down").settle()
+            page = without_clock(pc.screenshot())
+            for run in range(2):
+                with self.subTest(run=run):
+                    pc.press("ret").settle()
+                    shown = pc.screenshot().convert("RGB")
+                    board = shown.crop(PICTURE)
+                    self.assertGreater(changed_pixels(board, page.crop(PICTURE)), board.width * board.height // 3)
+                    pc.press("esc").settle()
+                    self.assertEqual(changed_pixels(without_clock(pc.screenshot()), page), 0)
+
+
+unittest.main()
