@@ -28,6 +28,7 @@
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 #include "ui/popups/FileDialog.h"
+#include "update/flash/Rapidburn.h"
 
 namespace foyer {
 namespace {
@@ -48,7 +49,7 @@ struct HookTable {
                           LoadNamedBootEntries, SetupFavoriteInitHook>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol, InstallFileDialogProtocol>;
-  using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
+  using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, RapidburnRegister, SetBootManagerVariableHook,
                            ShowBootFailureCountdown, SyncEnterSetupRequest>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
   using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;

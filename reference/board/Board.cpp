@@ -5,6 +5,7 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
+#include "reference/board/chips/SpiFlash.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -12,6 +13,7 @@
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
+#include "reference/board/services/FlashService.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -21,7 +23,9 @@ constexpr BoardDriver Drivers[] = {
     {"ChipBus", StartChipBus},
     {"Gpio", StartGpio},
     {"Thunderbolt", StartThunderboltChips},
+    {"SpiFlash", StartSpiFlash},
     {"BoardIdentity", StartBoardIdentity},
+    {"FlashService", StartFlashService},
     {"ClockGenerator", StartClockGenerator},
     {"BoardStatus", StartBoardStatus},
     {"BoardTokens", StartBoardTokens},

@@ -26,6 +26,15 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::LoadProfile)
       .Interactive()
       .Help("Brings back the saved profile. The change lasts once you save it.");
+  const Block flash = board.AdminOnly(board.Tools);
+  flash.Action("Update Firmware from a Disk")
+      .Id(BoardQuestion::FlashUtility)
+      .Interactive()
+      .Help("Looks for firmware images of this board on the disks and USB drives, and programs the one you choose.");
+  flash.Action("Back Up Firmware to the Other Chip")
+      .Id(BoardQuestion::FlashBackup)
+      .Interactive()
+      .Help("Copies the firmware of the chip that the board started from to its other chip, after a restart.");
   const Block files = board.AdminOnly(board.Tools);
   files.Action("Save Settings to File")
       .Id(BoardQuestion::SaveSettingsToFile)

@@ -22,6 +22,9 @@ enum class BoardQuestion : uint16_t {
   LoadProfile,
   /// The slots of the named-boot page, one after the other.
   NamedBootSlot0 = 0x120,
+  /// The flash utility, and the backup from one flash chip to the other.
+  FlashUtility = 0x140,
+  FlashBackup,
 };
 
 }  // namespace foyer::reference

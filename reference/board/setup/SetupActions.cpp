@@ -5,6 +5,7 @@
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
+#include "platform/protocols/BoardFlash.h"
 #include "platform/protocols/FileDialog.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
@@ -81,6 +82,17 @@ EFI_STATUS LoadSettingsFromFile() {
   return SetBrowserData(contents, &SetupVariableGuid, SetupVariableName);
 }
 
+EFI_STATUS RunFlashUtility() {
+  auto* flash = TRY(RequireProtocol<BoardFlashProtocol>());
+  return flash->RunUtility != nullptr ? flash->RunUtility(0) : EFI_NOT_READY;
+}
+
+/// Does not come back: the machine restarts to make the copy.
+EFI_STATUS StartFlashBackup() {
+  auto* flash = TRY(RequireProtocol<BoardFlashProtocol>());
+  return flash->BackupPrompt != nullptr ? flash->BackupPrompt() : EFI_NOT_READY;
+}
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -103,6 +115,8 @@ EFI_STATUS StartSetupActions() {
   TRY(InstallProtocol(FavoriteList));
   TRY(OnQuestion(BoardQuestion::SaveSettingsToFile, SaveSettingsToFile));
   TRY(OnQuestion(BoardQuestion::LoadSettingsFromFile, LoadSettingsFromFile));
+  TRY(OnQuestion(BoardQuestion::FlashUtility, RunFlashUtility));
+  TRY(OnQuestion(BoardQuestion::FlashBackup, StartFlashBackup));
   return PublishPresets();
 }
 
