@@ -5,50 +5,19 @@
 #include "core/lib/ByteReader.h"
 #include "core/lib/Services.h"
 #include "core/lib/Vector.h"
-#include "platform/uefi/DevicePath.h"
-#include "platform/uefi/FirmwareVolume.h"
 
 namespace foyer {
 namespace {
 
 using Fvb = EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL;
+using Block = MemoryFvbInstance::Block;
 
 constexpr uint32_t EfiMemoryMappedIO = 11;
 
-struct Block {
-  uint64_t Offset;
-  uint64_t Length;
-};
-
-struct [[gnu::packed]] MemoryVolumePath {
-  MEMMAP_DEVICE_PATH Memory;
-  END_DEVICE_PATH End;
-};
-static_assert(sizeof(MemoryVolumePath) == 28);
-
-EFI_STATUS GetAttributes(const Fvb* self, uint32_t* attributes);
 EFI_STATUS SetAttributes(const Fvb*, uint32_t*) { return EFI_UNSUPPORTED; }
-EFI_STATUS GetPhysicalAddress(const Fvb* self, EFI_PHYSICAL_ADDRESS* address);
-EFI_STATUS GetBlockSize(const Fvb* self, EFI_LBA lba, UINTN* blockSize, UINTN* numberOfBlocks);
-EFI_STATUS ReadBlock(const Fvb* self, EFI_LBA lba, UINTN offset, UINTN* numBytes, uint8_t* buffer);
 EFI_STATUS Write(const Fvb*, EFI_LBA, UINTN, UINTN*, const uint8_t*) { return EFI_UNSUPPORTED; }
 // NOLINTNEXTLINE(cert-dcl50-cpp): the protocol's own shape
 EFI_STATUS EraseBlocks(const Fvb*, ...) { return EFI_UNSUPPORTED; }
-
-struct MemoryFvbInstance {
-  static constexpr uint32_t ExpectedSignature = 0x4256465F;  // "_FVB"
-
-  uint32_t Signature = ExpectedSignature;
-  EFI_HANDLE Handle = nullptr;
-  MemoryVolumePath Path = {};
-  Fvb Protocol = {GetAttributes, SetAttributes, GetPhysicalAddress, GetBlockSize,
-                  ReadBlock,     Write,         EraseBlocks,        nullptr};
-  Vector<Block> Blocks;
-  /// The map as the header gives it, for the block sizes.
-  Vector<EFI_FV_BLOCK_MAP_ENTRY> Map;
-  uint32_t Attributes = 0;
-  ByteSpan Volume;
-};
 
 const MemoryFvbInstance& InstanceOf(const Fvb* self) {
   return *reinterpret_cast<const MemoryFvbInstance*>(reinterpret_cast<const uint8_t*>(self) -
@@ -114,7 +83,7 @@ EFI_STATUS ReadBlockMap(ByteSpan volume, uint64_t length, MemoryFvbInstance& ins
 
 }  // namespace
 
-Result<EFI_HANDLE> InstallMemoryFvb(ByteSpan region) {
+Result<Owned<MemoryFvbInstance>> MakeMemoryFvb(ByteSpan region) {
   const auto header = ReadAt<EFI_FIRMWARE_VOLUME_HEADER>(region);
   if (!header || header->Signature != EFI_FVH_SIGNATURE) return EFI_VOLUME_CORRUPTED;
   if (header->FvLength < sizeof(EFI_FIRMWARE_VOLUME_HEADER) || header->FvLength > region.size()) {
@@ -123,6 +92,8 @@ Result<EFI_HANDLE> InstallMemoryFvb(ByteSpan region) {
   const ByteSpan volume = region.first(header->FvLength);
 
   auto instance = TRY(Make<MemoryFvbInstance>());
+  instance->Protocol = {GetAttributes, SetAttributes, GetPhysicalAddress, GetBlockSize,
+                        ReadBlock,     Write,         EraseBlocks,        nullptr};
   instance->Volume = volume;
   instance->Attributes = header->Attributes;
   TRY(ReadBlockMap(volume, volume.size(), *instance));
@@ -133,7 +104,11 @@ Result<EFI_HANDLE> InstallMemoryFvb(ByteSpan region) {
                            start,
                            start + volume.size() - 1};
   instance->Path.End = {{END_DEVICE_PATH::NodeType, END_DEVICE_PATH::NodeSubType, sizeof(END_DEVICE_PATH)}};
+  return instance;
+}
 
+Result<EFI_HANDLE> InstallMemoryFvb(ByteSpan region) {
+  auto instance = TRY(MakeMemoryFvb(region));
   EFI_HANDLE handle = nullptr;
   TRY(gBootServices->InstallMultipleProtocolInterfaces(&handle, &Fvb::Guid, &instance->Protocol,
                                                        &EFI_DEVICE_PATH_PROTOCOL::Guid, &instance->Path, nullptr));
