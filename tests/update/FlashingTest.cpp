@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "core/lib/Services.h"
+#include "platform/protocols/BoardFlash.h"
 #include "platform/uefi/SystemTable.h"
 #include "reference/board/chips/SpiFlash.h"
 #include "reference/board/services/FlashService.h"
@@ -98,6 +100,49 @@ TEST_F(Flashing, F6ListsTheStickImagesNewestFirstAndProgramsTheConfirmedOne) {
   EXPECT_EQ(pc.ResetType(), EfiResetCold);
   EXPECT_TRUE(pc.Chipset.FlashChip(0) == newest);
   EXPECT_TRUE(pc.Chipset.FlashChip(1) == ImageOf(1, 2));
+}
+
+/// An image that carries its own flasher, which programs the image through the board's service when it runs.
+Bytes ImageWithFlasher(uint8_t major, uint8_t minor) {
+  return MakeFirmwareImage({.Major = major,
+                            .Minor = minor,
+                            .Flasher = ReturningLoader("flasher", EFI_SUCCESS),
+                            .Filler = "flasher image " + std::to_string(minor)});
+}
+
+void RunFlashers(Machine& pc) {
+  pc.Images.OnLaunch = [](const Launch& launch) {
+    if (launch.Name == "flasher") LocateProtocol<BoardFlashProtocol>()->FlashImage();
+  };
+}
+
+TEST_F(Flashing, ANewerImageIsProgrammedByItsOwnFlasherAnOlderOneByTheService) {
+  const Bytes newer = ImageWithFlasher(1, 50);
+  const Bytes older = ImageWithFlasher(1, 3);
+  Stick().Put(u"\\R5308A.ROM", newer).Put(u"\\R5308B.ROM", older);
+  RunFlashers(pc);
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes").Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::ElementsAre("flasher"));
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == newer);
+
+  pc.PowerOn().Press(Key::F6).Press(Key::Down).Press(Key::Enter).Answer(u"Yes").Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::IsEmpty());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == older);
+}
+
+TEST_F(Flashing, AnAlteredImageOfAnySizeNeverStartsItsFlasher) {
+  Bytes altered = ImageWithFlasher(1, 50);
+  altered[0x500000] ^= 1;
+  altered.resize(0x1001000, 0xFF);
+  Stick().Put(u"\\R5308A.ROM", altered);
+  RunFlashers(pc);
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Secure Flash check fail!"));
+  pc.Press(Key::Enter);
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::IsEmpty());
+  EXPECT_TRUE(ChipUntouched());
 }
 
 TEST_F(Flashing, NoInTheConfirmationKeepsTheListAndEscEndsItWithNothingWritten) {
@@ -295,16 +340,62 @@ TEST_F(Flashing, ABackupFromAChipThatDoesNotAnswerIsAbandoned) {
   const auto faults = {+[] { reference::gSpiFaults.Stuck = true; },
                        +[] { reference::gSpiFaults.JedecId = {0xEF, 0x40, 0x19}; },
                        +[] { reference::gFlashServiceFaults.WriteBlocksFails = true; }};
+  void (*current)() = nullptr;
+  pc.BeforeEntry([&current] { current(); });
   for (const auto fault : faults) {
     SetRequest(u"DualBiosStep", {1});
-    pc.BeforeEntry(fault);
+    current = fault;
     pc.PowerOn();
-    EXPECT_TRUE(pc.Shows(u"The flash chip could not be read. No backup was made.") ||
-                pc.Shows(u"UEFI update failed. The system will not be restarted."));
+    const bool readFails = fault != *(faults.end() - 1);
+    EXPECT_TRUE(pc.Shows(readFails ? u"The flash chip could not be read. No backup was made."
+                                   : u"UEFI update failed. The system will not be restarted."));
     pc.Press(Key::Enter);
     EXPECT_FALSE(pc.WasReset());
     EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup);
     EXPECT_FALSE(HasRequest(u"DualBiosStep"));
+  }
+}
+
+/// The platform's list of hand-off blocks for a boot of this mode, with the recovery image that it loaded.
+Bytes HobList(uint32_t bootMode, const void* image) {
+  Bytes hobs;
+  const auto put = [&hobs](const auto& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    hobs.insert(hobs.end(), bytes, bytes + sizeof(value));
+  };
+  put(std::array<uint16_t, 2>{1, 16});
+  put(std::array<uint32_t, 3>{0, 9, bootMode});
+  hobs.resize(16);
+  if (image != nullptr) {
+    put(std::array<uint16_t, 2>{4, 32});
+    put(uint32_t{0});
+    put("DAC3CB98-2295-412E-826D-FDEEA320CF31"_guid);
+    put(reinterpret_cast<uint64_t>(image));
+  }
+  put(std::array<uint16_t, 4>{0xFFFF, 8, 0, 0});
+  return hobs;
+}
+
+constexpr EFI_GUID HobListGuid = "7739F24C-93D7-11D4-9A3A-0090273FC14D"_guid;
+
+TEST_F(Flashing, ARecoveryBootProgramsThePlatformsImageAndANormalOneDoesNot) {
+  const Bytes recovery = ImageOf(1, 30);
+  Bytes altered = recovery;
+  altered[0x600000] ^= 1;
+  struct Case {
+    uint32_t Mode;
+    const Bytes* Image;
+    bool Programs;
+  };
+  Bytes hobs;
+  pc.BeforeEntry([&hobs] { gBootServices->InstallConfigurationTable(&HobListGuid, hobs.data()); });
+  for (const Case& boot : {Case{0, &recovery, false}, Case{0x12, nullptr, false}, Case{0x20, &altered, false},
+                           Case{0x20, &recovery, true}}) {
+    hobs = HobList(boot.Mode, boot.Image != nullptr ? boot.Image->data() : nullptr);
+    pc.PowerOn();
+    if (pc.Shows(u"Secure Flash check fail!")) pc.Press(Key::Enter);
+    EXPECT_EQ(pc.WasReset(), boot.Programs) << boot.Mode;
+    EXPECT_EQ(pc.Chipset.FlashChip(0) == recovery, boot.Programs) << boot.Mode;
   }
 }
 
