@@ -211,7 +211,6 @@ void RapidburnUpdateSelected(uint8_t) {
   gBoardFlash->ImagePath = chosen->Path.CStr();
   gBoardFlash->RequestFlags = 0;
   if (Failed(RapidburnProgramImage())) return ReportFlashFailure(title);
-
   MouseInit();
   MouseRestore(&gGraphicsScreen.Pointer);
   CloseProgressPopup();
@@ -234,19 +233,23 @@ EFI_STATUS RapidburnProgramImage() {
   EFI_HANDLE flasher = LoadImageFlasher(rom);
   bool startFlasher = flasher != nullptr && MayStartFlasher(rom);
 
+  // Input is off while the chip is written, and on again for whatever is asked next.
   DisableInputAndSmi();
-  for (int attempt = 0; attempt < ProgrammingAttempts; ++attempt) {
+  EFI_STATUS status = EFI_DEVICE_ERROR;
+  for (int attempt = 0; attempt < ProgrammingAttempts && Failed(status); ++attempt) {
     if (startFlasher) {
-      if (Succeeded(gBootServices->StartImage(std::exchange(flasher, nullptr), nullptr, nullptr))) return EFI_SUCCESS;
+      status = gBootServices->StartImage(std::exchange(flasher, nullptr), nullptr, nullptr);
       startFlasher = false;
+      if (Succeeded(status)) break;
     }
-    if (Succeeded(gBoardFlash->FlashImage())) return EFI_SUCCESS;
+    status = gBoardFlash->FlashImage();
+    if (Succeeded(status)) break;
     CloseProgressPopup();
     if (attempt + 1 < ProgrammingAttempts) AskWithKeyboard(Str::VerifyErrorRetry);
   }
   if (flasher != nullptr) gBootServices->UnloadImage(flasher);
   EnableInputAndSmi();
-  return EFI_DEVICE_ERROR;
+  return Succeeded(status) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
 }
 
 EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t kind) {

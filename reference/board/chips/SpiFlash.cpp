@@ -18,6 +18,7 @@ constexpr size_t DataBytes = 64;
 constexpr uint16_t SuperIoIndex = 0x2E;
 constexpr uint16_t SuperIoData = 0x2F;
 constexpr uint32_t DescriptorSignature = 0x0FF0A55A;
+constexpr uint16_t InterruptMaskPort = 0x21;
 
 namespace Opcode {
 constexpr uint8_t Program = 0x02;
@@ -179,12 +180,29 @@ class SuperIo final : public Chip {
   uint8_t device_ = 0;
 };
 
+class InterruptMask final : public Chip {
+ public:
+  bool Read(AddressSpace space, uint64_t address, size_t width, uint32_t& value) override {
+    if (space != AddressSpace::Port || address != InterruptMaskPort || width != 1) return false;
+    value = gLegacyInterruptMask;
+    return true;
+  }
+
+  bool Write(AddressSpace space, uint64_t address, size_t width, uint32_t value) override {
+    if (space != AddressSpace::Port || address != InterruptMaskPort || width != 1) return false;
+    gLegacyInterruptMask = static_cast<uint8_t>(value);
+    return true;
+  }
+};
+
 constinit SpiController gController;
+constinit InterruptMask gInterruptMask;
 constinit SuperIo gSuperIoChip;
 
 }  // namespace
 
 constinit SpiFaults gSpiFaults;
+constinit uint8_t gLegacyInterruptMask = 0xFF;
 constinit std::array<std::array<uint8_t, 256>, 16> gSuperIo = {};
 
 FlashChip BootFlashChip() {
@@ -202,6 +220,7 @@ FlashChip SelectedFlashChip() {
 EFI_STATUS StartSpiFlash() {
   gGpio.Bytes[BootChipPort - GpioPorts::FirstPort] |= BootChipIsA;
   TRY(AttachChip(gSuperIoChip));
+  TRY(AttachChip(gInterruptMask));
   return AttachChip(gController);
 }
 

@@ -39,6 +39,11 @@ FlashChip SelectedFlashChip();
 /// The chip that the board booted from.
 FlashChip BootFlashChip();
 
+/// The interrupt mask of the legacy interrupt controller (port 0x21), which the flash paths change around every write.
+/// It is kept here: the emulator's firmware has no keyboard interrupt handler, so its own controller must not unmask
+/// IRQ 1.
+extern uint8_t gLegacyInterruptMask;
+
 /// The super-I/O's configuration registers, by logical device and register; `gSuperIo[9][0xE5]`.
 extern std::array<std::array<uint8_t, 256>, 16> gSuperIo;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lib/Debug.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/BoardFlash.h"
 #include "reference/board/Board.h"
@@ -56,6 +57,7 @@ EFI_STATUS FlashImage() {
     if (gService.SetProgress != nullptr) gService.SetProgress((i + 1) * 100 / ProgressSteps);
   }
   ++gFlashServiceLog.ImagesProgrammed;
+  DebugPrint("flash service: image programmed\n");
   return EFI_SUCCESS;
 }
 
