@@ -168,13 +168,14 @@ RawWrite WriteRawAndReset(const CHAR16* title, const void* source, UINTN blocks,
   ColdResetSystem();
 }
 
-/// The service's check, shown on the full screen. A refused image deletes the request's variables.
-bool PassesSecureCheck(MutableByteSpan rom, std::initializer_list<const CHAR16*> requests) {
+/// The service's check, shown on the full screen: the image to write, which the service may have replaced, or null. A
+/// refused image deletes the request's variables.
+uint8_t* PassesSecureCheck(MutableByteSpan rom, std::initializer_list<const CHAR16*> requests) {
   EnterFullScreenMode();
   void* image = rom.data();
-  if (Succeeded(RapidburnSecureCheck(rom.size(), image)) && image == rom.data()) return true;
+  if (Succeeded(RapidburnSecureCheck(rom.size(), image))) return static_cast<uint8_t*>(image);
   for (const CHAR16* name : requests) DeleteRequest(name);
-  return false;
+  return nullptr;
 }
 
 /// Takes two boots: the first only records that the second is to write the whole chip.
@@ -185,19 +186,21 @@ RawWrite FlashWholeChip(MutableByteSpan rom) {
     ColdResetSystem();
   }
   if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
-  if (!PassesSecureCheck(rom, {RequestVariable, WholeChipVariable})) return RawWrite::Ended;
+  const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable, WholeChipVariable});
+  if (checked == nullptr) return RawWrite::Ended;
   DeleteRequest(RequestVariable);
   DeleteRequest(WholeChipVariable);
   const String title = HiiGetString(Str::RapidburnTitle);
-  return WriteRawAndReset(title.CStr(), rom.data(), WholeChipBlocks, FlashBase, 1);
+  return WriteRawAndReset(title.CStr(), checked, WholeChipBlocks, FlashBase, 1);
 }
 
 RawWrite FlashBiosRegion(MutableByteSpan rom) {
   if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
-  if (!PassesSecureCheck(rom, {RequestVariable})) return RawWrite::Ended;
+  const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable});
+  if (checked == nullptr) return RawWrite::Ended;
   DeleteRequest(RequestVariable);
   const String title = HiiGetString(Str::RapidburnTitle);
-  return WriteRawAndReset(title.CStr(), rom.data() + FirmwareRegionOffset, FirmwareRegionBlocks, FirmwareRegionBase, 1);
+  return WriteRawAndReset(title.CStr(), checked + FirmwareRegionOffset, FirmwareRegionBlocks, FirmwareRegionBase, 1);
 }
 
 [[noreturn]] void RequestMeReflash(const FlashRequest& request) {
@@ -283,11 +286,12 @@ void KlmSBUtilityHandler() {
       FlashBiosRegion(LastChipImage(image->Rom)) == RawWrite::Ended) {
     return;
   }
-  if (!PassesSecureCheck(image->Rom, {RequestVariable})) return;
+  uint8_t* checked = PassesSecureCheck(image->Rom, {RequestVariable});
+  if (checked == nullptr) return;
 
   DeleteRequest(RequestVariable);
   const String title = HiiGetString(Str::RapidburnTitle);
-  gBoardFlash->ImageBuffer = image->Rom.data();
+  gBoardFlash->ImageBuffer = checked;
   gBoardFlash->ImageTitle = title.CStr();
   gBoardFlash->ImagePath = request->Path.CStr();
   gBoardFlash->RequestFlags = request->Flags;
@@ -319,10 +323,11 @@ void MeUpdateHandler() {
   DeleteRequest(MeReflashVariable);
   DeleteRequest(SelectedFileVariable);
   auto image = LoadImageFile(*path, nullptr, ImageCheck::BoardIdentity);
-  if (!image || !PassesSecureCheck(image->Rom, {})) return;
+  const uint8_t* checked = image ? PassesSecureCheck(image->Rom, {}) : nullptr;
+  if (checked == nullptr) return;
   const String title = HiiGetString(Str::MeUpdateTitle);
   const String warning = HiiGetString(Str::MePowerWarning);
-  WriteRawAndReset(title.CStr(), image->Rom.data(), MeUpdateBlocks, FlashBase, 0, warning.CStr());
+  WriteRawAndReset(title.CStr(), checked, MeUpdateBlocks, FlashBase, 0, warning.CStr());
 }
 
 EFI_STATUS DualImageBackupPrompt() {
