@@ -27,6 +27,7 @@ constexpr int ScrollBarPadding = 56;
 constexpr int LabelPadding = 16;
 constexpr int TitleRowHeight = 19;
 constexpr int Gap = 16;
+constexpr int ScreenMargin = 64;
 constexpr Margins SeparatorMargins = {.Left = 24, .Right = 32};
 constexpr Color SeparatorColor = 0xACADB1;
 
@@ -39,7 +40,7 @@ class UiImageListPage : public UiListBox {
   bool Done = false;
 
  private:
-  /// The buttons in the order that the arrows and Tab walk them.
+  /// The buttons in the order that the arrows and Tab walk them, from the left.
   std::span<UiButton* const> Buttons() const { return {buttons_.data(), buttonCount_}; }
   EFI_STATUS MakeButtons(int widest);
   void LayOut(int textWidth);
@@ -73,7 +74,8 @@ EFI_STATUS UiImageListPage::Initialize() {
     Done = true;
   });
   const int textWidth = std::max(WidestItem(), MinimumTextWidth);
-  TRY(MakeButtons(textWidth + (HasScrollBar() ? ScrollBarPadding : TextPadding)));
+  // The popup grows to hold the row of buttons; only a row wider than the screen has its buttons narrowed.
+  TRY(MakeButtons(static_cast<int>(gGraphicsScreen.Width) - 2 * ScreenMargin));
   LayOut(textWidth);
   return EFI_SUCCESS;
 }
