@@ -275,6 +275,20 @@ TEST_F(Flashing, AWholeChipRequestTakesTwoBootsAndWritesTheFilesLastSixteenMegab
   EXPECT_FALSE(pc.WasReset());
 }
 
+TEST_F(Flashing, AFirmwareRegionRequestWritesAboveTwoMegabytesOnceEvenForAnotherBoardsImage) {
+  const Bytes image = MakeFirmwareImage({.Identity = "FY-REF1-LITE", .Minor = 75, .Filler = "region"});
+  Stick().Put(u"\\REGION.ROM", image);
+  SetRequest(u"KlmSBUtility", Request(0x0002, u"\\REGION.ROM"));
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  const Bytes& chip = pc.Chipset.FlashChip(0);
+  EXPECT_TRUE(std::equal(running_.begin(), running_.begin() + 0x200000, chip.begin()));
+  EXPECT_TRUE(std::equal(image.begin() + 0x200000, image.end(), chip.begin() + 0x200000));
+  EXPECT_FALSE(HasRequest(u"KlmSBUtility"));
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
 TEST_F(Flashing, AManagementEngineRequestWritesTheFirstTwoMegabytesAfterTheNormalUpdate) {
   const Bytes image = ImageOf(1, 80);
   Stick().Put(u"\\ME.ROM", image);
