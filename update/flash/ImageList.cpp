@@ -14,6 +14,7 @@
 #include "graphics/text/Font.h"
 #include "strings/Tokens.h"
 #include "ui/ModalLoop.h"
+#include "ui/controls/Clock.h"
 #include "ui/popups/ListBox.h"
 #include "ui/widgets/Button.h"
 #include "update/flash/ImageScan.h"
@@ -49,6 +50,8 @@ class UiImageListPage : public UiListBox {
   void Choose(size_t row);
 
   UiButton enterSetup_;
+  /// At the theme's place, so that the time goes on showing while the list waits.
+  UiClock clock_;
   UiButton rescan_;
   UiButton update_;
   std::array<UiButton*, 3> buttons_ = {};
@@ -73,6 +76,8 @@ EFI_STATUS UiImageListPage::Initialize() {
     if (row) Choose(*row);
     Done = true;
   });
+  clock_.DisplayOnly = true;
+  clock_.Bounds = ActiveLayout().ClockRect;
   const int textWidth = std::max(WidestItem(), MinimumTextWidth);
   // The popup grows to hold the row of buttons; only a row wider than the screen has its buttons narrowed.
   TRY(MakeButtons(static_cast<int>(gGraphicsScreen.Width) - 2 * ScreenMargin));
@@ -132,6 +137,7 @@ void UiImageListPage::LayOut(int textWidth) {
 EFI_STATUS UiImageListPage::Draw() {
   TRY(UiListBox::Draw());
   for (UiButton* part : Buttons()) TRY(part->Draw());
+  TRY(clock_.Draw());
   const int y = update_.Bounds.Y - Gap;
   return CreateLineLayer({Bounds.X + SeparatorMargins.Left, y}, {Bounds.Right() - SeparatorMargins.Right, y},
                          SeparatorColor);
@@ -176,6 +182,7 @@ EFI_STATUS UiImageListPage::HandleAction(ActionRecord& action) {
   if (focus_ != 0 && action.IsKey()) return EFI_UNSUPPORTED;
   const EFI_STATUS status = UiListBox::HandleAction(action);
   if (Succeeded(status)) FocusOn(0);
+  if (status == EFI_UNSUPPORTED && !action.IsKey()) return clock_.HandleAction(action);
   return status;
 }
 
