@@ -22,4 +22,13 @@ add_dependencies(launcher_efi generated_headers)
 foyer_efi_image(${FOYER_REFERENCE}/Launcher.efi SUBSYSTEM efi_application ENTRY LauncherEntry
   OBJECTS launcher_efi reference_efi support_efi)
 
-add_custom_target(reference_board ALL DEPENDS ${FOYER_REFERENCE}/Foyer.fv ${FOYER_REFERENCE}/Launcher.efi)
+# The flasher that the board's update images carry (tools/flashimage puts it in).
+foyer_sources(flasher_sources reference/flasher)
+add_library(flasher_efi OBJECT EXCLUDE_FROM_ALL ${flasher_sources})
+target_link_libraries(flasher_efi PRIVATE for_firmware)
+add_dependencies(flasher_efi generated_headers)
+foyer_efi_image(${FOYER_REFERENCE}/Flasher.efi SUBSYSTEM efi_application ENTRY FlasherEntry
+  OBJECTS flasher_efi support_efi)
+
+add_custom_target(reference_board ALL DEPENDS ${FOYER_REFERENCE}/Foyer.fv ${FOYER_REFERENCE}/Launcher.efi
+  ${FOYER_REFERENCE}/Flasher.efi)

@@ -34,6 +34,7 @@
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 #include "update/RequestMail/RequestMail.h"
+#include "update/flash/Rapidburn.h"
 
 namespace foyer {
 namespace {
@@ -55,8 +56,9 @@ struct HookTable {
            SetupFavoriteInitHook, InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
-  using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,
-                           ShowBootFailureCountdown, SyncEnterSetupRequest, HddDozerInitHook>;
+  using BootHandoff =
+      Hook<0xFFFF0006, ShowPostErrorsAndWait, RapidburnRegister, EmptyHandler, SetBootManagerVariableHook,
+           ShowBootFailureCountdown, SyncEnterSetupRequest, HddDozerInitHook>;
   using KeyToAction = Hook<0xFFFF0007, MapKeyToAction>;
   using CheckHotkeys = Hook<0xFFFF0008, CheckPostHotkeys>;
   using BeforeLegacyBoot = Hook<0xFFFF0009>;

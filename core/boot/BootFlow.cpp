@@ -6,6 +6,7 @@
 #include "core/boot/Launch.h"
 #include "core/lib/Variable.h"
 #include "core/post/PostMessages.h"
+#include "update/flash/Rapidburn.h"
 
 namespace foyer {
 
@@ -18,7 +19,7 @@ constexpr EFI_GUID ShellFileGuid = "C57AD6B7-0515-40A8-9D21-551652854E37"_guid;
 constexpr uint64_t BootToFirmwareUi = 1;
 
 /// The features that have a key of their own at power-on. Each answers its handler for that key, and null for others.
-constexpr std::initializer_list<BootFlowHandler (*)(const HotKey&)> HotKeyOwners = {};
+constexpr std::initializer_list<BootFlowHandler (*)(const HotKey&)> HotKeyOwners = {GetRapidburnHotKeyHandler};
 
 constinit std::optional<uint16_t> gKeyOptionSelection;
 constinit BootFlowHandler gHotKeyHandler = nullptr;

@@ -57,3 +57,22 @@ struct [[gnu::packed]] EFI_COMMON_SECTION_HEADER {
   uint32_t Type : 8;
 };
 static_assert(sizeof(EFI_COMMON_SECTION_HEADER) == 4);
+
+inline constexpr uint32_t EFI_FVB2_WRITE_STATUS = 0x00000020;
+
+/// Blocks of a firmware volume, from which the firmware volume driver builds a Firmware Volume 2 protocol.
+struct EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL {
+  static constexpr EFI_GUID Guid = "8F644FA9-E850-4DB1-9CE2-0B44698E8DA4"_guid;
+
+  EFI_STATUS (*GetAttributes)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, uint32_t* attributes);
+  EFI_STATUS (*SetAttributes)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, uint32_t* attributes);
+  EFI_STATUS (*GetPhysicalAddress)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, EFI_PHYSICAL_ADDRESS* address);
+  EFI_STATUS (*GetBlockSize)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, EFI_LBA lba, UINTN* blockSize,
+                             UINTN* numberOfBlocks);
+  EFI_STATUS (*Read)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, EFI_LBA lba, UINTN offset, UINTN* numBytes,
+                     uint8_t* buffer);
+  EFI_STATUS (*Write)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, EFI_LBA lba, UINTN offset, UINTN* numBytes,
+                      const uint8_t* buffer);
+  EFI_STATUS (*EraseBlocks)(const EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL* self, ...);
+  EFI_HANDLE ParentHandle;
+};

@@ -5,8 +5,9 @@
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 #include "reference/board/chips/Gpio.h"
-#include "reference/board/chips/SataPower.h"
 #include "reference/board/chips/Peripherals.h"
+#include "reference/board/chips/SataPower.h"
+#include "reference/board/chips/SpiFlash.h"
 #include "reference/board/chips/Thunderbolt.h"
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
@@ -17,6 +18,7 @@
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
 #include "reference/board/services/DiskPower.h"
+#include "reference/board/services/FlashService.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -28,7 +30,9 @@ constexpr BoardDriver Drivers[] = {
     {"Thunderbolt", StartThunderboltChips},
     {"Peripherals", StartPeripheralChips},
     {"SuperIo", PublishSuperIoStatus},
+    {"SpiFlash", StartSpiFlash},
     {"BoardIdentity", StartBoardIdentity},
+    {"FlashService", StartFlashService},
     {"ClockGenerator", StartClockGenerator},
     {"BoardStatus", StartBoardStatus},
     {"BoardTokens", StartBoardTokens},

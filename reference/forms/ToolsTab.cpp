@@ -19,6 +19,16 @@ void AddToolsPages(BoardForms& board) {
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
 
+  const Block flash = board.AdminOnly(board.Tools);
+  flash.Action("Update Firmware from a Disk")
+      .Id(BoardQuestion::FlashUtility)
+      .Interactive()
+      .Help("Looks for firmware images of this board on the disks and USB drives, and programs the one you choose.");
+  flash.Action("Back Up Firmware to the Other Chip")
+      .Id(BoardQuestion::FlashBackup)
+      .Interactive()
+      .Help("Copies the firmware of the chip that the board started from to its other chip, after a restart.");
+
   board.Tools.Action("Boardscope")
       .Id(BoardQuestion::ShowBoardscope)
       .Interactive()

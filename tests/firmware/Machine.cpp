@@ -173,6 +173,7 @@ Machine& Machine::StartFirmware() {
   if (Consoles == ConsoleArrival::BeforeEntry) ConnectConsoles();
 
   InitLibraryGlobals(&firmware.Table);
+  Volume.ServeBlockVolumes();
   return *this;
 }
 

@@ -296,6 +296,13 @@ class Machine:
         path.unlink()
         return data
 
+    def flash_chip(self, chip):
+        """The bytes of flash chip 0 (A) or 1 (B), as the board keeps them."""
+        size = 16 << 20
+        with open(self.state / "flash.img", "rb") as store:
+            store.seek(chip * size)
+            return store.read(size)
+
     def stick_file(self, path):
         """A file of the USB stick."""
         return subprocess.check_output(["mtype", "-i", self.state / "usb.img", "::" + path])

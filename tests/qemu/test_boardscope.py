@@ -19,8 +19,8 @@ class Boardscope(unittest.TestCase):
     def test_opens_and_closes_twice_leaving_the_page_beneath(self):
         with Machine() as pc:
             pc.power_on().enter_setup().press("right", "right", "right").settle()
-            # The fourth row of Tools.
-            pc.press("down", "down", "down").settle()
+            # The sixth row of Tools.
+            pc.press(*["down"] * 5).settle()
             page = without_clock(pc.screenshot())
             for run in range(2):
                 with self.subTest(run=run):

@@ -81,6 +81,11 @@ EFI_STATUS Update(UiProgressBox& box, const CHAR16* message, UINTN percent, HotK
 
 }  // namespace
 
+EFI_STATUS SetProgressBoxPercent(void* box, UINTN percent) {
+  if (box == nullptr) return EFI_INVALID_PARAMETER;
+  return static_cast<OpenProgressBox*>(box)->Box.Show(percent);
+}
+
 EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message, const CHAR16* legend,
                            UINTN percent, void** box, HotKey* key) {
   auto* open = box != nullptr && command != ProgressCommand::Open ? static_cast<OpenProgressBox*>(*box) : nullptr;

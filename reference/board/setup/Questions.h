@@ -36,6 +36,9 @@ enum class BoardQuestion : uint16_t {
   FanCurves = 0x160,
   /// Opens the memory driver's timing editor.
   MemoryTimings = 0x170,
+  /// The flash utility, and the backup from one flash chip to the other.
+  FlashUtility = 0x180,
+  FlashBackup,
 };
 
 }  // namespace foyer::reference

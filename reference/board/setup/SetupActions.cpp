@@ -5,8 +5,9 @@
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
-#include "platform/protocols/FanTuning.h"
+#include "platform/protocols/BoardFlash.h"
 #include "platform/protocols/Boardscope.h"
+#include "platform/protocols/FanTuning.h"
 #include "platform/protocols/SetupFavoriteList.h"
 #include "platform/protocols/UserDefault.h"
 #include "reference/board/setup/SetupDriver.h"
@@ -77,6 +78,17 @@ EFI_STATUS ShowBoardOverview() {
   return overview->ShowBoardscope();
 }
 
+EFI_STATUS RunFlashUtility() {
+  auto* flash = TRY(RequireProtocol<BoardFlashProtocol>());
+  return flash->RunUtility != nullptr ? flash->RunUtility(0) : EFI_NOT_READY;
+}
+
+/// Does not come back: the machine restarts to make the copy.
+EFI_STATUS StartFlashBackup() {
+  auto* flash = TRY(RequireProtocol<BoardFlashProtocol>());
+  return flash->BackupPrompt != nullptr ? flash->BackupPrompt() : EFI_NOT_READY;
+}
+
 EFI_STATUS PublishPresets() {
   const struct {
     DynamicGotoHeader Header{.Count = 3};
@@ -101,6 +113,8 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::SaveProfileToDisk, RunProfileOperation<&UserDefaultProtocol::SaveProfileToDisk>));
   TRY(OnQuestion(BoardQuestion::LoadProfileFromDisk, RunProfileOperation<&UserDefaultProtocol::LoadProfileFromDisk>));
   TRY(OnQuestion(BoardQuestion::ShowBoardscope, ShowBoardOverview));
+  TRY(OnQuestion(BoardQuestion::FlashUtility, RunFlashUtility));
+  TRY(OnQuestion(BoardQuestion::FlashBackup, StartFlashBackup));
   return PublishPresets();
 }
 

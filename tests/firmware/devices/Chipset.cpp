@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/Hardware.h"
+#include "reference/board/chips/SpiFlash.h"
 #include "tests/firmware/kernel/Events.h"
 #include "tests/firmware/kernel/Pool.h"
 #include "tests/firmware/kernel/Runner.h"
@@ -30,6 +31,12 @@ void Chipset::PowerOn() {
   Writes.clear();
   registers_ = provided_;
   timerReadsInARow_ = 0;
+}
+
+Bytes& Chipset::FlashChip(size_t index) {
+  Bytes& chip = flashChips_.at(index);
+  if (chip.empty()) chip.assign(reference::FlashChipSize, 0xFF);
+  return chip;
 }
 
 void Chipset::Provide(AddressSpace space, uint64_t address, const Bytes& contents) {
@@ -90,5 +97,11 @@ void WriteMachine(AddressSpace space, uint64_t address, size_t width, uint32_t v
 }
 
 void HaltMachine() { test::The<test::Runner>().End(test::RunState::Halted); }
+
+std::span<uint8_t> FlashChipMemory(FlashChip chip) {
+  return test::The<test::Chipset>().FlashChip(static_cast<size_t>(chip));
+}
+
+void FlashChipWritten(FlashChip, size_t, size_t) {}
 
 }  // namespace foyer::reference

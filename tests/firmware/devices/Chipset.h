@@ -1,6 +1,7 @@
 // What lies beneath the reference board's chip models: memory, the ACPI timer, the reset port, and all ones elsewhere.
 #pragma once
 
+#include <array>
 #include <map>
 
 #include "reference/board/chips/ChipBus.h"
@@ -25,6 +26,8 @@ class Chipset {
   std::vector<BusWrite> Writes;
   /// What the 24-bit ACPI timer shows at power-on.
   uint32_t TimerStart = 0;
+  /// The board's two SPI flash chips, A and B, which keep their bytes without power. Erased until first used.
+  Bytes& FlashChip(size_t index);
 
   /// Puts plain registers at an address, which have these contents at every power-on and keep what is written to them.
   /// The first MiB of memory and the LPC bridge's configuration space are there without it.
@@ -42,6 +45,7 @@ class Chipset {
   uint8_t* Locate(AddressSpace space, uint64_t address);
   uint32_t ReadTimer();
 
+  std::array<Bytes, 2> flashChips_;
   Registers provided_;
   Registers registers_;
   uint64_t timerReadsInARow_ = 0;

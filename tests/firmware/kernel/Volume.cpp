@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/lib/Services.h"
 #include "platform/uefi/FirmwareVolume.h"
 #include "tests/firmware/kernel/Handles.h"
 #include "tests/firmware/kernel/Paths.h"
@@ -88,6 +89,54 @@ void Volume::PowerOn() {
   path_ = MakePath({PathNode(MEDIA_FW_VOL_DEVICE_PATH{.FvName = VolumeName})});
   handle_ = The<Handles>().Install(nullptr, *AsPath(path_));
   The<Handles>().Install(handle_, protocol_);
+}
+
+void Volume::ServeBlockVolumes() {
+  blockVolumes_.clear();
+  EFI_EVENT event = nullptr;
+  gBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, BlockVolumeArrived, this, &event);
+  gBootServices->RegisterProtocolNotify(&EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL::Guid, event, &blockRegistration_);
+}
+
+void Volume::BlockVolumeArrived(EFI_EVENT, void* context) {
+  auto& volume = *static_cast<Volume*>(context);
+  while (true) {
+    EFI_HANDLE handle = nullptr;
+    UINTN size = sizeof(handle);
+    if (Failed(gBootServices->LocateHandle(ByRegisterNotify, nullptr, volume.blockRegistration_, &size, &handle))) {
+      return;
+    }
+    void* interface = nullptr;
+    gBootServices->HandleProtocol(handle, &EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL::Guid, &interface);
+    auto* blocks = static_cast<EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL*>(interface);
+    Bytes bytes;
+    for (EFI_LBA lba = 0;; ++lba) {
+      UINTN length = 0;
+      UINTN count = 0;
+      if (Failed(blocks->GetBlockSize(blocks, lba, &length, &count))) break;
+      Bytes block(length);
+      UINTN read = length;
+      if (Failed(blocks->Read(blocks, lba, 0, &read, block.data()))) break;
+      bytes.insert(bytes.end(), block.begin(), block.end());
+    }
+    BlockVolume& served = volume.blockVolumes_.emplace_back();
+    served.Files = ParseVolume(bytes);
+    served.Protocol.ReadSection = ReadBlockVolumeSection;
+    The<Handles>().Install(handle, served.Protocol);
+  }
+}
+
+EFI_STATUS Volume::ReadBlockVolumeSection(const Protocol* self, const EFI_GUID* name, uint8_t type, UINTN instance,
+                                          void** buffer, UINTN* size, uint32_t* authentication) {
+  const auto& served = *reinterpret_cast<const BlockVolume*>(self);
+  for (const VolumeFile& file : served.Files) {
+    if (file.Name != *name) continue;
+    const VolumeSection* section = FindSection(&file, type, instance);
+    if (section == nullptr) return EFI_NOT_FOUND;
+    *authentication = 0;
+    return Deliver(section->Data, buffer, size);
+  }
+  return EFI_NOT_FOUND;
 }
 
 void Volume::Put(VolumeFile file) {

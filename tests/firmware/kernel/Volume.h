@@ -1,6 +1,8 @@
 // The firmware volume: the files that the build packs beside the driver, and a test's changes to them.
 #pragma once
 
+#include <list>
+
 #include "platform/uefi/FirmwareVolume2.h"
 #include "tests/firmware/Common.h"
 
@@ -40,9 +42,22 @@ class Volume {
   // For the other parts of the firmware.
   void PowerOn();
   EFI_HANDLE Handle() const { return handle_; }
+  /// The platform's volume driver: a Firmware Volume 2 protocol on every handle that gets a block protocol, served
+  /// from the volume's bytes as the block protocol reads them. Call it once the boot services are there.
+  void ServeBlockVolumes();
 
  private:
   using Protocol = EFI_FIRMWARE_VOLUME2_PROTOCOL;
+
+  /// A volume that another driver put in memory. The protocol comes first, so that its address finds the rest.
+  struct BlockVolume {
+    Protocol Protocol{};
+    std::vector<VolumeFile> Files;
+  };
+
+  static void BlockVolumeArrived(EFI_EVENT event, void* context);
+  static EFI_STATUS ReadBlockVolumeSection(const Protocol* self, const EFI_GUID* name, uint8_t type, UINTN instance,
+                                           void** buffer, UINTN* size, uint32_t* authentication);
 
   std::vector<const VolumeFile*> Files() const;
   EFI_STATUS ReadFile(const Protocol*, const EFI_GUID* name, void** buffer, UINTN* size, uint8_t* type,
@@ -51,6 +66,8 @@ class Volume {
                          UINTN* size, uint32_t* authentication);
   EFI_STATUS GetNextFile(const Protocol*, void* key, uint8_t* type, EFI_GUID* name, uint32_t* attributes, UINTN* size);
 
+  std::list<BlockVolume> blockVolumes_;
+  void* blockRegistration_ = nullptr;
   std::vector<VolumeFile> added_;
   std::vector<EFI_GUID> hidden_;
   Protocol protocol_{};

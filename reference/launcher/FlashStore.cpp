@@ -1,0 +1,58 @@
+// The bytes of the board's flash chips under QEMU: a disk of its own holds chip A and then chip B, and every change is
+// written back to it, so that the chips keep their contents in the machine's state folder. Without that disk they are
+// erased at every power-on.
+#include <algorithm>
+
+#include "core/lib/Memory.h"
+#include "core/lib/Services.h"
+#include "platform/uefi/BlockIo.h"
+#include "reference/board/chips/SpiFlash.h"
+
+namespace foyer::reference {
+namespace {
+
+constexpr uint64_t StoreSize = 2 * FlashChipSize;
+
+constinit uint8_t* gChips = nullptr;
+constinit EFI_BLOCK_IO_PROTOCOL* gStore = nullptr;
+
+EFI_BLOCK_IO_PROTOCOL* FindStore() {
+  for (const EFI_HANDLE handle : LocateHandles(EFI_BLOCK_IO_PROTOCOL::Guid).ValueOr()) {
+    auto* disk = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
+    const EFI_BLOCK_IO_MEDIA* media = disk != nullptr ? disk->Media : nullptr;
+    if (media == nullptr || media->RemovableMedia || media->LogicalPartition || media->BlockSize == 0) continue;
+    if ((media->LastBlock + 1) * media->BlockSize == StoreSize && StoreSize % media->BlockSize == 0) return disk;
+  }
+  return nullptr;
+}
+
+bool Load() {
+  gChips = static_cast<uint8_t*>(AllocateBootServicesPool(StoreSize));
+  if (gChips == nullptr) return false;
+  std::fill_n(gChips, StoreSize, 0xFF);
+  gStore = FindStore();
+  if (gStore != nullptr && Failed(gStore->ReadBlocks(gStore, gStore->Media->MediaId, 0, StoreSize, gChips))) {
+    std::fill_n(gChips, StoreSize, 0xFF);
+    gStore = nullptr;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::span<uint8_t> FlashChipMemory(FlashChip chip) {
+  if (gChips == nullptr && !Load()) return {};
+  return {gChips + static_cast<size_t>(chip) * FlashChipSize, FlashChipSize};
+}
+
+void FlashChipWritten(FlashChip chip, size_t offset, size_t length) {
+  if (gStore == nullptr || length == 0) return;
+  const uint32_t block = gStore->Media->BlockSize;
+  const size_t start = static_cast<size_t>(chip) * FlashChipSize + offset;
+  const size_t first = start / block * block;
+  const size_t end = std::min<size_t>((start + length + block - 1) / block * block, StoreSize);
+  gStore->WriteBlocks(gStore, gStore->Media->MediaId, first / block, end - first, gChips + first);
+  gStore->FlushBlocks(gStore);
+}
+
+}  // namespace foyer::reference

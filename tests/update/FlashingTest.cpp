@@ -1,0 +1,432 @@
+#include <gmock/gmock.h>
+
+#include "core/lib/Services.h"
+#include "platform/protocols/BoardFlash.h"
+#include "platform/uefi/SystemTable.h"
+#include "reference/board/chips/SpiFlash.h"
+#include "reference/board/services/FlashService.h"
+#include "tests/firmware/Machine.h"
+#include "tools/flashimage/ImageBuilder.h"
+#include "update/flash/FlashRequests.h"
+
+namespace foyer::test {
+namespace {
+
+using tools::FirmwareImageOptions;
+using tools::MakeFirmwareImage;
+using tools::WrapImageInTrailer;
+
+constexpr size_t Rom = 0x1000000;
+
+Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
+  return MakeFirmwareImage({.Major = major,
+                            .Minor = minor,
+                            .Suffix = suffix,
+                            .Filler = "image " + std::to_string(major * 100 + minor) + suffix});
+}
+
+Bytes Utf16(std::u16string_view text) {
+  Bytes bytes(text.size() * 2);
+  std::memcpy(bytes.data(), text.data(), bytes.size());
+  return bytes;
+}
+
+/// A `KlmSBUtility` record: flags, and the path without a terminator.
+Bytes Request(uint16_t flags, std::u16string_view path) {
+  Bytes record(9, 0);
+  record[1] = static_cast<uint8_t>(flags);
+  record[2] = static_cast<uint8_t>(flags >> 8);
+  const Bytes characters = Utf16(path);
+  record.insert(record.end(), characters.begin(), characters.end());
+  return record;
+}
+
+class Flashing : public testing::Test {
+ protected:
+  Flashing() {
+    // What the board runs now: 1.4a on chip A, and an older backup on chip B.
+    running_ = ImageOf(1, 4, 'a');
+    pc.Chipset.FlashChip(0) = running_;
+    pc.Chipset.FlashChip(1) = ImageOf(1, 2);
+    // A legacy keyboard answers, so that its interface is seen to be switched off and on.
+    pc.Chipset.Provide(reference::AddressSpace::Port, 0x60, {0x00});
+  }
+
+  Disk& Stick() {
+    if (stick_ == nullptr) stick_ = &pc.AddDisk(UsbStick());
+    return *stick_;
+  }
+
+  bool ChipUntouched() { return pc.Chipset.FlashChip(0) == running_; }
+
+  void SetRequest(std::u16string_view name, Bytes data) {
+    pc.Nvram.Set(name, FlashUpdateVariableGuid, std::move(data));
+  }
+  bool HasRequest(std::u16string_view name) const { return pc.Nvram.Has(name, FlashUpdateVariableGuid); }
+
+  /// The last value written to a port, which no chip model took.
+  std::optional<uint32_t> LastWrite(uint16_t port) const {
+    std::optional<uint32_t> last;
+    for (const BusWrite& write : pc.Chipset.Writes) {
+      if (write.Space == reference::AddressSpace::Port && write.Address == port) last = write.Value;
+    }
+    return last;
+  }
+
+  Machine pc;
+  Bytes running_;
+  Disk* stick_ = nullptr;
+};
+
+TEST_F(Flashing, F6ListsTheStickImagesNewestFirstAndProgramsTheConfirmedOne) {
+  const Bytes newest = ImageOf(1, 50);
+  Stick().Put(u"\\QZ7VR4A1.ROM", ImageOf(1, 20)).Put(u"\\bios\\r5308b.rom", newest);
+  Stick().Put(u"\\bios\\QZ7VR4A2.BIN", WrapImageInTrailer(ImageOf(1, 40, 'A'), 0x400));
+  Stick().Put(u"\\R5308.TXT", Bytes(100, 'x'));
+
+  pc.PowerOn().Press(Key::F6);
+  ASSERT_TRUE(pc.Shows(u"\\bios\\r5308b.rom (F1.50)"));
+  EXPECT_TRUE(pc.Shows(u"\\bios\\QZ7VR4A2.BIN (F1.40A)"));
+  EXPECT_TRUE(pc.Shows(u"\\QZ7VR4A1.ROM (F1.20)"));
+  EXPECT_FALSE(pc.Shows(u"\\R5308.TXT"));
+
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Do you want to update UEFI to \\bios\\r5308b.rom (F1.50)?"));
+  pc.Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  EXPECT_TRUE(ChipUntouched() == false);
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.WasReset());
+  EXPECT_EQ(pc.ResetType(), EfiResetCold);
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == newest);
+  EXPECT_TRUE(pc.Chipset.FlashChip(1) == ImageOf(1, 2));
+}
+
+/// An image that carries its own flasher, which programs the image through the board's service when it runs.
+Bytes ImageWithFlasher(uint8_t major, uint8_t minor) {
+  return MakeFirmwareImage({.Major = major,
+                            .Minor = minor,
+                            .Flasher = ReturningLoader("flasher", EFI_SUCCESS),
+                            .Filler = "flasher image " + std::to_string(minor)});
+}
+
+void RunFlashers(Machine& pc) {
+  pc.Images.OnLaunch = [](const Launch& launch) {
+    if (launch.Name == "flasher") LocateProtocol<BoardFlashProtocol>()->FlashImage();
+  };
+}
+
+TEST_F(Flashing, ANewerImageIsProgrammedByItsOwnFlasherAnOlderOneByTheService) {
+  const Bytes newer = ImageWithFlasher(1, 50);
+  const Bytes older = ImageWithFlasher(1, 3);
+  Stick().Put(u"\\R5308A.ROM", newer).Put(u"\\R5308B.ROM", older);
+  RunFlashers(pc);
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes").Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::ElementsAre("flasher"));
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == newer);
+
+  pc.PowerOn().Press(Key::F6).Press(Key::Down).Press(Key::Enter).Answer(u"Yes").Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::IsEmpty());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == older);
+}
+
+TEST_F(Flashing, AnAlteredImageOfAnySizeNeverStartsItsFlasher) {
+  Bytes altered = ImageWithFlasher(1, 50);
+  altered[0x500000] ^= 1;
+  altered.resize(0x1001000, 0xFF);
+  Stick().Put(u"\\R5308A.ROM", altered);
+  RunFlashers(pc);
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Secure Flash check fail!"));
+  pc.Press(Key::Enter);
+  EXPECT_THAT(pc.Images.LaunchedNames(), testing::IsEmpty());
+  EXPECT_TRUE(ChipUntouched());
+}
+
+TEST_F(Flashing, NoInTheConfirmationKeepsTheListAndEscEndsItWithNothingWritten) {
+  Stick().Put(u"\\QZ7VR4A1.ROM", ImageOf(1, 20));
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"No");
+  EXPECT_TRUE(pc.Shows(u"\\QZ7VR4A1.ROM (F1.20)"));
+  pc.Press(Key::Esc);
+  EXPECT_FALSE(pc.Shows(u"\\QZ7VR4A1.ROM (F1.20)"));
+  EXPECT_FALSE(pc.WasReset());
+  EXPECT_TRUE(ChipUntouched());
+}
+
+TEST_F(Flashing, ImagesThatAreNoneOfThisBoardsAreNeitherListedNorWritten) {
+  Bytes truncated = ImageOf(1, 50);
+  truncated.pop_back();
+  Bytes padded = ImageOf(1, 51);
+  padded.resize(Rom + 100, 0);
+  Bytes badTrailer = WrapImageInTrailer(ImageOf(1, 52), 16);
+  badTrailer.back() ^= 1;
+  Bytes hugePrefix = WrapImageInTrailer(ImageOf(1, 53), 16);
+  hugePrefix[hugePrefix.size() - 22] = 0xFF;  // the prefix length's top byte, with the checksum made to agree
+  hugePrefix.back() = static_cast<uint8_t>(hugePrefix.back() + 0xFF);
+  Stick()
+      .Put(u"\\R5308A.ROM", MakeFirmwareImage({.Identity = "FY-OTHER"}))
+      .Put(u"\\R5308B.ROM", truncated)
+      .Put(u"\\R5308C.ROM", padded)
+      .Put(u"\\R5308D.ROM", badTrailer)
+      .Put(u"\\R5308E.ROM", hugePrefix);
+  pc.PowerOn().Press(Key::F6);
+  EXPECT_TRUE(pc.Shows(u"No image file detected."));
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(ChipUntouched());
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, AnAlteredImageFailsTheSecureCheckAndATooNewOneTheVersionGate) {
+  Bytes altered = ImageOf(1, 50);
+  altered[0x300000] ^= 0x10;
+  Stick().Put(u"\\R5308A.ROM", altered).Put(u"\\R5308B.ROM", MakeFirmwareImage({.Minor = 10, .MinimumMajor = 2}));
+  pc.PowerOn().Press(Key::F6);
+  // The altered image is the newer.
+  pc.Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Secure Flash check fail!"));
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(ChipUntouched());
+
+  pc.PowerOn().Press(Key::F6).Press(Key::Down).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"The version request to UEFI ROM image is equal or above 1.4."));
+  EXPECT_TRUE(pc.Shows(u"The lastest version request from this UEFI ROM image to update is 2.0."));
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(ChipUntouched());
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, ThreeFailedAttemptsAreReportedWithTheKeyboardOnAndNoReset) {
+  Stick().Put(u"\\R5308A.ROM", ImageOf(1, 50));
+  pc.BeforeEntry([] { reference::gFlashServiceFaults.FlashImageFailures = 3; });
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  for (int retry = 0; retry < 2; ++retry) {
+    EXPECT_TRUE(pc.Shows(u"UEFI verify error! Press Enter to flash UEFI again.")) << retry;
+    pc.Press(Key::Enter);
+  }
+  EXPECT_TRUE(pc.Shows(u"UEFI update failed. The system will not be restarted."));
+  EXPECT_FALSE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  EXPECT_EQ(LastWrite(0x64), 0xAE);
+  pc.Press(Key::Enter);
+  EXPECT_FALSE(pc.WasReset());
+  EXPECT_TRUE(ChipUntouched());
+}
+
+TEST_F(Flashing, ARequestProgramsOnceAndIsGone) {
+  const Bytes next = ImageOf(1, 60);
+  Stick().Put(u"\\bios\\R5308.ROM", next);
+  SetRequest(u"KlmSBUtility", Request(0, u"\\bios\\R5308.ROM"));
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == next);
+  EXPECT_FALSE(HasRequest(u"KlmSBUtility"));
+
+  pc.PowerOn().Wait(10);
+  EXPECT_TRUE(pc.HasBooted() || pc.IsIdle());
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, RequestsThatCannotBeCarriedOutAreDeletedAndTheBootGoesOn) {
+  Bytes altered = ImageOf(1, 60);
+  altered[0x400000] ^= 1;
+  Stick().Put(u"\\ALTERED.ROM", altered);
+  const std::pair<uint16_t, Bytes> requests[] = {
+      {0, Request(0, u"\\MISSING.ROM")},
+      {0, Bytes{0, 0, 0}},
+      {0x0002, Request(0x0002, u"\\ALTERED.ROM")},
+      {0x0008, Request(0x0008, u"\\ALTERED.ROM")},
+  };
+  for (const auto& [flags, record] : requests) {
+    SetRequest(u"KlmSBUtility", record);
+    if (flags == 0x0008) SetRequest(u"FlashEntireROM", {1});
+    pc.PowerOn();
+    if (pc.Shows(u"Secure Flash check fail!")) pc.Press(Key::Enter);
+    EXPECT_FALSE(pc.WasReset()) << flags;
+    EXPECT_FALSE(HasRequest(u"KlmSBUtility")) << flags;
+    EXPECT_FALSE(HasRequest(u"FlashEntireROM")) << flags;
+    EXPECT_TRUE(ChipUntouched()) << flags;
+  }
+}
+
+TEST_F(Flashing, AWholeChipRequestTakesTwoBootsAndWritesTheFilesLastSixteenMegabytes) {
+  // The file is checked from its start, the chip gets its last 16 MiB: the identity lies where both find it.
+  Bytes file(0x1000, 0x5A);
+  const Bytes image = MakeFirmwareImage({.Minor = 70, .IdentityOffset = 0xFF0000});
+  file.insert(file.end(), image.begin(), image.end());
+  Stick().Put(u"\\WHOLE.ROM", file);
+  SetRequest(u"KlmSBUtility", Request(0x0008, u"\\WHOLE.ROM"));
+
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(ChipUntouched());
+  EXPECT_TRUE(HasRequest(u"FlashEntireROM"));
+
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == image);
+  EXPECT_FALSE(HasRequest(u"KlmSBUtility"));
+  EXPECT_FALSE(HasRequest(u"FlashEntireROM"));
+  EXPECT_EQ(LastWrite(0x64), 0xAE);
+
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, AFirmwareRegionRequestWritesAboveTwoMegabytesOnceEvenForAnotherBoardsImage) {
+  const Bytes image = MakeFirmwareImage({.Identity = "FY-REF1-LITE", .Minor = 75, .Filler = "region"});
+  Stick().Put(u"\\REGION.ROM", image);
+  SetRequest(u"KlmSBUtility", Request(0x0002, u"\\REGION.ROM"));
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  const Bytes& chip = pc.Chipset.FlashChip(0);
+  EXPECT_TRUE(std::equal(running_.begin(), running_.begin() + 0x200000, chip.begin()));
+  EXPECT_TRUE(std::equal(image.begin() + 0x200000, image.end(), chip.begin() + 0x200000));
+  EXPECT_FALSE(HasRequest(u"KlmSBUtility"));
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, AManagementEngineRequestWritesTheFirstTwoMegabytesAfterTheNormalUpdate) {
+  const Bytes image = ImageOf(1, 80);
+  Stick().Put(u"\\ME.ROM", image);
+  SetRequest(u"KlmSBUtility", Request(0x0005, u"\\ME.ROM"));
+
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_EQ(pc.Nvram.Get(u"MeReFlash", FlashUpdateVariableGuid), Bytes{4});
+  EXPECT_EQ(pc.Nvram.Get(u"SelRomFile", FlashUpdateVariableGuid), Utf16(u"\\ME.ROM"));
+  EXPECT_EQ(pc.Nvram.Get(u"KlmSBUtility", FlashUpdateVariableGuid), Request(0x0001, u"\\ME.ROM"));
+  EXPECT_TRUE(ChipUntouched());
+
+  // The normal update first, without a success message.
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == image);
+  EXPECT_FALSE(HasRequest(u"KlmSBUtility"));
+
+  pc.Chipset.FlashChip(0) = running_;
+  pc.PowerOn();
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_FALSE(HasRequest(u"MeReFlash"));
+  EXPECT_FALSE(HasRequest(u"SelRomFile"));
+  const Bytes& chip = pc.Chipset.FlashChip(0);
+  EXPECT_TRUE(std::equal(image.begin(), image.begin() + 0x200000, chip.begin()));
+  EXPECT_TRUE(std::equal(running_.begin() + 0x200000, running_.end(), chip.begin() + 0x200000));
+
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, TheInternetUpdatesRequestProgramsTheNamedFileOnce) {
+  const Bytes image = ImageOf(1, 90);
+  Stick().Put(u"\\SKY.ROM", image);
+  SetRequest(u"MeReFlash", {1});
+  SetRequest(u"SelRomFile", Utf16(u"\\SKY.ROM"));
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == image);
+  EXPECT_FALSE(HasRequest(u"MeReFlash"));
+  EXPECT_FALSE(HasRequest(u"SelRomFile"));
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, TheBackupCopiesTheBootChipToTheOtherOnce) {
+  SetRequest(u"DualBiosStep", {1});
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(1) == running_);
+  EXPECT_TRUE(ChipUntouched());
+  EXPECT_FALSE(HasRequest(u"DualBiosStep"));
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, ABackupFromAChipThatDoesNotAnswerIsAbandoned) {
+  const Bytes backup = pc.Chipset.FlashChip(1);
+  const auto faults = {+[] { reference::gSpiFaults.Stuck = true; },
+                       +[] { reference::gSpiFaults.JedecId = {0xEF, 0x40, 0x19}; },
+                       +[] { reference::gFlashServiceFaults.WriteBlocksFails = true; }};
+  void (*current)() = nullptr;
+  pc.BeforeEntry([&current] { current(); });
+  for (const auto fault : faults) {
+    SetRequest(u"DualBiosStep", {1});
+    current = fault;
+    pc.PowerOn();
+    const bool readFails = fault != *(faults.end() - 1);
+    EXPECT_TRUE(pc.Shows(readFails ? u"The flash chip could not be read. No backup was made."
+                                   : u"UEFI update failed. The system will not be restarted."));
+    pc.Press(Key::Enter);
+    EXPECT_FALSE(pc.WasReset());
+    EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup);
+    EXPECT_FALSE(HasRequest(u"DualBiosStep"));
+  }
+}
+
+/// The platform's list of hand-off blocks for a boot of this mode, with the recovery image that it loaded.
+Bytes HobList(uint32_t bootMode, const void* image) {
+  Bytes hobs;
+  const auto put = [&hobs](const auto& value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    hobs.insert(hobs.end(), bytes, bytes + sizeof(value));
+  };
+  put(std::array<uint16_t, 2>{1, 16});
+  put(std::array<uint32_t, 3>{0, 9, bootMode});
+  hobs.resize(16);
+  if (image != nullptr) {
+    put(std::array<uint16_t, 2>{4, 32});
+    put(uint32_t{0});
+    put("DAC3CB98-2295-412E-826D-FDEEA320CF31"_guid);
+    put(reinterpret_cast<uint64_t>(image));
+  }
+  put(std::array<uint16_t, 4>{0xFFFF, 8, 0, 0});
+  return hobs;
+}
+
+constexpr EFI_GUID HobListGuid = "7739F24C-93D7-11D4-9A3A-0090273FC14D"_guid;
+
+TEST_F(Flashing, ARecoveryBootProgramsThePlatformsImageAndANormalOneDoesNot) {
+  const Bytes recovery = ImageOf(1, 30);
+  Bytes altered = recovery;
+  altered[0x600000] ^= 1;
+  struct Case {
+    uint32_t Mode;
+    const Bytes* Image;
+    bool Programs;
+  };
+  Bytes hobs;
+  pc.BeforeEntry([&hobs] { gBootServices->InstallConfigurationTable(&HobListGuid, hobs.data()); });
+  for (const Case& boot : {Case{0, &recovery, false}, Case{0x12, nullptr, false}, Case{0x20, &altered, false},
+                           Case{0x20, &recovery, true}}) {
+    hobs = HobList(boot.Mode, boot.Image != nullptr ? boot.Image->data() : nullptr);
+    pc.PowerOn();
+    if (pc.Shows(u"Secure Flash check fail!")) pc.Press(Key::Enter);
+    EXPECT_EQ(pc.WasReset(), boot.Programs) << boot.Mode;
+    EXPECT_EQ(pc.Chipset.FlashChip(0) == recovery, boot.Programs) << boot.Mode;
+  }
+}
+
+TEST_F(Flashing, SetupStartsTheUtilityAndTheBackup) {
+  Stick().Put(u"\\R5308A.ROM", ImageOf(1, 50));
+  pc.EnterSetup().Open(u"Tools").Focus(u"Update Firmware from a Disk").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"\\R5308A.ROM (F1.50)"));
+  EXPECT_FALSE(pc.Shows(u"Enter Setup"));
+  pc.Press(Key::Esc);
+
+  pc.Focus(u"Back Up Firmware to the Other Chip").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Twinvault UEFI  (A->B)"));
+  EXPECT_TRUE(pc.Shows(u"The duplicating process will start shortly after the system reboots"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_EQ(pc.Nvram.Get(u"DualBiosStep", FlashUpdateVariableGuid), Bytes{1});
+}
+
+}  // namespace
+}  // namespace foyer::test

@@ -1,0 +1,418 @@
+#include "update/flash/FlashRequests.h"
+
+#include <cstring>
+
+#include "board/identity/BoardIdentity.h"
+#include "browser/setup/Boxes.h"
+#include "core/boot/BootMenu.h"
+#include "core/lib/ByteReader.h"
+#include "core/lib/HiiString.h"
+#include "core/lib/Print.h"
+#include "core/lib/Services.h"
+#include "core/lib/Variable.h"
+#include "platform/Hardware.h"
+#include "strings/Tokens.h"
+#include "update/flash/ImageScan.h"
+#include "update/flash/Rapidburn.h"
+#include "update/flash/SpiFlash.h"
+
+namespace foyer {
+namespace {
+
+using hardware::In;
+using hardware::Out;
+
+constexpr uint32_t RequestAttributes = PersistentRuntime;
+constexpr const CHAR16* RequestVariable = u"KlmSBUtility";
+constexpr const CHAR16* MeReflashVariable = u"MeReFlash";
+constexpr const CHAR16* SelectedFileVariable = u"SelRomFile";
+constexpr const CHAR16* WholeChipVariable = u"FlashEntireROM";
+constexpr const CHAR16* BackupVariable = u"DualBiosStep";
+
+constexpr EFI_GUID HobListGuid = "7739F24C-93D7-11D4-9A3A-0090273FC14D"_guid;
+constexpr EFI_GUID RecoveryImageHobGuid = "DAC3CB98-2295-412E-826D-FDEEA320CF31"_guid;
+constexpr uint32_t RecoveryBoot = 0x20;
+constexpr uint32_t FlashUpdateBoot = 0x12;
+constexpr uint16_t GuidExtensionHob = 4;
+constexpr uint16_t EndOfHobs = 0xFFFF;
+/// A HOB list is walked no further than this, whatever its lengths say.
+constexpr size_t LongestHobList = 64 * 1024 * 1024;
+
+constexpr uint64_t FlashBase = 0xFF000000;
+constexpr uint64_t FirmwareRegionBase = 0xFF200000;
+constexpr size_t FirmwareRegionOffset = 0x200000;
+constexpr UINTN WholeChipBlocks = 4096;
+constexpr UINTN FirmwareRegionBlocks = 3584;
+constexpr UINTN MeUpdateBlocks = 512;
+
+constexpr uint16_t BootChipPort = 0x50C;
+constexpr uint32_t BootChipIsA = 1u << 5;
+constexpr uint16_t PciAddressPort = 0xCF8;
+constexpr uint16_t PciDataPort = 0xCFC;
+constexpr uint32_t MeStateAddress = 0x8000B042;
+constexpr uint32_t MeStateBits = 0x000F0000;
+
+constexpr uint16_t SuperIoIndex = 0x2E;
+constexpr uint16_t SuperIoData = 0x2F;
+constexpr uint8_t SuperIoEnter = 0x87;
+constexpr uint8_t SuperIoLeave = 0xAA;
+constexpr uint8_t LogicalDevice = 0x07;
+
+struct [[gnu::packed]] HobHeader {
+  uint16_t Type;
+  uint16_t Length;
+  uint32_t Reserved;
+};
+
+struct [[gnu::packed]] HandoffHob {
+  HobHeader Header;
+  uint32_t Version;
+  uint32_t BootMode;
+};
+static_assert(offsetof(HandoffHob, BootMode) == 12);
+
+struct [[gnu::packed]] RecoveryImageHob {
+  HobHeader Header;
+  EFI_GUID Name;
+  uint64_t ImageAddress;
+};
+static_assert(offsetof(RecoveryImageHob, ImageAddress) == 24);
+
+// Each register access is a sequence of its own: enter, name the register, move the data, leave.
+uint8_t ReadSio(uint8_t index) {
+  Out<uint8_t>(SuperIoIndex, SuperIoEnter);
+  Out<uint8_t>(SuperIoIndex, SuperIoEnter);
+  Out<uint8_t>(SuperIoIndex, index);
+  const auto value = In<uint8_t>(SuperIoData);
+  Out<uint8_t>(SuperIoIndex, SuperIoLeave);
+  return value;
+}
+
+void WriteSio(uint8_t index, uint8_t value) {
+  Out<uint8_t>(SuperIoIndex, SuperIoEnter);
+  Out<uint8_t>(SuperIoIndex, SuperIoEnter);
+  Out<uint8_t>(SuperIoIndex, index);
+  Out<uint8_t>(SuperIoData, value);
+  Out<uint8_t>(SuperIoIndex, SuperIoLeave);
+}
+
+void SelectSioDevice(uint8_t device) { WriteSio(LogicalDevice, device); }
+void SetSioBits(uint8_t index, uint8_t bits) { WriteSio(index, ReadSio(index) | bits); }
+void ClearSioBits(uint8_t index, uint8_t bits) { WriteSio(index, ReadSio(index) & ~bits); }
+
+bool BootedFromChipA() { return (In<uint32_t>(BootChipPort) & BootChipIsA) != 0; }
+
+EFI_STATUS WriteByteVariable(const CHAR16* name, uint8_t value) {
+  return WriteVariable(name, FlashUpdateVariableGuid, RequestAttributes, BytesOf(value));
+}
+
+std::optional<uint8_t> ReadByteVariable(const CHAR16* name) {
+  const auto value = ReadVariable<uint8_t>(name, FlashUpdateVariableGuid);
+  return value ? std::optional(*value) : std::nullopt;
+}
+
+void DeleteRequest(const CHAR16* name) { DeleteVariable(name, FlashUpdateVariableGuid); }
+
+/// The path that a variable's UCS-2 characters make, without a terminator; an odd last byte is dropped, and the path
+/// ends at its first NUL.
+Result<String> PathFrom(ByteSpan characters) {
+  String path = TRY(String::WithLength(characters.size() / sizeof(CHAR16)));
+  std::memcpy(path.data(), characters.data(), path.size() * sizeof(CHAR16));
+  path.EndAtNul();
+  return path;
+}
+
+Result<String> ReadSelectedFile() {
+  const Buffer stored = TRY(GetVariableAlloc(SelectedFileVariable, FlashUpdateVariableGuid));
+  return PathFrom(stored);
+}
+
+struct FlashRequest {
+  uint16_t Flags = 0;
+  String Path;
+  Buffer Record;
+
+  bool Has(FlashRequestFlag flag) const { return (Flags & std::to_underlying(flag)) != 0; }
+};
+
+Result<FlashRequest> ParseFlashRequest(Buffer record) {
+  ByteReader in(record);
+  const auto header = TRY(in.Read<FlashRequestHeader>());
+  if (in.Remaining() < sizeof(CHAR16)) return EFI_BAD_BUFFER_SIZE;
+  FlashRequest request{.Flags = header.RequestFlags, .Path = TRY(PathFrom(in.Rest()))};
+  if (request.Path.empty()) return EFI_BAD_BUFFER_SIZE;
+  request.Record = std::move(record);
+  return request;
+}
+
+/// The image's last 16 MiB, for the raw writes of a file that carries more.
+MutableByteSpan LastChipImage(MutableByteSpan rom) { return rom.size() > RomSize ? rom.last(RomSize) : rom; }
+
+/// How a raw write came back: it never does when it succeeds, which resets the machine.
+enum class RawWrite : bool { NoFlashAccess, Ended };
+
+/// A raw write through the flash service, with the progress popup and input off. A failure is reported.
+RawWrite WriteRawAndReset(const CHAR16* title, const void* source, UINTN blocks, uint64_t address, uint8_t progressKind,
+                          const CHAR16* text = nullptr) {
+  auto* access = LocateProtocol<FlashAccessProtocol>();
+  if (access == nullptr || gBoardFlash == nullptr) return RawWrite::NoFlashAccess;
+  EnterFullScreenMode();
+  OpenProgressPopup(title, text, progressKind);
+  DisableInputAndSmi();
+  uint64_t zero = 0;
+  if (Failed(gBoardFlash->WriteBlocks(access, source, blocks, address, &zero, blocks))) {
+    ReportFlashFailure(title);
+    return RawWrite::Ended;
+  }
+  EnableInputAndSmi();
+  ColdResetSystem();
+}
+
+/// The service's check, shown on the full screen: the image to write, which the service may have replaced, or null. A
+/// refused image deletes the request's variables.
+uint8_t* PassesSecureCheck(MutableByteSpan rom, std::initializer_list<const CHAR16*> requests) {
+  EnterFullScreenMode();
+  void* image = rom.data();
+  if (Succeeded(RapidburnSecureCheck(rom.size(), image))) return static_cast<uint8_t*>(image);
+  for (const CHAR16* name : requests) DeleteRequest(name);
+  return nullptr;
+}
+
+/// Takes two boots: the first only records that the second is to write the whole chip.
+RawWrite FlashWholeChip(MutableByteSpan rom) {
+  if (!ReadByteVariable(WholeChipVariable)) {
+    WriteByteVariable(WholeChipVariable, 1);
+    ClearSioFlashBits();
+    ColdResetSystem();
+  }
+  if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
+  const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable, WholeChipVariable});
+  if (checked == nullptr) return RawWrite::Ended;
+  DeleteRequest(RequestVariable);
+  DeleteRequest(WholeChipVariable);
+  const String title = HiiGetString(Str::RapidburnTitle);
+  return WriteRawAndReset(title.CStr(), checked, WholeChipBlocks, FlashBase, 1);
+}
+
+RawWrite FlashBiosRegion(MutableByteSpan rom) {
+  if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
+  const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable});
+  if (checked == nullptr) return RawWrite::Ended;
+  DeleteRequest(RequestVariable);
+  const String title = HiiGetString(Str::RapidburnTitle);
+  return WriteRawAndReset(title.CStr(), checked + FirmwareRegionOffset, FirmwareRegionBlocks, FirmwareRegionBase, 1);
+}
+
+[[noreturn]] void RequestMeReflash(const FlashRequest& request) {
+  WriteByteVariable(MeReflashVariable, std::to_underlying(MeReflashStep::MeUpdate));
+  WriteVariable(SelectedFileVariable, FlashUpdateVariableGuid, RequestAttributes, ContentBytes(request.Path.View()));
+  if (request.Flags == std::to_underlying(FlashRequestFlag::ManagementEngine)) {
+    DeleteRequest(RequestVariable);
+  } else {
+    Buffer rewritten = Buffer::Copy(request.Record).ValueOr();
+    auto flags = static_cast<uint16_t>(request.Flags & ~std::to_underlying(FlashRequestFlag::ManagementEngine));
+    if (rewritten.size() >= sizeof(FlashRequestHeader)) {
+      std::memcpy(rewritten.data() + offsetof(FlashRequestHeader, RequestFlags), &flags, sizeof(flags));
+    }
+    WriteVariable(RequestVariable, FlashUpdateVariableGuid, RequestAttributes, rewritten);
+  }
+  ClearSioFlashBits();
+  ColdResetSystem();
+}
+
+/// The boot mode that the hand-off HOB gives, and the recovery image that the platform loaded.
+struct RecoveryBootInfo {
+  uint32_t BootMode = 0;
+  void* Image = nullptr;
+};
+
+RecoveryBootInfo ReadHobList() {
+  const auto* list = static_cast<const uint8_t*>(GetSystemConfigurationTable(HobListGuid));
+  if (list == nullptr) return {};
+  RecoveryBootInfo info;
+  const ByteSpan hobs(list, LongestHobList);
+  size_t at = 0;
+  for (bool first = true; at + sizeof(HobHeader) <= hobs.size(); first = false) {
+    const auto header = ReadAt<HobHeader>(hobs, at);
+    if (!header || header->Type == EndOfHobs || header->Length < sizeof(HobHeader)) break;
+    if (first) {
+      if (const auto handoff = ReadAt<HandoffHob>(hobs, at)) info.BootMode = handoff->BootMode;
+    }
+    if (header->Type == GuidExtensionHob && header->Length >= sizeof(RecoveryImageHob)) {
+      const auto hob = ReadAt<RecoveryImageHob>(hobs, at);
+      if (hob && hob->Name == RecoveryImageHobGuid && info.Image == nullptr) {
+        info.Image = reinterpret_cast<void*>(hob->ImageAddress);
+      }
+    }
+    at += header->Length;
+  }
+  return info;
+}
+
+}  // namespace
+
+void RapidburnRecoveryHandler() {
+  const RecoveryBootInfo boot = ReadHobList();
+  if (boot.BootMode != RecoveryBoot && boot.BootMode != FlashUpdateBoot) return;
+  if (gBoardFlash == nullptr || boot.Image == nullptr) return;
+  const String title = HiiGetString(Str::RecoveryTitle);
+  EnterFullScreenMode();
+  void* image = boot.Image;
+  if (Failed(RapidburnSecureCheck(RomSize, image))) return;
+  gBoardFlash->ImageBuffer = image;
+  gBoardFlash->ImageTitle = title.CStr();
+  gBoardFlash->ImagePath = nullptr;
+  gBoardFlash->RequestFlags = 0;
+  DisableInputAndSmi();
+  if (Failed(gBoardFlash->FlashImage())) return ReportFlashFailure(title);
+  ColdResetSystem();
+}
+
+void KlmSBUtilityHandler() {
+  auto stored = GetVariableAlloc(RequestVariable, FlashUpdateVariableGuid);
+  if (stored.Status() == EFI_NOT_FOUND) return;
+  auto request = stored ? ParseFlashRequest(std::move(*stored)) : Result<FlashRequest>(stored.Status());
+  if (!request || gBoardFlash == nullptr) return DeleteRequest(RequestVariable);
+  const ImageCheck check =
+      request->Has(FlashRequestFlag::FirmwareRegionOnly) ? ImageCheck::FormOnly : ImageCheck::BoardIdentity;
+  auto image = LoadImageFile(request->Path, nullptr, check);
+  if (!image) return DeleteRequest(RequestVariable);
+
+  // A raw write returns when it was refused or failed, which ends the request, or when the board has no flash access,
+  // which leaves the normal programming below.
+  if (request->Has(FlashRequestFlag::WholeChip) && FlashWholeChip(LastChipImage(image->Rom)) == RawWrite::Ended) return;
+  if (request->Has(FlashRequestFlag::ManagementEngine)) RequestMeReflash(*request);
+  if (request->Has(FlashRequestFlag::FirmwareRegionOnly) &&
+      FlashBiosRegion(LastChipImage(image->Rom)) == RawWrite::Ended) {
+    return;
+  }
+  uint8_t* checked = PassesSecureCheck(image->Rom, {RequestVariable});
+  if (checked == nullptr) return;
+
+  DeleteRequest(RequestVariable);
+  const String title = HiiGetString(Str::RapidburnTitle);
+  gBoardFlash->ImageBuffer = checked;
+  gBoardFlash->ImageTitle = title.CStr();
+  gBoardFlash->ImagePath = request->Path.CStr();
+  gBoardFlash->RequestFlags = request->Flags;
+  if (Failed(RapidburnProgramImage())) return ReportFlashFailure(title);
+  if (!request->Has(FlashRequestFlag::NoSuccessMessage)) {
+    CloseProgressPopup();
+    ShowRapidburnMessage(Str::ProgrammingSuccess);
+  }
+  ColdResetSystem();
+}
+
+void MeReflashHandler() {
+  if (ReadByteVariable(MeReflashVariable) != std::to_underlying(MeReflashStep::NormalUpdate)) return;
+  const auto path = ReadSelectedFile();
+  if (!path) return;
+  // The request is done with once it is taken up: programmed, or refused.
+  DeleteRequest(MeReflashVariable);
+  DeleteRequest(SelectedFileVariable);
+  EnterFullScreenMode();
+  if (Succeeded(SetRequestedImage(*path))) RapidburnUpdateSelected(0);
+  FreeImageCandidates();
+  gBootMenuSelection = NoBootMenuSelection;
+}
+
+void MeUpdateHandler() {
+  if (ReadByteVariable(MeReflashVariable) != std::to_underlying(MeReflashStep::MeUpdate)) return;
+  const auto path = ReadSelectedFile();
+  if (!path) return;
+  DeleteRequest(MeReflashVariable);
+  DeleteRequest(SelectedFileVariable);
+  auto image = LoadImageFile(*path, nullptr, ImageCheck::BoardIdentity);
+  const uint8_t* checked = image ? PassesSecureCheck(image->Rom, {}) : nullptr;
+  if (checked == nullptr) return;
+  const String title = HiiGetString(Str::MeUpdateTitle);
+  const String warning = HiiGetString(Str::MePowerWarning);
+  WriteRawAndReset(title.CStr(), checked, MeUpdateBlocks, FlashBase, 0, warning.CStr());
+}
+
+EFI_STATUS DualImageBackupPrompt() {
+  const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
+  ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::DuplicatingAfterReboot), MessageBoxType::Ok);
+  WriteByteVariable(BackupVariable, 1);
+  ClearSioFlashBits();
+  ColdResetSystem();
+}
+
+void DualImageStepHandler() {
+  if (ReadByteVariable(BackupVariable) != 1) return;
+  DeleteRequest(BackupVariable);
+  auto* access = LocateProtocol<FlashAccessProtocol>();
+  if (gBoardFlash == nullptr || access == nullptr) return;
+  Out<uint32_t>(PciAddressPort, MeStateAddress);
+  if ((In<uint32_t>(PciDataPort) & MeStateBits) == 0) return;
+  auto copy = Buffer::Uninitialized(RomSize);
+  if (!copy) return;
+
+  if (gFlashPart == nullptr) IdentifyFlashPart(FlashBase);
+  // A chip of another size, or one that stops answering, would leave garbage to be copied over the other chip.
+  bool readable = gFlashPart != nullptr && FlashPartSize() == RomSize;
+  for (size_t done = 0, left = RomSize; readable && left > 0;) {
+    const size_t read = gFlashPart->Read(FlashBase + done, copy->data() + done, left);
+    readable = read != 0;
+    done += read;
+  }
+  const String rapidburn = HiiGetString(Str::RapidburnTitle);
+  EnterFullScreenMode();
+  if (!readable) return ShowRapidburnMessage(Str::BackupChipUnreadable);
+
+  const bool aToB = BootedFromChipA();
+  if (aToB) {
+    SelectFlashChipForAToB();
+  } else {
+    SelectFlashChipForBToA();
+  }
+  const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), aToB ? u" (A->B)" : u" (B->A)");
+  const String shown = title ? String::Copy(title->View()).ValueOr() : String::Copy(rapidburn.View()).ValueOr();
+  const String warning = HiiGetString(Str::UpdatePowerWarning);
+  OpenProgressPopup(shown.CStr(), warning.CStr(), 0);
+  DisableInputAndSmi();
+  uint64_t zero = 0;
+  if (Failed(gBoardFlash->WriteBlocks(access, copy->data(), WholeChipBlocks, FlashBase, &zero, WholeChipBlocks))) {
+    ClearSioFlashBits();
+    return ReportFlashFailure(shown);
+  }
+  SelectSioDevice(9);
+  SetSioBits(0x30, 0x02);
+  SetSioBits(0xE4, 0x06);
+  EnableInputAndSmi();
+  CloseProgressPopup();
+  ShowMessageBoxText(shown, HiiGetString(Str::ProgrammingSuccess), MessageBoxType::Ok);
+  SelectSioDevice(8);
+  SetSioBits(0x30, 0x80);
+  SetSioBits(0xF0, 0x02);
+  ColdResetSystem();
+}
+
+void SelectFlashChipForAToB() {
+  SelectSioDevice(0x0F);
+  ClearSioBits(0xE2, 0x06);
+  SelectSioDevice(9);
+  SetSioBits(0x30, 0x02);
+  ClearSioBits(0xE4, 0x06);
+  SetSioBits(0xE5, 0x04);
+  ClearSioBits(0xE5, 0x02);
+}
+
+void SelectFlashChipForBToA() {
+  SelectSioDevice(0x0F);
+  ClearSioBits(0xE2, 0x06);
+  SelectSioDevice(9);
+  SetSioBits(0x30, 0x02);
+  ClearSioBits(0xE4, 0x06);
+  SetSioBits(0xE5, 0x02);
+  ClearSioBits(0xE5, 0x04);
+}
+
+void ClearSioFlashBits() {
+  SelectSioDevice(8);
+  SetSioBits(0x30, 0x80);
+  ClearSioBits(0xF0, 0x02);
+  ClearSioBits(0xF1, 0x02);
+}
+
+}  // namespace foyer

@@ -1,0 +1,39 @@
+// Flash work that waits for the next boot: a recovery boot, requests that other drivers leave in variables, the two
+// boots of a whole-chip write, the management-engine update, and the backup from one flash chip to the other.
+#pragma once
+
+#include "platform/uefi/Base.h"
+
+namespace foyer {
+
+/// Under this vendor: `KlmSBUtility`, `MeReFlash`, `SelRomFile`, `FlashEntireROM` and `DualBiosStep`.
+inline constexpr EFI_GUID FlashUpdateVariableGuid = "BBD1FC96-035D-41E6-A79C-7C5F9DAC5108"_guid;
+
+/// A request left in `KlmSBUtility`: its flags, then the image file's path up to the end of the record. Unaligned.
+struct [[gnu::packed]] FlashRequestHeader {
+  uint8_t Unused0;
+  uint16_t RequestFlags;
+  uint8_t Unused3[6];
+};
+static_assert(sizeof(FlashRequestHeader) == 9 && offsetof(FlashRequestHeader, RequestFlags) == 1);
+
+/// `MeReFlash`: what to do with the file that `SelRomFile` names.
+enum class MeReflashStep : uint8_t { NormalUpdate = 1, MeUpdate = 4 };
+
+// The handlers run in this order at every hand-over. One that programs ends in a reset; each request is deleted
+// before its chip is written, or when it is refused, so that no request programs twice.
+void RapidburnRecoveryHandler();
+void KlmSBUtilityHandler();
+void DualImageStepHandler();
+void MeReflashHandler();
+void MeUpdateHandler();
+
+/// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets.
+EFI_STATUS DualImageBackupPrompt();
+
+/// The super-I/O sequences that route the flash controller to one chip or give the choice back to the board.
+void SelectFlashChipForAToB();
+void SelectFlashChipForBToA();
+void ClearSioFlashBits();
+
+}  // namespace foyer
