@@ -6,6 +6,7 @@
 #include "board/screen/BoardScreen.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
+#include "graphics/raster/Blit.h"
 #include "graphics/raster/Effects.h"
 #include "graphics/raster/Primitives.h"
 #include "graphics/screen/OneShotLayers.h"
@@ -276,10 +277,13 @@ EFI_STATUS MemoryTimingEditor::DrawFocusedHeader() const {
 EFI_STATUS MemoryTimingEditor::DrawFocusedCell() const {
   const uint16_t slot = CurrentSlot();
   if (focus_ != TimingFocus::FocusTimingCell || !data_.IsUsable(slot, column_, row_)) return EFI_SUCCESS;
-  PixelBuffer pixels = TRY(cellHighlight_.Pixels.Empty() ? AllocatePixelBuffer(CellHighlightSize, HighlightFallback)
-                                                         : PixelBuffer::Copy(cellHighlight_.Pixels));
-  // Level with the values beside it.
-  const Rect text = {0, FirstValueY - FirstHighlightY, pixels.Width() - 3, RowHeight};
+  const PixelBuffer face = TRY(cellHighlight_.Pixels.Empty() ? AllocatePixelBuffer(CellHighlightSize, HighlightFallback)
+                                                             : PixelBuffer::Copy(cellHighlight_.Pixels));
+  // Level with the values beside it. Their line reaches below the highlight, so the layer is that much taller and
+  // clear at the bottom; a line that does not fit its box is not drawn at all.
+  const Rect text = {0, FirstValueY - FirstHighlightY, face.Width() - 3, RowHeight};
+  PixelBuffer pixels = TRY(AllocatePixelBuffer({face.Width(), std::max(face.Height(), text.Bottom())}));
+  WritePixelRect(pixels, {}, face);
   TRY(WriteText(pixels, text, data_.CellText(slot, column_, row_), Ink(Colors::Black, RightAligned)));
   const Point at = origin_ + Point{FirstColumnX + ColumnWidth * column_, FirstHighlightY + TableRowHeight * row_};
   return AddOneShotLayer(at, std::move(pixels), {.PerPixelAlpha = cellHighlight_.HasAlpha});
