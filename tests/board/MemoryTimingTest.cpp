@@ -291,6 +291,33 @@ TEST(MemoryTiming, EscClosesTheOpenListFirstAndASecondRunShowsItsValuesAgain) {
   EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
 }
 
+int Brightness(uint32_t pixel) {
+  return static_cast<int>(std::max({pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF}));
+}
+
+TEST(MemoryTiming, TheFocusedCellShowsItsValueOnTheHighlight) {
+  Machine pc;
+  OpenEditor(pc);
+  // The highlight is the only light blue on the screen; its value is written on it in black.
+  const auto isFace = [](uint32_t pixel) {
+    const uint32_t red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
+    return blue >= 0xFA && green >= 0xDF && red >= 0x63 && red <= 0xDE;
+  };
+  const std::vector<uint32_t> shown = pc.Display.Capture();
+  Rect face;
+  int dark = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      if (isFace(shown[y * 1024 + x])) face = face.Empty() ? Rect{x, y, 1, 1} : face.Union({x, y, 1, 1});
+    }
+  }
+  ASSERT_FALSE(face.Empty());
+  for (int y = face.Y; y < face.Bottom(); ++y) {
+    for (int x = face.X; x < face.Right(); ++x) dark += Brightness(shown[y * 1024 + x]) < 0x60 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20) << "the value on the highlight";
+}
+
 TEST(MemoryTiming, WithoutAnyModuleTheEditorShowsTheSlotsEmptyAndCloses) {
   std::array<MemorySlotEntry, 4> empty{};
   Machine pc;
