@@ -36,22 +36,45 @@ TEST(ScreenCapture, F12PutsTheScreenOnTheStickUnderTheTimeAndASecondInTheSameSec
   EXPECT_EQ(stick.Get(u"240305140709.BMP"), file);
 }
 
+constexpr EFI_TIME CaptureTime = {.Year = 2024, .Month = 3, .Day = 5, .Hour = 14, .Minute = 7, .Second = 9};
+
+TEST(ScreenCapture, AStickWithoutLongNamesGetsEightDigitsAndASecondCaptureBeside) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick("Quick Stick"));
+  stick.ShortNamesOnly = true;
+  pc.Nvram.SetClock(CaptureTime);
+  pc.EnterSetup().Press(Key::F12);
+  EXPECT_TRUE(pc.Shows(u"Screen Snapshot Succeed. Image File is Saved in  [Quick Stick]:[\\05140709.BMP]"));
+  const Bytes first = stick.Get(u"05140709.BMP");
+  pc.Answer(u"Ok").Press(Key::F12);
+  EXPECT_TRUE(pc.Shows(u"[Quick Stick]:[\\14070901.BMP]"));
+  EXPECT_THAT(stick.List(), ElementsAre("05140709.BMP", "14070901.BMP"));
+  EXPECT_EQ(stick.Get(u"05140709.BMP"), first);
+}
+
 TEST(ScreenCapture, EveryFailureIsSaidInItsOwnWords) {
+  enum class StickState { None, WriteFails, ReadOnly };
   const struct {
     const char* Case;
-    bool Stick;
-    bool WriteFails;
+    StickState Stick;
     std::u16string_view Message;
   } cases[] = {
-      {"no stick", false, false, u"Can not Detect USB Storage Device."},
-      {"stick that refuses the write", true, true, u"Screen Snapshot Failed."},
+      {"no stick", StickState::None, u"Can not Detect USB Storage Device."},
+      {"stick that refuses the write", StickState::WriteFails, u"Screen Snapshot Failed."},
+      {"stick that refuses new files", StickState::ReadOnly, u"Can not Create File. : 05140709.BMP"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.Case);
     Machine pc;
-    if (each.Stick) pc.AddDisk(UsbStick()).WriteFailure.Always();
+    pc.Nvram.SetClock(CaptureTime);
+    if (each.Stick != StickState::None) {
+      Disk& stick = pc.AddDisk(UsbStick());
+      if (each.Stick == StickState::WriteFails) stick.WriteFailure.Always();
+      stick.ReadOnly = each.Stick == StickState::ReadOnly;
+    }
     pc.EnterSetup().Press(Key::F12);
     EXPECT_TRUE(pc.Shows(each.Message));
+    EXPECT_FALSE(pc.Shows(u"Screen Snapshot Succeed."));
   }
 }
 

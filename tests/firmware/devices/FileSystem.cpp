@@ -141,6 +141,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     if (node == nullptr) {
       Node* folder = start.Walk(std::span(names).first(names.size() - 1));
       if (!creates || folder == nullptr || !folder->IsFolder()) return EFI_NOT_FOUND;
+      if (volume_.ShortNamesOnly && names.back().substr(0, names.back().find(u'.')).size() > 8)
+        return EFI_ACCESS_DENIED;
       node = &folder->Add(names.back(), attributes & EFI_FILE_DIRECTORY);
     }
     *opened = &volume_.open_.emplace_back(volume_, *node, mode != EFI_FILE_MODE_READ);

@@ -18,6 +18,8 @@ class FileSystem {
   /// A write that would take the files' total size above this fails with EFI_VOLUME_FULL.
   uint64_t Capacity = uint64_t{1} << 30;
   bool ReadOnly = false;
+  /// Like a volume without long names, refuses to create a name of more than eight characters before its extension.
+  bool ShortNamesOnly = false;
   /// These fail with EFI_DEVICE_ERROR.
   Fault ReadFailure, WriteFailure, FlushFailure;
   /// So does every write to a file of one of these names, given without its folder.
