@@ -140,9 +140,7 @@ EFI_STATUS MemoryTimingEditor::Initialize() {
 
 EFI_STATUS MemoryTimingEditor::PaintLabels(Canvas picture) const {
   const TextStyle label = Ink(LabelColor);
-  // Beside the slot button, and level with it.
-  TRY(WriteText(picture, {130, 15, 300, 30}, HiiGetString(Str::MemorySlotSelection),
-                Ink(LabelColor, TextLayoutFlags::Left)));
+  TRY(WriteText(picture, {130, 30, 300, RowHeight}, HiiGetString(Str::MemorySlotSelection), label));
   TRY(WriteText(picture, {15, 60, 240, RowHeight}, HiiGetString(Str::MemoryModuleSize), label));
   TRY(WriteText(picture, {15, 91, 240, RowHeight}, HiiGetString(Str::MemoryMaxBandwidth), label));
   TRY(WriteText(picture, {15, 123, 240, RowHeight}, HiiGetString(Str::MemorySpdExtension), label));
@@ -295,7 +293,7 @@ EFI_STATUS MemoryTimingEditor::DrawTicks() const {
   for (const MemoryTimingTick& tick : data_.Ticks) {
     if (!tick.Ticked || tick.Slot != slot || data_.CellText(slot, tick.Column, tick.Row).empty()) continue;
     const Point at =
-        origin_ + Point{FirstColumnX + ColumnWidth * tick.Column + 2,
+        origin_ + Point{FirstColumnX + ColumnWidth * tick.Column,
                         FirstValueY - 7 + TableRowHeight * tick.Row + (TableRowHeight - tick_.Height()) / 2};
     TRY(AddSharedOneShotLayer(at, tick_.Pixels, {.PerPixelAlpha = tick_.HasAlpha}));
   }

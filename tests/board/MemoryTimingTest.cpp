@@ -336,6 +336,24 @@ TEST(MemoryTiming, WithoutAnyModuleTheEditorShowsTheSlotsEmptyAndCloses) {
   EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
 }
 
+TEST(MemoryTiming, ADriverWithMoreSlotsThanTheEditorHoldsListsItsFirstTen) {
+  OneModule module({2133, 120, 15});
+  std::array<MemorySlotEntry, 12> slots{};
+  slots.fill(module.Slots[0]);
+  Machine pc;
+  pc.BeforeEntry([&slots] {
+    auto* memory = LocateProtocol<MemoryInfoProtocol>();
+    memory->Slots = slots.data();
+    memory->SlotCount = static_cast<uint8_t>(slots.size());
+    memory->Collect = [] { return EFI_SUCCESS; };
+  });
+  OpenEditor(pc).Press(u'+');
+  EXPECT_TRUE(pc.Shows(u"Slot  D2") && pc.Shows(u"Slot 9"));
+  EXPECT_FALSE(pc.Shows(u"Slot 10") || pc.Shows(u"Slot 11"));
+  pc.Press({Key::Esc, Key::Esc});
+  EXPECT_FALSE(pc.Shows(EditorTitle));
+}
+
 TEST(MemoryTiming, AFailedAllocationOnTheWayInLeavesThePageAsItWas) {
   Machine pc;
   OpenEditor(pc).Press(Key::Esc);
@@ -380,6 +398,18 @@ TEST(MemoryTiming, AtRestItSendsNothingAndAKeySendsOnlyTheEditor) {
       EXPECT_EQ(area.Intersect(Editor), area) << blt;
     }
   }
+}
+
+TEST(MemoryTiming, TheSlotLabelStandsAboveTheModuleLabelsAtItsOwnPlace) {
+  Machine pc;
+  OpenEditor(pc);
+  const TextSearch inEditor = {.Within = {214, 53, 601, 667}};
+  const auto selection = FindText(EditorTitle, inEditor);
+  const auto size = FindText(u"Module Size", inEditor);
+  ASSERT_TRUE(selection.has_value() && size.has_value());
+  // Both begin with the same letter, so their ink lies as far apart as the places they are written at.
+  EXPECT_EQ(size->Area.X - selection->Area.X, 15 - 130);
+  EXPECT_EQ(size->Area.Y - selection->Area.Y, 60 - 30);
 }
 
 TEST(MemoryTiming, TheWideModesAndAnyOtherShowTheWholeEditor) {
