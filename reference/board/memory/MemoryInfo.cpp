@@ -36,7 +36,7 @@ struct Module {
 /// Slots A1 and B1 are empty. A2 holds a 16 GB module with two overclocking profiles, B2 an 8 GB one without.
 const Module Modules[] = {
     {1,
-     {u"DDR4 SDRAM", u"16384 MB", u"Dual rank, x8", u"25600 MB/s", u"KF432C16BB/16", u"1A2B3C4D", u"Week 32, 2024",
+     {u"DDR4 SDRAM", u"16384 MB", u"Dual rank, x8", u"25600 MB/s", u"FY4-3200C16-16G", u"1A2B3C4D", u"Week 32, 2024",
       u"XMP 2.0"},
      {{{2133, 120, 15, 15, 15, 36, 374, 6, 4, 23, 8},
        {2400, 120, 17, 17, 17, 39, 421, 6, 4, 26, 8},
@@ -44,7 +44,7 @@ const Module Modules[] = {
        {3000, 135, 15, 17, 17, 36, 525, 6, 4, 32, 8},
        {2133, 120, 15, 15, 15, 36, 374, 6, 4, 23, 8}}}},
     {3,
-     {u"DDR4 SDRAM", u"8192 MB", u"Single rank, x8", u"21333 MB/s", u"CT8G4DFS8266", u"5E6F7081", u"Week 11, 2023",
+     {u"DDR4 SDRAM", u"8192 MB", u"Single rank, x8", u"21333 MB/s", u"FY4-2666S-8G", u"5E6F7081", u"Week 11, 2023",
       u"None"},
      {{{2133, 120, 15, 15, 15, 36, 278, 4, 4, 16, 8},
        {2400, 120, 17, 17, 17, 39, 313, 4, 4, 21, 8},
