@@ -9,6 +9,7 @@
 #include "tests/firmware/Machine.h"
 #include "tools/flashimage/ImageBuilder.h"
 #include "update/flash/ImageFile.h"
+#include "update/flash/ImageScan.h"
 #include "update/flash/MemoryFvb.h"
 #include "update/flash/SpiFlash.h"
 
@@ -85,6 +86,20 @@ TEST(SpiParts, ReadsStopAtPagesAndProgrammingAndErasingReachTheChip) {
   EXPECT_TRUE(gFlashPart->IsProgramDone(Window + 0x1001, data, sizeof(data), nullptr));
   EXPECT_EQ(chip[0x1001], 1);
   EXPECT_EQ(chip[0x1005], 5);
+}
+
+TEST(SpiParts, APartThatErasesOnlyLargerSectorsRefusesToEraseABlock) {
+  Machine pc;
+  Bytes& chip = pc.Chipset.FlashChip(0);
+  std::fill_n(chip.begin(), 0x10000, 0x5A);
+  pc.StartBoard();
+  reference::gSpiFaults.JedecId = {0x1C, 0x20, 0x18};
+  IdentifyFlashPart(Window);
+  ASSERT_NE(gFlashPart, nullptr);
+  EXPECT_EQ(gFlashPart->SectorSize, 65536u);
+  EXPECT_EQ(gFlashPart->Erase(Window), EFI_UNSUPPORTED);
+  EXPECT_FALSE(gFlashPart->IsEraseDone(Window, nullptr));
+  EXPECT_TRUE(std::all_of(chip.begin(), chip.begin() + 0x10000, [](uint8_t byte) { return byte == 0x5A; }));
 }
 
 TEST(SpiParts, AControllerThatNeverFinishesMovesNoBytes) {
@@ -165,6 +180,54 @@ TEST(ImageFiles, TheGateComparesTheRunningVersionWithTheImagesMinimum) {
   EXPECT_FALSE(ValidateFirmwareImage(demanding, VersionGate::Closed));
   EXPECT_TRUE(ValidateFirmwareImage(demanding, VersionGate::Open));
   EXPECT_FALSE(ValidateFirmwareImage({}, VersionGate::Open));
+}
+
+TEST(ImageFiles, ACapsuleHeaderMovesTheIdentityWindowButNotWhatIsProgrammed) {
+  Machine pc;
+  pc.StartBoard();
+  constexpr uint8_t capsuleGuid[16] = {0x8B, 0xA6, 0x3C, 0x4A, 0x23, 0x77, 0xFB, 0x48,
+                                       0x80, 0x3D, 0x57, 0x8C, 0xC1, 0xFE, 0xC4, 0x4D};
+  const auto inCapsule = [&](Bytes image, uint16_t offset) {
+    std::ranges::copy(capsuleGuid, image.begin());
+    image[28] = static_cast<uint8_t>(offset);
+    image[29] = static_cast<uint8_t>(offset >> 8);
+    return image;
+  };
+  const Bytes low = tools::MakeFirmwareImage({.Minor = 30, .IdentityOffset = 0xE00010});
+  const Bytes high = tools::MakeFirmwareImage({.Minor = 31, .IdentityOffset = 0xFFFFC0});
+  EXPECT_EQ(ValidateFirmwareImage(low, VersionGate::Open), 0x46011E00u);
+  // Counted from 0x20 further on, the low block lies below the window, and the highest one inside it.
+  EXPECT_FALSE(ValidateFirmwareImage(inCapsule(low, 0x20), VersionGate::Open));
+  EXPECT_EQ(ValidateFirmwareImage(inCapsule(high, 0x20), VersionGate::Open), 0x46011F00u);
+
+  // The trailer, not the capsule, decides what the chip gets.
+  Bytes file = tools::WrapImageInTrailer(inCapsule(high, 0x20), 0x40);
+  const auto rom = StripImageTrailer(file);
+  ASSERT_TRUE(rom);
+  EXPECT_EQ(rom->data(), file.data() + 0x40);
+  EXPECT_EQ(rom->size(), RomSize);
+}
+
+TEST(ImageScan, TheWaitBoxShowsALongPathByItsLastFolders) {
+  Machine pc;
+  pc.StartFirmware();
+  const std::u16string deep = u"\\" + std::u16string(30, u'a') + u"\\" + std::u16string(28, u'b');
+  const std::u16string longTail = u"\\" + std::u16string(10, u'a') + u"\\" + std::u16string(44, u'b');
+  const std::u16string noFolder = u"\\" + std::u16string(50, u'c');
+  const std::u16string fits = u"\\" + std::u16string(46, u'd');
+  const std::pair<std::u16string, std::optional<std::u16string>> cases[] = {
+      {fits, fits},
+      // 14 characters of the head, "..." and the 29 of the last folder make 46.
+      {deep, deep.substr(0, 14) + u"..." + deep.substr(31)},
+      // A tail of 45 characters leaves no room for the head.
+      {longTail, u"..." + longTail.substr(11)},
+      {noFolder, std::nullopt},
+  };
+  for (const auto& [path, shown] : cases) {
+    const auto result = ShortenScanPath(path);
+    ASSERT_EQ(result.has_value(), shown.has_value()) << path.size();
+    if (result) EXPECT_EQ(result->View(), *shown);
+  }
 }
 
 /// A volume of `blocks` blocks of `length` bytes, with room behind it.

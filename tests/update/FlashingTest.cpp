@@ -155,6 +155,27 @@ TEST_F(Flashing, NoInTheConfirmationKeepsTheListAndEscEndsItWithNothingWritten) 
   EXPECT_TRUE(ChipUntouched());
 }
 
+TEST_F(Flashing, SticksAreSearchedThroughTheirFoldersFixedDisksInTheirRootAndTheChosenDiskIsWritten) {
+  const Bytes fromSecondStick = ImageOf(1, 30);
+  pc.AddDisk().Put(u"\\bios\\qz7vr4a-sub.rom", ImageOf(1, 60)).Put(u"\\qz7vr4a-root.rom", ImageOf(1, 40));
+  Stick().Put(u"\\R5308.ROM", ImageOf(1, 50)).Put(u"\\deep\\er\\qz7vr4a.rom", ImageOf(1, 20));
+  pc.AddDisk(UsbStick("Second Stick")).Put(u"\\R5308.ROM", fromSecondStick);
+
+  pc.PowerOn().Press(Key::F6);
+  ASSERT_TRUE(pc.Shows(u"\\R5308.ROM (F1.30)"));
+  EXPECT_TRUE(pc.Shows(u"\\R5308.ROM (F1.50)"));
+  EXPECT_TRUE(pc.Shows(u"\\qz7vr4a-root.rom (F1.40)"));
+  EXPECT_TRUE(pc.Shows(u"\\deep\\er\\qz7vr4a.rom (F1.20)"));
+  EXPECT_FALSE(pc.Shows(u"\\bios\\qz7vr4a-sub.rom (F1.60)"));
+
+  // The third row is the second stick's file, although the first stick has one of the same path.
+  pc.Press(Key::Down, 2).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == fromSecondStick);
+}
+
 TEST_F(Flashing, ImagesThatAreNoneOfThisBoardsAreNeitherListedNorWritten) {
   Bytes truncated = ImageOf(1, 50);
   truncated.pop_back();
