@@ -2,6 +2,7 @@
 
 #include "core/lib/Services.h"
 #include "platform/protocols/BoardFlash.h"
+#include "platform/uefi/FirmwareVolume.h"
 #include "platform/uefi/SystemTable.h"
 #include "reference/board/chips/SpiFlash.h"
 #include "reference/board/services/FlashService.h"
@@ -219,11 +220,13 @@ TEST_F(Flashing, AnAlteredImageFailsTheSecureCheckAndATooNewOneTheVersionGate) {
 }
 
 TEST_F(Flashing, ThreeFailedAttemptsAreReportedWithTheKeyboardOnAndNoReset) {
-  Stick().Put(u"\\R5308A.ROM", ImageOf(1, 50));
+  // Older than the running firmware, so the service programs it; its volume is installed all the same.
+  const Bytes image = ImageWithFlasher(1, 3);
+  Stick().Put(u"\\R5308A.ROM", image);
   pc.BeforeEntry([] { reference::gFlashServiceFaults.FlashImageFailures = 3; });
   pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
-  for (int retry = 0; retry < 2; ++retry) {
-    EXPECT_TRUE(pc.Shows(u"UEFI verify error! Press Enter to flash UEFI again.")) << retry;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_TRUE(pc.Shows(u"UEFI verify error! Press Enter to flash UEFI again.")) << attempt;
     pc.Press(Key::Enter);
   }
   EXPECT_TRUE(pc.Shows(u"UEFI update failed. The system will not be restarted."));
@@ -232,6 +235,20 @@ TEST_F(Flashing, ThreeFailedAttemptsAreReportedWithTheKeyboardOnAndNoReset) {
   pc.Press(Key::Enter);
   EXPECT_FALSE(pc.WasReset());
   EXPECT_TRUE(ChipUntouched());
+
+  // The boot goes on with the image's volume installed, and the volume driver still reads it as the image had it.
+  pc.Run([&image] {
+    const auto handles = LocateHandles(EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL::Guid);
+    ASSERT_TRUE(handles);
+    ASSERT_FALSE(handles->empty());
+    for (const EFI_HANDLE handle : *handles) {
+      auto* blocks = HandleProtocol<EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL>(handle);
+      Bytes header(64);
+      UINTN size = header.size();
+      ASSERT_EQ(blocks->Read(blocks, 0, 0, &size, header.data()), EFI_SUCCESS);
+      EXPECT_TRUE(std::equal(header.begin(), header.end(), image.begin() + 0x290000));
+    }
+  });
 }
 
 TEST_F(Flashing, ARequestProgramsOnceAndIsGone) {
@@ -368,6 +385,17 @@ TEST_F(Flashing, TheBackupCopiesTheBootChipToTheOtherOnce) {
   EXPECT_FALSE(HasRequest(u"DualBiosStep"));
   pc.PowerOn();
   EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, NoBackupIsMadeWhileTheManagementEngineReportsNoState) {
+  const Bytes backup = pc.Chipset.FlashChip(1);
+  // Its status register, with bits 16 to 19 clear.
+  pc.Chipset.Provide(reference::AddressSpace::Port, 0xCFC, {0xFF, 0xFF, 0xF0, 0xFF});
+  SetRequest(u"DualBiosStep", {1});
+  pc.PowerOn();
+  EXPECT_FALSE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup);
+  EXPECT_FALSE(HasRequest(u"DualBiosStep"));
 }
 
 TEST_F(Flashing, ABackupFromAChipThatDoesNotAnswerIsAbandoned) {

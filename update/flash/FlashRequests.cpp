@@ -203,18 +203,16 @@ RawWrite FlashBiosRegion(MutableByteSpan rom) {
   return WriteRawAndReset(title.CStr(), checked + FirmwareRegionOffset, FirmwareRegionBlocks, FirmwareRegionBase, 1);
 }
 
-[[noreturn]] void RequestMeReflash(const FlashRequest& request) {
+[[noreturn]] void RequestMeReflash(FlashRequest& request) {
   WriteByteVariable(MeReflashVariable, std::to_underlying(MeReflashStep::MeUpdate));
   WriteVariable(SelectedFileVariable, FlashUpdateVariableGuid, RequestAttributes, ContentBytes(request.Path.View()));
   if (request.Flags == std::to_underlying(FlashRequestFlag::ManagementEngine)) {
     DeleteRequest(RequestVariable);
   } else {
-    Buffer rewritten = Buffer::Copy(request.Record).ValueOr();
+    // The record as it was read, of its own size, with only the request for the management engine taken out.
     auto flags = static_cast<uint16_t>(request.Flags & ~std::to_underlying(FlashRequestFlag::ManagementEngine));
-    if (rewritten.size() >= sizeof(FlashRequestHeader)) {
-      std::memcpy(rewritten.data() + offsetof(FlashRequestHeader, RequestFlags), &flags, sizeof(flags));
-    }
-    WriteVariable(RequestVariable, FlashUpdateVariableGuid, RequestAttributes, rewritten);
+    std::memcpy(request.Record.data() + offsetof(FlashRequestHeader, RequestFlags), &flags, sizeof(flags));
+    WriteVariable(RequestVariable, FlashUpdateVariableGuid, RequestAttributes, request.Record);
   }
   ClearSioFlashBits();
   ColdResetSystem();

@@ -1,10 +1,13 @@
 #include "update/flash/Rapidburn.h"
 
+#include <algorithm>
+
 #include "board/identity/BoardIdentity.h"
 #include "browser/security/Passwords.h"
 #include "browser/setup/Boxes.h"
 #include "core/Mouse.h"
 #include "core/boot/BootMenu.h"
+#include "core/lib/ByteReader.h"
 #include "core/lib/Event.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
@@ -91,8 +94,16 @@ EFI_STATUS RunUtilitySlot(uint8_t argument) { return RapidburnRun(argument); }
 /// The flasher that the new image carries, loaded from the firmware volume inside it; null when it has none.
 EFI_HANDLE LoadImageFlasher(MutableByteSpan rom) {
   if (rom.size() <= FlasherVolumeOffset) return nullptr;
-  const auto volume = InstallMemoryFvb(rom.subspan(FlasherVolumeOffset));
+  // The volume stays installed for the rest of the boot, which goes on after a failed programming that frees the
+  // image: the volume driver reads it from a copy that lives as long.
+  const ByteSpan region = rom.subspan(FlasherVolumeOffset);
+  const auto header = ReadAt<EFI_FIRMWARE_VOLUME_HEADER>(region);
+  if (!header) return nullptr;
+  auto copy = Buffer::Copy(region.first(std::min<uint64_t>(header->FvLength, region.size())));
+  if (!copy) return nullptr;
+  const auto volume = InstallMemoryFvb(*copy);
   if (!volume) return nullptr;
+  static_cast<void>(copy->Release());
   auto* files = HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(*volume);
   if (files == nullptr) return nullptr;
   void* section = nullptr;
@@ -245,7 +256,7 @@ EFI_STATUS RapidburnProgramImage() {
     status = gBoardFlash->FlashImage();
     if (Succeeded(status)) break;
     CloseProgressPopup();
-    if (attempt + 1 < ProgrammingAttempts) AskWithKeyboard(Str::VerifyErrorRetry);
+    AskWithKeyboard(Str::VerifyErrorRetry);
   }
   if (flasher != nullptr) gBootServices->UnloadImage(flasher);
   EnableInputAndSmi();
