@@ -247,8 +247,12 @@ TEST(GwtSchedule, TheHintOfACellOpensWhereTheGridHasRoom) {
   struct Case {
     int Day, Hour;
     bool Right, Below;
+    std::u16string_view DayName, Hours;
   };
-  const Case cases[] = {{1, 5, true, true}, {0, 0, true, true}, {6, 23, false, false}, {5, 22, false, false}};
+  const Case cases[] = {{1, 5, true, true, u"Mon", u"05 AM ~ 06 AM."},
+                        {0, 0, true, true, u"Sun", u"00 AM ~ 01 AM."},
+                        {6, 23, false, false, u"Sat", u"23 PM ~ 00 AM."},
+                        {5, 22, false, false, u"Fri", u"22 PM ~ 23 PM."}};
   Machine pc;
   OpenWith(pc, {});
   const Grid grid = Grid::OnScreen();
@@ -261,6 +265,13 @@ TEST(GwtSchedule, TheHintOfACellOpensWhereTheGridHasRoom) {
     EXPECT_EQ(hint.X > cell.Center().X, c.Right);
     EXPECT_EQ(hint.Y > cell.Center().Y, c.Below);
     EXPECT_TRUE(hint.Intersect(grid.Area()) == hint) << "inside the grid";
+    // It names the cell's day, then its hour.
+    const TextSearch inHint = {.Within = hint, .FontHeight = grid.Layout.HintFont.Height};
+    const auto day = FindText(c.DayName, inHint);
+    const auto hours = FindText(c.Hours, inHint);
+    ASSERT_TRUE(day && hours);
+    EXPECT_LT(day->Area.Right(), hours->Area.X);
+    EXPECT_TRUE(IsCloseTo(hours->Ink, 0xF5F5F5));
   }
 }
 
