@@ -29,6 +29,8 @@
 #include "core/post/DefaultColors.h"
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
+#include "update/copydriver/CopyDriver.h"
+#include "update/kitloader/Kitloader.h"
 
 namespace foyer {
 namespace {
@@ -44,9 +46,10 @@ struct HookTable {
       Hook<0xFFFF0002, PasswordClearHook, PreSetupCheckDefault, CheckGraphicsCardCount, ShowPostBanner,
            RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
-                          UnregisterMeHotKeys, ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions,
-                          LoadNamedBootEntries, SetupFavoriteInitHook, InstallGwtScheduleProtocol>;
+  using EnterSetup =
+      Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
+           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
+           InstallKitloaderProtocol, LoadNamedBootEntries, SetupFavoriteInitHook, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff = Hook<0xFFFF0006, ShowPostErrorsAndWait, EmptyHandler, SetBootManagerVariableHook,

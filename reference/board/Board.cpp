@@ -46,6 +46,7 @@ constexpr BoardDriver Drivers[] = {
     {"Lighting", StartLighting},
     {"NamedBoot", StartNamedBootPage},
     {"GwtSchedule", StartScheduleItem},
+    {"OnlineItems", StartOnlineItems},
 };
 
 }  // namespace

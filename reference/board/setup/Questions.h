@@ -25,6 +25,10 @@ enum class BoardQuestion : uint16_t {
   NamedBootSlot0 = 0x120,
   /// Opens the internet-access schedule.
   GwtSchedule = 0x150,
+  /// Start the driver installer and the copy of the support disc's drivers.
+  KitloaderLan = 0x160,
+  KitloaderSata,
+  CopyDriver,
 };
 
 }  // namespace foyer::reference

@@ -38,6 +38,8 @@ size_t NamedBootPageRefreshes();
 
 /// The item that opens the internet-access schedule.
 EFI_STATUS StartScheduleItem();
+/// The items that start the driver downloads and the copy of the support disc's drivers.
+EFI_STATUS StartOnlineItems();
 
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
