@@ -9,6 +9,7 @@
 #include "reference/board/console/Console.h"
 #include "reference/board/lighting/Lighting.h"
 #include "reference/board/mouse/Mouse.h"
+#include "reference/board/network/BoardNetwork.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
@@ -47,6 +48,7 @@ constexpr BoardDriver Drivers[] = {
     {"NamedBoot", StartNamedBootPage},
     {"GwtSchedule", StartScheduleItem},
     {"OnlineItems", StartOnlineItems},
+    {"Network", StartBoardNetwork},
 };
 
 }  // namespace

@@ -125,19 +125,12 @@ Result<EFI_HANDLE> SelectFilteredVolume(Ask ask, EFI_STATUS (*filter)(EFI_HANDLE
   return handles[TRY(ShowListPopup(HiiGetString(Str::CopySelectDisk), std::move(rows)))];
 }
 
-/// Opens a file or folder of the directory, making it with these attributes when it is not there.
-Result<OpenFile> CreateIn(const OpenFile& directory, const String& name, uint64_t attributes) {
-  EFI_FILE_PROTOCOL* made = nullptr;
-  TRY(directory.Get()->Open(directory.Get(), &made, name.CStr(),
-                            EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE, attributes));
-  return OpenFile(made);
-}
-
 EFI_STATUS CopyFileToDir(const OpenFile& source, const FileInfo& info, const OpenFile& target, MutableByteSpan buffer) {
   if (info.IsDirectory()) return EFI_SUCCESS;
   constexpr uint64_t ReadWrite = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
   if (auto existing = target.Open(info.Name, ReadWrite)) TRY(existing->Delete());
-  const OpenFile copy = TRY(CreateIn(target, info.Name, info.Head.Attribute & ~EFI_FILE_READ_ONLY));
+  const OpenFile copy =
+      TRY(target.Open(info.Name, ReadWrite | EFI_FILE_MODE_CREATE, info.Head.Attribute & ~EFI_FILE_READ_ONLY));
   ShowFileName(info.Name);
   for (;;) {
     const MutableByteSpan read = TRY(source.Read(buffer));
@@ -158,7 +151,8 @@ EFI_STATUS CopyDirectoryTree(const OpenFile& source, const OpenFile& target, Mut
     if (entry->Name == u"." || entry->Name == u"..") continue;
     const OpenFile from = TRY(source.Open(entry->Name, EFI_FILE_MODE_READ));
     if (entry->IsDirectory()) {
-      const OpenFile to = TRY(CreateIn(target, entry->Name, EFI_FILE_DIRECTORY));
+      const OpenFile to = TRY(target.Open(entry->Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE,
+                                          EFI_FILE_DIRECTORY));
       TRY(CopyDirectoryTree(from, to, buffer));
     } else {
       TRY(CopyFileToDir(from, *entry, target, buffer));

@@ -60,6 +60,8 @@ struct ProgressState {
   void* Box;
   EFI_EVENT Timer;
   uint32_t LastPercent;
+  /// The megabytes that the title shows.
+  uint64_t ShownDone;
   volatile bool Redrawing;
 };
 constinit ProgressState gProgress{};
@@ -97,6 +99,7 @@ void OpenKitloaderProgress(std::u16string_view text) {
   CloseKitloaderProgress();
   const String copy = String::Copy(text).ValueOr();
   gProgress.LastPercent = 0;
+  gProgress.ShownDone = 0;
   static_cast<void>(
       ShowProgressBox(ProgressCommand::Open, copy.CStr(), copy.CStr(), nullptr, 0, &gProgress.Box, nullptr));
   if (gProgress.Timer == nullptr) {
@@ -108,15 +111,15 @@ void OpenKitloaderProgress(std::u16string_view text) {
 void SetKitloaderProgress(uint32_t percent) {
   if (percent == gProgress.LastPercent || gProgress.Box == nullptr) return;
   gProgress.LastPercent = percent;
-  static_cast<void>(
-      ShowProgressBox(ProgressCommand::Update, nullptr, nullptr, nullptr, percent, &gProgress.Box, nullptr));
+  static_cast<void>(RedrawProgressBox(gProgress.Box, nullptr, nullptr, percent));
 }
 
 void SetKitloaderProgressText(uint64_t done, uint64_t total) {
-  if (gProgress.Box == nullptr) return;
+  if (gProgress.Box == nullptr || (done >> 20) + 1 == gProgress.ShownDone) return;
+  gProgress.ShownDone = (done >> 20) + 1;
   const String text = Format(u"%s (%dMB of %dMB)", gTarget.Name.View(), done >> 20, total >> 20).ValueOr();
-  static_cast<void>(ShowProgressBox(ProgressCommand::Update, nullptr, text.CStr(), nullptr, gProgress.LastPercent,
-                                    &gProgress.Box, nullptr));
+  static_cast<void>(RedrawProgressBox(gProgress.Box, text.CStr(), nullptr, gProgress.LastPercent));
+  if (gProgress.Timer != nullptr) gBootServices->SignalEvent(gProgress.Timer);
 }
 
 constexpr DownloadProgressSink Progress = {.Percent = SetKitloaderProgress, .BytesDone = SetKitloaderProgressText};
@@ -133,6 +136,8 @@ struct RunError {
   Step At;
   uint64_t Code;
   EFI_STATUS Status;
+  /// The user left a list: the run ends without a message.
+  bool Silent = false;
 };
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
@@ -164,7 +169,7 @@ EFI_STATUS SetCurrentName(std::string_view name) {
 }
 
 Result<OpenFile> OpenFolder(const OpenFile& root) {
-  return root.Open(FolderName, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE);
+  return root.Open(FolderName, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE, EFI_FILE_DIRECTORY);
 }
 
 uint64_t FreeSpace(const OpenFile& root) {
@@ -339,7 +344,7 @@ std::optional<RunError> PrepareRun(Run& run, std::string_view group, uint16_t& o
   CloseKitloaderProgress();
 
   const auto chosen = KitloaderSelectOs(run.Packages);
-  if (!chosen) return RunError{Step::Query, 0, EFI_ABORTED};
+  if (!chosen) return RunError{Step::Query, 0, chosen.Status(), true};
   os = *chosen;
   const auto volume = SelectTargetVolume();
   if (!volume) return RunError{Step::Target, 7, volume.Status()};
@@ -415,8 +420,7 @@ EFI_STATUS RunKitloader(std::string_view group) {
     gTarget = {};
   }
   if (!error) return EFI_SUCCESS;
-  if (error->Status != EFI_ABORTED || error->At != Step::Query)
-    static_cast<void>(ShowKitloaderError(error->At, error->Code));
+  if (!error->Silent) static_cast<void>(ShowKitloaderError(error->At, error->Code));
   return error->Status;
 }
 

@@ -142,6 +142,8 @@ EFI_STATUS HttpGetStreamed(const char* request, HttpResponseInfo& info, HttpCall
   return Connected([&]() -> EFI_STATUS {
     const EFI_STATUS status =
         gNet.Network->ExchangeStreamed(gNet.Handle, gNet.Conn, request, &info, StreamDownloadProgress, CheckedSink);
+    // A service may leave its last chunk to the caller.
+    FreePool(reinterpret_cast<void*>(std::exchange(info.ChunkData, 0)));
     if (Failed(gNet.StreamStatus) && gNet.StreamStatus != EFI_ABORTED) return gNet.StreamStatus;
     if (Failed(status) || Failed(gNet.StreamStatus) || !gNet.StatusSeen || !IsWhole(info)) return EFI_ABORTED;
     headerLength = info.HeaderLength;

@@ -9,6 +9,8 @@ int32_t InflateRaw(uint8_t* dest, uint32_t* destLength, const uint8_t* source, u
   const ByteSpan input(source, *sourceLength);
   const Inflated inflated =
       dest != nullptr ? InflateRaw(MutableByteSpan(dest, *destLength), input) : InflateCount(input);
+  // Only counting can reach so far, and the count would not fit.
+  if (inflated.Written > UINT32_MAX) return static_cast<int32_t>(InflateResult::OutputFull);
   const auto result = static_cast<int32_t>(inflated.Result);
   if (result <= 0) {
     *destLength = static_cast<uint32_t>(inflated.Written);
