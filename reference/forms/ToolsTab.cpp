@@ -51,7 +51,7 @@ void AddToolsPages(BoardForms& board) {
 
   // The downloads read the network settings through the browser, which knows a store by the questions on it.
   const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
-  board.Hidden(FIELD_OF(network, NetConfigData, ServerChoice));
+  board.Hidden(FIELD_OF(network, NetConfigData, ServerChoice)).Default(0);
   const Page online = board.SubPage(board.Tools, "Drivers Online",
                                     "Downloads drivers for an operating system, or copies them from the support disc.",
                                     Picture::MenuIconChipset1024);

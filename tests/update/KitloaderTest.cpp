@@ -80,6 +80,23 @@ TEST(Kitloader, SavesTheSupportFilesAndThePackageForTheChosenSystem) {
   EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
 }
 
+TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  site.Server.Serve(
+      ModelQuery,
+      "<Drivers><sata><File OS=\"Windows 8\">/sata/Floppy_RSTe.zip</File>"
+      "<File OS=\"Windows 7\">/sata/w7.zip</File><File OS=\"Windows 8\">/sata/f6.zip</File></sata></Drivers>");
+  site.Server.Serve("/downloadsite/sata/f6.zip", Bytes(5000, 'f'));
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download SATA Driver").Pick(u"Windows 8").Press(Key::Enter);
+  EXPECT_TRUE(Text(stick.Get(u"\\KelmarSupport\\SATAFLOPPY.zip")) == Bytes(5000, 'f'));
+  EXPECT_THAT(stick.List(), testing::ElementsAre("KelmarSupport/SATAFLOPPY.zip"));
+  for (const std::string& request : site.Server.Requests) EXPECT_EQ(request.find("Floppy_RSTe"), std::string::npos);
+}
+
 TEST(Kitloader, FallsBackToTheBoardsDownloadServerWithoutASiteLookup) {
   Machine pc;
   Disk& stick = pc.AddDisk(UsbStick());
