@@ -21,6 +21,25 @@ void AddToolsPages(BoardForms& board) {
       .Goto("Launch EFI Shell", board.Tools.Id)
       .Help(WithIcon(Picture::MenuIconBoot1024, "Starts Shell.efi from a disk or a USB drive."));
 
+  // The downloads read the network settings through the browser, which knows a store by the questions on it.
+  const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
+  board.Hidden(FIELD_OF(network.Initial(), NetConfigData, ServerChoice));
+  const Page online = board.SubPage(board.Tools, "Drivers Online",
+                                    "Downloads drivers for an operating system, or copies them from the support disc.",
+                                    Picture::MenuIconChipset1024);
+  online.Action("Download LAN Driver")
+      .Id(BoardQuestion::KitloaderLan)
+      .Interactive()
+      .Help("Downloads the network driver and the support files for the system of your choice to a disk.");
+  online.Action("Download SATA Driver")
+      .Id(BoardQuestion::KitloaderSata)
+      .Interactive()
+      .Help("Downloads the storage controller's drivers for the system of your choice to a disk.");
+  online.Action("Copy SATA Driver to USB Disk")
+      .Id(BoardQuestion::CopyDriver)
+      .Interactive()
+      .Help("Copies the storage drivers of the support disc to a USB disk, for an operating system's installer.");
+
   // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
   const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));
   board.Hidden(schedule.Initial().At(0, sizeof(uint32_t)));
@@ -48,25 +67,6 @@ void AddToolsPages(BoardForms& board) {
       .Interactive()
       .Help(WithIcon(Picture::MenuIconDefaults1024,
                      "Takes the settings from a profile file of this board and firmware. They last only if saved."));
-
-  // The downloads read the network settings through the browser, which knows a store by the questions on it.
-  const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
-  board.Hidden(FIELD_OF(network, NetConfigData, ServerChoice)).Default(0);
-  const Page online = board.SubPage(board.Tools, "Drivers Online",
-                                    "Downloads drivers for an operating system, or copies them from the support disc.",
-                                    Picture::MenuIconChipset1024);
-  online.Action("Download LAN Driver")
-      .Id(BoardQuestion::KitloaderLan)
-      .Interactive()
-      .Help("Downloads the network driver and the support files for the system of your choice to a disk.");
-  online.Action("Download SATA Driver")
-      .Id(BoardQuestion::KitloaderSata)
-      .Interactive()
-      .Help("Downloads the storage controller's drivers for the system of your choice to a disk.");
-  online.Action("Copy SATA Driver to USB Disk")
-      .Id(BoardQuestion::CopyDriver)
-      .Interactive()
-      .Help("Copies the storage drivers of the support disc to a USB disk, for an operating system's installer.");
 }
 
 }  // namespace foyer::reference

@@ -25,9 +25,9 @@ struct Connection {
 constinit NetTransport gTransport{};
 constinit uint8_t gService = 0;
 
-bool HaveTransport() { return gTransport.Connect != nullptr; }
+bool HaveTransport() { return gTransport.Connect != nullptr || Tcp4Transport() != nullptr; }
 
-const NetTransport& Transport() { return gTransport; }
+const NetTransport& Transport() { return gTransport.Connect != nullptr ? gTransport : *Tcp4Transport(); }
 
 char Lower(char character) { return character >= 'A' && character <= 'Z' ? character + 32 : character; }
 

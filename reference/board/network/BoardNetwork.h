@@ -23,4 +23,7 @@ EFI_STATUS StartBoardNetwork();
 /// Carries the service's connections from now on, in place of TCP4.
 void UseNetworkTransport(const NetTransport& transport);
 
+/// The platform's TCP4, or null while it has none.
+const NetTransport* Tcp4Transport();
+
 }  // namespace foyer::reference
