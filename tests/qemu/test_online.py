@@ -1,5 +1,6 @@
-"""The driver installer on the emulator's network: the board's servers are a folder of files that scripts/update-site
-serves, and the files that the installer saves on a FAT stick are the server's."""
+"""The online features on the emulator. The driver installer's servers are a folder of files that scripts/update-site
+serves, and what it saves on a FAT stick is the server's; the driver copy takes the support disc's folder, from a disc
+made with xorriso, to the stick."""
 
 import subprocess
 import tempfile
@@ -57,6 +58,37 @@ class Kitloader(unittest.TestCase):
             pc.settle(2)
             self.assertEqual(pc.stick_file("KelmarSupport/Setup.ini"), files["downloadsite/setup/tools/Setup.txt"])
             self.assertEqual(pc.stick_file("KelmarSupport/LanDriver.zip"), files["downloadsite/lan/Lan Driver W8.zip"])
+
+
+def make_disc(path, folder):
+    """Firmware reads a disc through its El Torito image, so the folder goes into a FAT image that the disc boots."""
+    with tempfile.TemporaryDirectory() as root:
+        image = Path(root) / "efi.img"
+        subprocess.run(["mformat", "-i", image, "-C", "-T", "8192", "-h", "2", "-s", "16", "::"], check=True)
+        subprocess.run(["mcopy", "-i", image, "-s", *Path(folder).iterdir(), "::"], check=True)
+        subprocess.run(["xorriso", "-as", "mkisofs", "-quiet", "-e", "efi.img", "-no-emul-boot", "-o", path, root],
+                       check=True)
+
+
+class CopyDriver(unittest.TestCase):
+    def test_the_discs_driver_folder_lands_in_the_sticks_root(self):
+        with tempfile.TemporaryDirectory() as disc, tempfile.TemporaryDirectory() as stick, Machine() as pc:
+            drivers = {"SATADRV/F6FLPY.INF": b"[Version]\r\n", "SATADRV/X64/IASTOR.SYS": bytes(range(256)) * 400}
+            for name, data in drivers.items():
+                (Path(disc) / name).parent.mkdir(parents=True, exist_ok=True)
+                (Path(disc) / name).write_bytes(data)
+            make_disc(pc.state / "disks" / "support.iso", disc)
+            pc.power_on(usb=stick).enter_setup()
+            pc.press("home", "right", "right", "right").settle().press("end", *["up"] * 5, "ret").settle()
+            # The last row copies; its list of disks holds the stick alone.
+            pc.press("end", "ret").settle(3).press("ret")
+            for _ in range(60):
+                time.sleep(1)
+                if any(name.upper().endswith("IASTOR.SYS") for name in saved_files(pc)):
+                    break
+            pc.settle(2)
+            self.assertEqual(pc.stick_file("F6FLPY.INF"), drivers["SATADRV/F6FLPY.INF"])
+            self.assertEqual(pc.stick_file("X64/IASTOR.SYS"), drivers["SATADRV/X64/IASTOR.SYS"])
 
 
 if __name__ == "__main__":
