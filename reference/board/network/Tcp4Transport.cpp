@@ -48,7 +48,7 @@ void CloseChild() {
 EFI_STATUS Configure(uint32_t address, uint16_t port) {
   EFI_TCP4_CONFIG_DATA config{.TypeOfService = 0,
                               .TimeToLive = 64,
-                              .AccessPoint = {.UseDefaultAddress = 1, .RemotePort = port, .ActiveFlag = 1},
+                              .AccessPoint = {.UseDefaultAddress = true, .RemotePort = port, .ActiveFlag = true},
                               .ControlOption = nullptr};
   __builtin_memcpy(config.AccessPoint.RemoteAddress, &address, sizeof(address));
   for (int step = 0; step < WaitSteps; ++step) {
@@ -79,8 +79,8 @@ EFI_STATUS Send(void*, std::span<const uint8_t> bytes) {
   if (gTcp.Tcp == nullptr) return EFI_NOT_STARTED;
   auto token = TRY(MakeToken<EFI_TCP4_IO_TOKEN>());
   EFI_TCP4_TRANSMIT_DATA data{
-      .Push = 1,
-      .Urgent = 0,
+      .Push = true,
+      .Urgent = false,
       .DataLength = static_cast<uint32_t>(bytes.size()),
       .FragmentCount = 1,
       .FragmentTable = {{static_cast<uint32_t>(bytes.size()), const_cast<uint8_t*>(bytes.data())}}};
@@ -94,7 +94,7 @@ EFI_STATUS Send(void*, std::span<const uint8_t> bytes) {
 Result<size_t> Receive(void*, std::span<uint8_t> into) {
   if (gTcp.Tcp == nullptr) return EFI_NOT_STARTED;
   auto token = TRY(MakeToken<EFI_TCP4_IO_TOKEN>());
-  EFI_TCP4_RECEIVE_DATA data{.UrgentFlag = 0,
+  EFI_TCP4_RECEIVE_DATA data{.UrgentFlag = false,
                              .DataLength = static_cast<uint32_t>(into.size()),
                              .FragmentCount = 1,
                              .FragmentTable = {{static_cast<uint32_t>(into.size()), into.data()}}};
