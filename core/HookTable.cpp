@@ -34,7 +34,9 @@
 #include "core/post/QuietBoot.h"
 #include "ui/input/ActionCode.h"
 #include "update/RequestMail/RequestMail.h"
+#include "update/copydriver/CopyDriver.h"
 #include "update/flash/Rapidburn.h"
+#include "update/kitloader/Kitloader.h"
 
 namespace foyer {
 namespace {
@@ -52,8 +54,9 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
-           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, FanTuningHook, LoadNamedBootEntries,
-           SetupFavoriteInitHook, InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
+           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
+           InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, SetupFavoriteInitHook,
+           InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff =

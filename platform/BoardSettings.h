@@ -12,6 +12,15 @@ struct BoardSettings {
   uint16_t AcpiIoBase = 0x400;
   /// The key of the password encoding. Stored passwords stay valid only between builds that agree on it.
   uint16_t PasswordMultiplier = 0x6D2B;
+
+  /// The update server, which answers the model query and names the nearest download server. Addresses are IPv4,
+  /// first octet in the low byte.
+  const char* UpdateServerHost = "support.board.example";
+  uint32_t UpdateServerAddress = 0x6402000A;  // 10.0.2.100
+  /// The download server to use when the update server names none.
+  const char* FallbackDownloadHost = "download.board.example";
+  const char* FallbackDownloadPrefix = "/downloadsite";
+  uint32_t FallbackDownloadAddress = 0x6502000A;  // 10.0.2.101
 };
 
 extern const BoardSettings gBoardSettings;

@@ -24,8 +24,9 @@ EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CH
 EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message, const CHAR16* legend,
                            UINTN percent, void** box, HotKey* key);
 
-/// Moves an open progress box's bar without looking for input, for work that must not wait for keys.
-EFI_STATUS SetProgressBoxPercent(void* box, UINTN percent);
+/// Shows other texts or another percent in a box that `ShowProgressBox` opened, without looking for input. Null texts
+/// stay as they are.
+EFI_STATUS RedrawProgressBox(void* box, const CHAR16* title, const CHAR16* message, UINTN percent);
 
 /// Returns while the box is shown. It closes when `timer` fires or is signalled; with 0 seconds it stays.
 EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, UINTN seconds, EFI_EVENT* timer);

@@ -161,6 +161,13 @@ class Inflater {
   Inflater(MutableByteSpan output, ByteSpan input, StoredBlocks stored)
       : in_(input), output_(output), lenient_(stored == StoredBlocks::Lenient) {}
 
+  /// Decodes without writing, and only counts what would be written.
+  static Inflater Counting(ByteSpan input) {
+    Inflater counter({}, input, StoredBlocks::Checked);
+    counter.counting_ = true;
+    return counter;
+  }
+
   InflateResult Run() {
     for (bool last = false; !last;) {
       last = in_.Read(1) != 0;
@@ -187,8 +194,12 @@ class Inflater {
     if ((length ^ complement) != 0xFFFF && !lenient_) return BadStoredLength;
     const ByteSpan rest = in_.WholeBytesLeft();
     if (in_.Overrun() || length > rest.size()) return InputEnded;
-    if (length > output_.size() - written_ && !lenient_) return OutputFull;
-    written_ += CopyBytes(output_.subspan(written_), rest.first(length));
+    if (counting_) {
+      written_ += length;
+    } else {
+      if (length > output_.size() - written_ && !lenient_) return OutputFull;
+      written_ += CopyBytes(output_.subspan(written_), rest.first(length));
+    }
     in_ = BitStream(rest.subspan(length));
     return Done;
   }
@@ -243,6 +254,7 @@ class Inflater {
 
   /// Works on copies of the stream and the position, which the compiler can then keep in registers.
   InflateResult InflateCodes() {
+    if (counting_) return CountCodes();
     BitStream in = in_;
     uint8_t* out = output_.data() + written_;
     const InflateResult result = InflateCodes(in, output_, out);
@@ -277,10 +289,34 @@ class Inflater {
     }
   }
 
+  /// The decoding loop below without the writing, which need not be quick.
+  InflateResult CountCodes() {
+    for (;;) {
+      in_.Refill();
+      const int symbol = literals_.Decode(in_);
+      if (in_.Overrun()) return InputEnded;
+      if (symbol < EndOfBlock) {
+        ++written_;
+        continue;
+      }
+      if (symbol == EndOfBlock) return Done;
+      if (symbol >= static_cast<int>(LiteralCodes)) return BadSymbol;
+      const int lengthCode = symbol - EndOfBlock - 1;
+      const size_t length = LengthBase[lengthCode] + in_.Take(LengthExtra[lengthCode]);
+      const int distanceCode = distances_.Decode(in_);
+      if (distanceCode == HuffmanCode::NoSymbol) return BadSymbol;
+      const size_t distance = DistanceBase[distanceCode] + in_.Take(DistanceExtra[distanceCode]);
+      if (in_.Overrun()) return InputEnded;
+      if (distance > written_) return DistanceTooFar;
+      written_ += length;
+    }
+  }
+
   BitStream in_;
   MutableByteSpan output_;
   size_t written_ = 0;
   bool lenient_;
+  bool counting_ = false;
   bool codesAreFixed_ = false;
   HuffmanCode literals_;
   HuffmanCode distances_;
@@ -292,6 +328,12 @@ Inflated InflateRaw(MutableByteSpan output, ByteSpan input, StoredBlocks stored)
   Inflater inflater(output, input, stored);
   const InflateResult result = inflater.Run();
   return {result, inflater.Written(), input.size() - inflater.Unread()};
+}
+
+Inflated InflateCount(ByteSpan input) {
+  Inflater counter = Inflater::Counting(input);
+  const InflateResult result = counter.Run();
+  return {result, counter.Written(), input.size() - counter.Unread()};
 }
 
 }  // namespace foyer

@@ -36,4 +36,7 @@ struct Inflated {
 
 Inflated InflateRaw(MutableByteSpan output, ByteSpan input, StoredBlocks stored = StoredBlocks::Checked);
 
+/// Decodes without writing anything: `Written` is the size that the data unpacks to. `OutputFull` never comes.
+Inflated InflateCount(ByteSpan input);
+
 }  // namespace foyer

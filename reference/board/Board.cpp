@@ -14,6 +14,7 @@
 #include "reference/board/mail/MailOutbox.h"
 #include "reference/board/memory/MemoryInfo.h"
 #include "reference/board/mouse/Mouse.h"
+#include "reference/board/network/BoardNetwork.h"
 #include "reference/board/security/SecurityDrivers.h"
 #include "reference/board/services/BoardServices.h"
 #include "reference/board/services/BoardSupport.h"
@@ -67,6 +68,8 @@ constexpr BoardDriver Drivers[] = {
     {"GwtSchedule", StartScheduleItem},
     {"HddDozerPage", StartHddDozerPage},
     {"SataPower", StartSataPowerChips},
+    {"OnlineItems", StartOnlineItems},
+    {"Network", StartBoardNetwork},
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The Tools tab.
+#include "platform/SetupVariable.h"
+#include "platform/protocols/BoardNetwork.h"
 #include "platform/protocols/GwtSchedule.h"
 #include "reference/forms/BoardForms.h"
 
@@ -33,6 +35,25 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::ShowBoardscope)
       .Interactive()
       .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
+
+  // The downloads read the network settings through the browser, which knows a store by the questions on it.
+  const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
+  board.Hidden(FIELD_OF(network.Initial(), NetConfigData, ServerChoice));
+  const Page online = board.SubPage(board.Tools, "Drivers Online",
+                                    "Downloads drivers for an operating system, or copies them from the support disc.",
+                                    Picture::MenuIconChipset1024);
+  online.Action("Download LAN Driver")
+      .Id(BoardQuestion::KitloaderLan)
+      .Interactive()
+      .Help("Downloads the network driver and the support files for the system of your choice to a disk.");
+  online.Action("Download SATA Driver")
+      .Id(BoardQuestion::KitloaderSata)
+      .Interactive()
+      .Help("Downloads the storage controller's drivers for the system of your choice to a disk.");
+  online.Action("Copy SATA Driver to USB Disk")
+      .Id(BoardQuestion::CopyDriver)
+      .Interactive()
+      .Help("Copies the storage drivers of the support disc to a USB disk, for an operating system's installer.");
 
   // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
   const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));

@@ -4,12 +4,12 @@
 #include <memory>
 #include <png.h>
 
-#include "core/lib/Inflate.h"
 #include "graphics/image/Image.h"
 #include "tests/bench/Ratio.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/Deflate.h"
 #include "tests/support/Magick.h"
+#include "update/net/RawInflate.h"
 
 namespace foyer::test {
 namespace {
@@ -67,7 +67,14 @@ TEST(Decoders, Jpeg) {
 TEST(Decoders, Deflate) {
   std::vector<uint8_t> image = MixedBytes(16 << 20);
   std::vector<uint8_t> packed = Deflate(image);
-  const double ours = BestTime([&] { ASSERT_EQ(InflateRaw(image, packed).Result, InflateResult::Done); }, 5);
+  // Through the internet update's interface, which answers the decoder's result codes.
+  const auto unpack = [&] {
+    auto room = static_cast<uint32_t>(image.size());
+    auto size = static_cast<uint32_t>(packed.size());
+    ASSERT_EQ(InflateRaw(image.data(), &room, packed.data(), &size), 0);
+    ASSERT_EQ(room, image.size());
+  };
+  const double ours = BestTime(unpack, 5);
   const auto withZlib = [&] {
     z_stream stream{.next_in = packed.data(),
                     .avail_in = static_cast<uInt>(packed.size()),

@@ -48,10 +48,10 @@ Result<OpenFile> OpenFile::OpenRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume) {
   return OpenFile(root);
 }
 
-Result<OpenFile> OpenFile::Open(std::u16string_view name, uint64_t mode) const {
+Result<OpenFile> OpenFile::Open(std::u16string_view name, uint64_t mode, uint64_t attributes) const {
   const String terminated = TRY(String::Copy(name));
   EFI_FILE_PROTOCOL* opened = nullptr;
-  TRY(file_->Open(file_, &opened, terminated.CStr(), mode, 0));
+  TRY(file_->Open(file_, &opened, terminated.CStr(), mode, attributes));
   if (opened == nullptr) return EFI_DEVICE_ERROR;
   return OpenFile(opened);
 }

@@ -39,8 +39,9 @@ class OpenFile {
   ~OpenFile() { Reset(); }
 
   static Result<OpenFile> OpenRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume);
-  /// A file named relative to this directory. `mode` is a combination of the EFI_FILE_MODE flags.
-  Result<OpenFile> Open(std::u16string_view name, uint64_t mode) const;
+  /// A file named relative to this directory. `mode` is a combination of the EFI_FILE_MODE flags; `attributes` are
+  /// those of a file or folder that EFI_FILE_MODE_CREATE makes.
+  Result<OpenFile> Open(std::u16string_view name, uint64_t mode, uint64_t attributes = 0) const;
 
   EFI_FILE_PROTOCOL* Get() const { return file_; }
   explicit operator bool() const { return file_ != nullptr; }

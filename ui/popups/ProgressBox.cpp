@@ -29,6 +29,14 @@ class UiProgressBox : public UiMessageBox {
     return DrawLegend();
   }
 
+  /// The next Draw paints the window afresh, with this title.
+  EFI_STATUS SetTitle(std::u16string_view title) {
+    Title = TRY(String::Copy(title));
+    Erase();
+    legendDrawn_ = false;
+    return EFI_SUCCESS;
+  }
+
   /// No loop runs this box, so it updates the screen itself.
   EFI_STATUS Show(UINTN percent) {
     bar_.SetProgress(Complete, static_cast<uint32_t>(std::min(percent, Complete)));
@@ -81,9 +89,12 @@ EFI_STATUS Update(UiProgressBox& box, const CHAR16* message, UINTN percent, HotK
 
 }  // namespace
 
-EFI_STATUS SetProgressBoxPercent(void* box, UINTN percent) {
+EFI_STATUS RedrawProgressBox(void* box, const CHAR16* title, const CHAR16* message, UINTN percent) {
   if (box == nullptr) return EFI_INVALID_PARAMETER;
-  return static_cast<OpenProgressBox*>(box)->Box.Show(percent);
+  UiProgressBox& shown = static_cast<OpenProgressBox*>(box)->Box;
+  if (title != nullptr) TRY(shown.SetTitle(title));
+  if (message != nullptr) TRY(shown.SetMessage(message));
+  return shown.Show(percent);
 }
 
 EFI_STATUS ShowProgressBox(ProgressCommand command, const CHAR16* title, const CHAR16* message, const CHAR16* legend,

@@ -277,7 +277,7 @@ EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t ki
 
 EFI_STATUS SetProgressPercent(UINTN percent) {
   if (gProgressBox == nullptr) return EFI_NOT_READY;
-  return SetProgressBoxPercent(gProgressBox, percent);
+  return RedrawProgressBox(gProgressBox, nullptr, nullptr, percent);
 }
 
 EFI_STATUS CloseProgressPopup() {

@@ -39,6 +39,10 @@ enum class BoardQuestion : uint16_t {
   /// The flash utility, and the backup from one flash chip to the other.
   FlashUtility = 0x180,
   FlashBackup,
+  /// Start the driver installer and the copy of the support disc's drivers.
+  KitloaderLan = 0x190,
+  KitloaderSata,
+  CopyDriver,
 };
 
 }  // namespace foyer::reference

@@ -40,6 +40,8 @@ size_t NamedBootPageRefreshes();
 EFI_STATUS StartScheduleItem();
 /// The disk power switch's page. It starts after the Setup driver.
 EFI_STATUS StartHddDozerPage();
+/// The items that start the driver downloads and the copy of the support disc's drivers.
+EFI_STATUS StartOnlineItems();
 
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();

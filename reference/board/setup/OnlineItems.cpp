@@ -1,0 +1,23 @@
+// The Tools tab's items that start the driver installer and the copy of the support disc's drivers.
+#include "core/lib/Services.h"
+#include "platform/protocols/Kitloader.h"
+#include "reference/board/setup/SetupDriver.h"
+
+namespace foyer::reference {
+namespace {
+
+EFI_STATUS DownloadLanDriver() { return TRY(RequireProtocol<KitloaderProtocol>())->DownloadLanDriver(); }
+
+EFI_STATUS DownloadSataDriver() { return TRY(RequireProtocol<KitloaderProtocol>())->DownloadSataDriver("sata"); }
+
+EFI_STATUS CopySataDriver() { return TRY(RequireProtocol<CopyDriverProtocol>())->Run(); }
+
+}  // namespace
+
+EFI_STATUS StartOnlineItems() {
+  TRY(OnQuestion(BoardQuestion::KitloaderLan, DownloadLanDriver));
+  TRY(OnQuestion(BoardQuestion::KitloaderSata, DownloadSataDriver));
+  return OnQuestion(BoardQuestion::CopyDriver, CopySataDriver);
+}
+
+}  // namespace foyer::reference

@@ -1,0 +1,175 @@
+// The driver installer against a scripted update server: what it asks for, what it saves, and how it takes a server
+// that fails or lies.
+#include <functional>
+#include <gmock/gmock.h>
+
+#include "platform/protocols/BoardNetwork.h"
+#include "tests/firmware/Machine.h"
+#include "tests/support/HttpServer.h"
+
+namespace foyer::test {
+namespace {
+
+constexpr char ModelQuery[] = "/support/Freshline.asp?Model=FY-REF1";
+constexpr char16_t SetupFile[] = u"\\KelmarSupport\\Setup.ini";
+constexpr char16_t Package[] = u"\\KelmarSupport\\LanDriver.zip";
+
+std::string Bytes(size_t count, char seed) {
+  std::string bytes(count, 0);
+  for (size_t at = 0; at < count; ++at) bytes[at] = static_cast<char>(seed + at * 7 + (at >> 9));
+  return bytes;
+}
+
+/// A model's driver list and support files, as the update server and its download server hold them.
+struct UpdateSite {
+  HttpServer Server;
+  std::string Tool = Bytes(3000, 'a');
+  std::string Driver = Bytes(200'000, 'b');
+
+  UpdateSite() {
+    Server.Serve(ModelQuery,
+                 "<?xml version=\"1.0\"?><Drivers Model=\"FY-REF1\"><LAN>"
+                 "<File OS=\"Windows 8\" Size=\"200000\">/lan/Lan Driver+1.zip</File>"
+                 "<File OS=\"Windows 7\">/lan/w7.zip</File></LAN>"
+                 "<sata><File OS=\"Windows 8\">/sata/f6.zip</File></sata></Drivers>");
+    Server.Serve("/downloadsite/setup/Browser.xml",
+                 "<SupportModel><Item Model=\"FY-REF2\"><File Name=\"Setup_Exe\">/other/Setup.txt</File></Item>"
+                 "<Item Model=\"fy-ref1\"><File Name=\"Readme\">/tools/readme.txt</File>"
+                 "<File Name=\"Setup_Exe\">/tools/Setup.txt</File></Item></SupportModel>");
+    Server.Serve("/downloadsite/setup/tools/Setup.txt", Tool);
+    Server.Serve("/downloadsite/lan/Lan%20Driver%2b1.zip", Driver);
+  }
+};
+
+std::string Text(const test::Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+/// Starts the LAN download from the Tools tab and answers its two lists.
+Machine& DownloadLan(Machine& pc) {
+  return pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8").Press(Key::Enter);
+}
+
+TEST(Kitloader, SavesTheSupportFilesAndThePackageForTheChosenSystem) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  pc.EnterSetup();
+  site.Server.Plug();
+
+  DownloadLan(pc);
+  EXPECT_TRUE(Text(stick.Get(SetupFile)) == site.Tool);
+  EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+  EXPECT_FALSE(stick.Has(u"\\KelmarSupport\\readme.txt"));
+
+  ASSERT_FALSE(site.Server.Requests.empty());
+  EXPECT_EQ(site.Server.Requests[0],
+            "GET /support/Freshline.asp?Model=FY-REF1 HTTP/1.1\r\nHost:support.board.example\r\n"
+            "Connection:Keep-Alive\r\n\r\n");
+  EXPECT_THAT(
+      site.Server.RequestsOf("GET"),
+      testing::Contains("GET /downloadsite/lan/Lan%20Driver%2b1.zip HTTP/1.1\r\nHost: download.board.example\r\n"
+                        "Connection: Close\r\n\r\n"));
+  EXPECT_THAT(site.Server.RequestsOf("HEAD"),
+              testing::Contains("HEAD /downloadsite/setup/tools/Setup.txt HTTP/1.1\r\nHost: download.board.example\r\n"
+                                "Connection: Close\r\n\r\n"));
+
+  // A second run writes each file afresh, and offers what the first run found.
+  site.Tool = Bytes(1000, 'c');
+  site.Server.Serve("/downloadsite/setup/tools/Setup.txt", site.Tool);
+  DownloadLan(pc);
+  EXPECT_TRUE(Text(stick.Get(SetupFile)) == site.Tool);
+  EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+}
+
+TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  site.Server.Serve(
+      ModelQuery,
+      "<Drivers><sata><File OS=\"Windows 8\">/sata/Floppy_RSTe.zip</File>"
+      "<File OS=\"Windows 7\">/sata/w7.zip</File><File OS=\"Windows 8\">/sata/f6.zip</File></sata></Drivers>");
+  site.Server.Serve("/downloadsite/sata/f6.zip", Bytes(5000, 'f'));
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download SATA Driver").Pick(u"Windows 8").Press(Key::Enter);
+  EXPECT_TRUE(Text(stick.Get(u"\\KelmarSupport\\SATAFLOPPY.zip")) == Bytes(5000, 'f'));
+  EXPECT_THAT(stick.List(), testing::ElementsAre("KelmarSupport/SATAFLOPPY.zip"));
+  for (const std::string& request : site.Server.Requests) EXPECT_EQ(request.find("Floppy_RSTe"), std::string::npos);
+}
+
+TEST(Kitloader, FallsBackToTheBoardsDownloadServerWithoutASiteLookup) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  pc.Without(DownloadSiteProtocol::Guid).EnterSetup();
+  site.Server.Plug();
+  DownloadLan(pc);
+  EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+  EXPECT_THAT(site.Server.Addresses, testing::Contains(0x6502000Au));
+}
+
+struct Fault {
+  const char* Name;
+  std::function<void(UpdateSite&, Disk&)> Make;
+  std::u16string_view Message;
+};
+
+TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWhole) {
+  constexpr std::u16string_view Download = u"(Error code:8)";
+  const Fault faults[] = {
+      {"missing package",
+       [](UpdateSite& site, Disk&) { site.Server.Paths.erase("/downloadsite/lan/Lan%20Driver%2b1.zip"); }, Download},
+      {"error page",
+       [](UpdateSite& site, Disk&) { site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].Status = "500 Oops"; },
+       Download},
+      {"cut connection",
+       [](UpdateSite& site, Disk&) { site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].CutAfter = 50'000; },
+       Download},
+      {"short body",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].AnnouncedLength = 200'001;
+       },
+       Download},
+      {"full disk", [](UpdateSite&, Disk& stick) { stick.Capacity = 100'000; }, Download},
+      {"support file escaping its folder",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve("/downloadsite/setup/Browser.xml",
+                           "<SupportModel><Item Model=\"FY-REF1\"><File Name=\"Setup_Exe\">/tools/..\\Setup.txt</File>"
+                           "</Item></SupportModel>");
+       },
+       u"(Error code:9)"},
+      {"malformed driver list",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve(ModelQuery, "<Drivers><LAN><File OS=\"Windows 8\">/lan/x.zip</LAN>");
+       },
+       u"(Error code:5)"},
+      {"no answer to the model query", [](UpdateSite& site, Disk&) { site.Server.Paths.erase(ModelQuery); },
+       u"(Error code:3)"},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.Name);
+    Machine pc;
+    Disk& stick = pc.AddDisk(UsbStick());
+    UpdateSite site;
+    fault.Make(site, stick);
+    pc.EnterSetup();
+    site.Server.Plug();
+    pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver");
+    if (fault.Message == Download || fault.Message == u"(Error code:9)") pc.Pick(u"Windows 8").Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(u"Kitloader") && pc.Shows(fault.Message));
+    pc.Answer(u"Ok");
+    EXPECT_FALSE(stick.Has(Package));
+    EXPECT_FALSE(stick.Has(u"\\Setup.txt"));
+    if (fault.Message != Download) EXPECT_FALSE(stick.Has(SetupFile));
+  }
+}
+
+TEST(Kitloader, WithoutANetworkItSaysSo) {
+  Machine pc;
+  pc.AddDisk(UsbStick());
+  pc.Without("Network").EnterSetup().Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver");
+  EXPECT_TRUE(pc.Shows(u"(Error code:2)"));
+}
+
+}  // namespace
+}  // namespace foyer::test
