@@ -75,7 +75,13 @@ class AbsentChips final : public reference::Chip {
     value = 0xFFFFFFFF >> (32 - 8 * width);
     return true;
   }
-  bool Write(AddressSpace, uint64_t, size_t, uint32_t) override { return true; }
+  bool Write(AddressSpace space, uint64_t, size_t, uint32_t) override {
+    if (space == AddressSpace::Memory) ++MemoryWrites;
+    return true;
+  }
+
+  /// Where no device answers, nothing is there to be driven.
+  size_t MemoryWrites = 0;
 };
 
 std::u16string ConfigurationText(Machine& pc) {
@@ -283,6 +289,7 @@ TEST(Boardscope, ShowsEverythingAsAbsentWhenNoChipOrDriverAnswers) {
   EXPECT_FALSE(text.contains(u"Processor"));
   EXPECT_FALSE(text.contains(u"SATA"));
   EXPECT_TRUE(text.contains(u"USB2: Empty\n"));
+  EXPECT_EQ(absent.MemoryWrites, 0U);
   OpenBoardscope(pc).MoveMouse(DimmA1);
   EXPECT_TRUE(ShowsInfo(u"DDR4_A1: Empty"));
   pc.MoveMouse({Board.X + 320, Board.Y + 150});
@@ -314,6 +321,18 @@ TEST(Boardscope, TheRowOfASlotThatHoldsTheCardStandsAndCoversIt) {
     EXPECT_EQ(ShowsInfo(u"PCIE5: Empty"), !card);
     EXPECT_EQ(ShowsInfo(u"PCIE5: ATI Technologies Inc. VGA Controller"), card);
   }
+}
+
+TEST(Boardscope, TellsALineLongerThanHalfItsRoomWhole) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  PciFunctions pci;
+  pci.PutBridge(6, 6);
+  pci.Put(6, 0, 0, 0x00, 0xF1A58086);
+  pci.Put(6, 0, 0, 0x08, 0x01080200);
+  pci.Put(6, 0, 0, 0x2C, 0x390A8086);
+  EXPECT_TRUE(ConfigurationText(pc).contains(
+      u"Hyperlane M.2: Intel Corporation NVME Mass Storage Controller, ID=F1A58086 SID=390A8086 Class=01080200\n"));
 }
 
 TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
