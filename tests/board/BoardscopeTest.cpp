@@ -348,5 +348,20 @@ TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
   EXPECT_TRUE(ShowsInfo(u"USB2: Empty"));
 }
 
+TEST(Boardscope, EndsWhenTheUsbDriversHubsHangOnEachOther) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  pc.Run([] {
+    UsbDriverTable& table = reference::UsbDevices();
+    for (const uint8_t n : {2, 3}) {
+      UsbDeviceEntry& hub = table.Devices[n];
+      hub = table.Devices[1];
+      hub.Address = n;
+      hub.ParentAddress = static_cast<int8_t>(5 - n);
+    }
+  });
+  EXPECT_TRUE(ConfigurationText(pc).contains(u"USB2:  Mouse\n  QEMU USB Tablet\nUSB1: Empty\n"));
+}
+
 }  // namespace
 }  // namespace foyer::test
