@@ -1,4 +1,6 @@
 // The DIMM slots: each module's SPD EEPROM, read through the processor's own SMBus controllers.
+#include <optional>
+
 #include "board/boardscope/BoardscopeItems.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Services.h"
@@ -48,18 +50,21 @@ uint64_t WindowAddress(uint64_t base, uint8_t bus, uint8_t device, uint8_t funct
   return base + (uint64_t{bus} << 20) + (uint64_t{device} << 15) + (uint64_t{function} << 12);
 }
 
-SmbusController FindController(uint8_t slot) {
-  const uint64_t window = UncoreWindowDevice.Read<uint32_t>(WindowBaseRegister) & WindowBaseMask;
+/// Without the uncore's window device its register reads all ones, and there is no controller to drive.
+std::optional<SmbusController> FindController(uint8_t slot) {
+  const uint32_t windowBase = UncoreWindowDevice.Read<uint32_t>(WindowBaseRegister);
+  if (windowBase == 0xFFFFFFFF) return std::nullopt;
+  const uint64_t window = windowBase & WindowBaseMask;
   const auto uncoreBus = static_cast<uint8_t>(
       hardware::Read<uint32_t>(WindowAddress(window, 0, UncoreWindowDevice.Device, 0) + UncoreBusRegister) >> 8);
   const bool secondController = (slot & 0x40) != 0;
-  if (!secondController) return {WindowAddress(window, uncoreBus, FirstSmbusDevice, 0), OwnRegisters};
+  if (!secondController) return SmbusController{WindowAddress(window, uncoreBus, FirstSmbusDevice, 0), OwnRegisters};
   const uint32_t strap =
       hardware::Read<uint32_t>(WindowAddress(window, uncoreBus, StrapDevice, StrapFunction) + StrapRegister);
   if ((strap & SecondControllerOwnDevice) != 0) {
-    return {WindowAddress(window, uncoreBus, SecondSmbusDevice, 0), OwnRegisters};
+    return SmbusController{WindowAddress(window, uncoreBus, SecondSmbusDevice, 0), OwnRegisters};
   }
-  return {WindowAddress(window, uncoreBus, FirstSmbusDevice, 0), SharedRegisters};
+  return SmbusController{WindowAddress(window, uncoreBus, FirstSmbusDevice, 0), SharedRegisters};
 }
 
 /// A controller that stays busy is not reported: the transfer's status decides.
@@ -88,7 +93,12 @@ uint32_t DeviceSelect(uint8_t slot) {
 }  // namespace
 
 EFI_STATUS ReadSpdByte(uint8_t slot, uint16_t offset, uint8_t& value) {
-  const SmbusController smbus = FindController(slot);
+  const std::optional<SmbusController> found = FindController(slot);
+  if (!found) {
+    value = 0xFF;
+    return EFI_DEVICE_ERROR;
+  }
+  const SmbusController& smbus = *found;
   const SmbusRegisters& r = smbus.Registers;
   const uint32_t select = DeviceSelect(slot) << 24;
   uint32_t status = 0;

@@ -75,7 +75,13 @@ class AbsentChips final : public reference::Chip {
     value = 0xFFFFFFFF >> (32 - 8 * width);
     return true;
   }
-  bool Write(AddressSpace, uint64_t, size_t, uint32_t) override { return true; }
+  bool Write(AddressSpace space, uint64_t, size_t, uint32_t) override {
+    if (space == AddressSpace::Memory) ++MemoryWrites;
+    return true;
+  }
+
+  /// Where no device answers, nothing is there to be driven.
+  size_t MemoryWrites = 0;
 };
 
 std::u16string ConfigurationText(Machine& pc) {
@@ -283,6 +289,7 @@ TEST(Boardscope, ShowsEverythingAsAbsentWhenNoChipOrDriverAnswers) {
   EXPECT_FALSE(text.contains(u"Processor"));
   EXPECT_FALSE(text.contains(u"SATA"));
   EXPECT_TRUE(text.contains(u"USB2: Empty\n"));
+  EXPECT_EQ(absent.MemoryWrites, 0U);
   OpenBoardscope(pc).MoveMouse(DimmA1);
   EXPECT_TRUE(ShowsInfo(u"DDR4_A1: Empty"));
   pc.MoveMouse({Board.X + 320, Board.Y + 150});
@@ -316,6 +323,18 @@ TEST(Boardscope, TheRowOfASlotThatHoldsTheCardStandsAndCoversIt) {
   }
 }
 
+TEST(Boardscope, TellsALineLongerThanHalfItsRoomWhole) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  PciFunctions pci;
+  pci.PutBridge(6, 6);
+  pci.Put(6, 0, 0, 0x00, 0xF1A58086);
+  pci.Put(6, 0, 0, 0x08, 0x01080200);
+  pci.Put(6, 0, 0, 0x2C, 0x390A8086);
+  EXPECT_TRUE(ConfigurationText(pc).contains(
+      u"Hyperlane M.2: Intel Corporation NVME Mass Storage Controller, ID=F1A58086 SID=390A8086 Class=01080200\n"));
+}
+
 TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
   Machine pc;
   pc.PowerOn().EnterSetup();
@@ -327,6 +346,21 @@ TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
   EXPECT_TRUE(ShowsInfo(u"QEMU USB Tablet"));
   pc.Run([] { reference::UsbDevices().Devices[1].Flags = 0; }).Wait(1);
   EXPECT_TRUE(ShowsInfo(u"USB2: Empty"));
+}
+
+TEST(Boardscope, EndsWhenTheUsbDriversHubsHangOnEachOther) {
+  Machine pc;
+  pc.PowerOn().EnterSetup();
+  pc.Run([] {
+    UsbDriverTable& table = reference::UsbDevices();
+    for (const uint8_t n : {2, 3}) {
+      UsbDeviceEntry& hub = table.Devices[n];
+      hub = table.Devices[1];
+      hub.Address = n;
+      hub.ParentAddress = static_cast<int8_t>(5 - n);
+    }
+  });
+  EXPECT_TRUE(ConfigurationText(pc).contains(u"USB2:  Mouse\n  QEMU USB Tablet\nUSB1: Empty\n"));
 }
 
 }  // namespace
