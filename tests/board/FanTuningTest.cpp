@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 
 #include "board/fan/FanTuning.h"
+#include "core/lib/Services.h"
 #include "graphics/screen/Screen.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/MouseDriver.h"
 #include "tests/firmware/Machine.h"
 
 namespace foyer::test {
@@ -160,6 +162,25 @@ TEST(FanTuning, ADraggedPointFollowsThePointerOnlyAsFarAsItsNeighbours) {
   EXPECT_TRUE(pc.Shows(u"Temp 65°C") && pc.Shows(u"Pwm  80％")) << "P4 is at 70 °C and 80 %";
   pc.Drag({259 + 5 * 65, 561 - 3 * 80 + 2}, {259 + 5 * 52, 561 - 3 * 55 + 2});
   EXPECT_TRUE(pc.Shows(u"Temp 55°C") && pc.Shows(u"Pwm  55％")) << "P2 is at 50 °C";
+}
+
+TEST(FanTuning, APointThatADragLeavesUnderThePointerStaysPut) {
+  Machine pc;
+  CustomizeCpuFan(OpenFanCurves(pc));
+  auto* mouse = LocateProtocol<MouseDriverProtocol>();
+  const auto hold = [&](Point at) {
+    mouse->Input(mouse, static_cast<uint32_t>(at.X), static_cast<uint32_t>(at.Y), {.Left = true});
+    pc.Settle();
+  };
+  // P3's centre, at 60 °C and 60 %. The drag takes it to 61 °C and 54 %, and its centre to one pixel right of and
+  // below the pointer, which then follows it there.
+  const Point p3 = {259 + 5 * 60, 561 - 3 * 60 + 2};
+  pc.MoveMouse(p3);
+  hold(p3);
+  hold(p3 + Point{0, 19});
+  ASSERT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
+  hold(p3 + Point{1, 20});
+  EXPECT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
 }
 
 TEST(FanTuning, StoredBytesOutsideTheGraphAreShownWithinItAndLeftAlone) {
