@@ -1,5 +1,6 @@
 // Windloft, the fan-curve editor, as a user works it from the board's fan page.
 #include <gmock/gmock.h>
+#include <optional>
 
 #include "board/fan/FanTuning.h"
 #include "core/lib/Services.h"
@@ -7,6 +8,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/MouseDriver.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 
 namespace foyer::test {
 namespace {
@@ -181,6 +183,29 @@ TEST(FanTuning, APointThatADragLeavesUnderThePointerStaysPut) {
   ASSERT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
   hold(p3 + Point{1, 20});
   EXPECT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
+}
+
+TEST(FanTuning, EveryScreenModeHasALayout) {
+  struct Case {
+    uint32_t Width, Height;
+    // P3 at 60 °C and 60 %, or none where the graph takes the small layout's place, which is then all that is checked.
+    std::optional<Point> P3;
+  };
+  const Case cases[] = {{1920, 1200, Point{449 + 9 * 60, 761 - 4 * 60 + 2}}, {1280, 1024, std::nullopt}};
+  for (const Case& test : cases) {
+    Machine pc;
+    pc.Display.UseMonitor(test.Width, test.Height);
+    CustomizeCpuFan(OpenFanCurves(pc));
+    ASSERT_EQ(gGraphicsScreen.Width, test.Width);
+    if (test.P3) {
+      pc.Drag(*test.P3, *test.P3 + Point{9 * 3 - 1, -4 * 5 - 1});
+      // In the legend's font, which setup's pages do not use.
+      const TextSearch legend = {.FontHeight = 22};
+      EXPECT_FALSE(FindTexts(u"Temp 63°C", legend).empty() || FindTexts(u"Pwm  65％", legend).empty());
+    }
+    pc.Press(Key::Esc).Answer(u"Yes");
+    EXPECT_TRUE(pc.Shows(u"Reset All Fans")) << test.Width << "x" << test.Height;
+  }
 }
 
 TEST(FanTuning, StoredBytesOutsideTheGraphAreShownWithinItAndLeftAlone) {
