@@ -1,4 +1,5 @@
 // Windloft, the fan-curve editor, as a user works it from the board's fan page.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <optional>
 
@@ -72,6 +73,20 @@ TEST(FanTuning, TheAllFansTabGivesEveryFanItsModeAndSourceAndKeepsTheirCurves) {
     EXPECT_EQ(fan.Source, FanSource::Motherboard);
     EXPECT_THAT(fan.Custom, IsCurve(StockCurve));
   }
+}
+
+TEST(FanTuning, PointingAtTheOtherSourceOnlyHighlightsIt) {
+  Machine pc;
+  // Chassis Fan 1, in Standard mode.
+  OpenFanCurves(pc).Press(Key::Down, 2).Press(Key::Enter).Click(u"Monitor M/B");
+  const auto cpu = FindText(u"Monitor CPU");
+  ASSERT_TRUE(cpu);
+  pc.MoveMouse(cpu->Area.Center());
+  const auto lit = FindTexts(u"Monitor CPU", {.FontHeight = 18});
+  EXPECT_TRUE(std::ranges::any_of(lit, [](const SeenText& text) { return IsCloseTo(text.Ink, 0xFAFAFA); }));
+  pc.Click(u"Apply").Click(u"Exit");
+  SaveAndReset(pc);
+  EXPECT_EQ(pc.StoredSetup().ChassisFans[0].Source, FanSource::Motherboard);
 }
 
 TEST(FanTuning, FullSpeedLeavesTheSourceAloneAndCountsAsApplied) {
