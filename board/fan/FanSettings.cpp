@@ -347,14 +347,12 @@ EFI_STATUS FanSettings::ClampFanPoint(Point to, size_t k) {
   }
   const int x = to.X >= right ? right : std::max(to.X, left);
   const int y = to.Y >= bottom ? bottom : std::max(to.Y, top);
-
-  const FanPoint value = DragPointValue(k);
-  const FanPixel pixel = DragPointPixel(k);
-  const Point placed = points_[k].Origin();
+  // A point whose centre is already there keeps its values, which reading them back from the position would round.
+  const Rect& control = points_[k];
+  if (Point{x - control.Width / 2, y - control.Height / 2} == control.Origin()) return EFI_UNSUPPORTED;
   FanPixelToValue(k, {x, y});
   PlaceFanPoint(k);
-  const bool moved = DragPointValue(k) != value || DragPointPixel(k) != pixel || points_[k].Origin() != placed;
-  return moved ? EFI_SUCCESS : EFI_UNSUPPORTED;
+  return EFI_SUCCESS;
 }
 
 uint16_t FanSettings::NextAllowedFanTemperature(size_t k) const {

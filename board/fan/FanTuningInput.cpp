@@ -21,6 +21,11 @@ EFI_STATUS FanTuningScreen::HandleAction(ActionRecord& action) {
   if (closing == EFI_SUCCESS) return EFI_SUCCESS;
   if (closing == EFI_ABORTED) return FanTuningExit();
 
+  const auto sourceHighlights = [this] {
+    return std::array{Has(sources_[0].Button.Flags(), ButtonFlags::Highlighted),
+                      Has(sources_[1].Button.Flags(), ButtonFlags::Highlighted)};
+  };
+  const std::array<bool, 2> litSources = sourceHighlights();
   EFI_STATUS status = EFI_UNSUPPORTED;
   using Handler = EFI_STATUS (FanTuningScreen::*)(ActionRecord&);
   for (const Handler handler :
@@ -32,6 +37,8 @@ EFI_STATUS FanTuningScreen::HandleAction(ActionRecord& action) {
   }
   // Nothing on the screen moves by itself, so a timer tick leaves it as it is; the loop keeps the clock going.
   if ((action.IsKey() || action.IsMouse()) && action.Code() == ActionEscape) return FanTuningExit();
+  // A source button that the pointer merely passes changes no setting, but its highlight is shown.
+  if (sourceHighlights() != litSources) return EFI_SUCCESS;
   return status;
 }
 

@@ -1,10 +1,15 @@
 // Windloft, the fan-curve editor, as a user works it from the board's fan page.
+#include <algorithm>
 #include <gmock/gmock.h>
+#include <optional>
 
 #include "board/fan/FanTuning.h"
+#include "core/lib/Services.h"
 #include "graphics/screen/Screen.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/MouseDriver.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 
 namespace foyer::test {
 namespace {
@@ -68,6 +73,20 @@ TEST(FanTuning, TheAllFansTabGivesEveryFanItsModeAndSourceAndKeepsTheirCurves) {
     EXPECT_EQ(fan.Source, FanSource::Motherboard);
     EXPECT_THAT(fan.Custom, IsCurve(StockCurve));
   }
+}
+
+TEST(FanTuning, PointingAtTheOtherSourceOnlyHighlightsIt) {
+  Machine pc;
+  // Chassis Fan 1, in Standard mode.
+  OpenFanCurves(pc).Press(Key::Down, 2).Press(Key::Enter).Click(u"Monitor M/B");
+  const auto cpu = FindText(u"Monitor CPU");
+  ASSERT_TRUE(cpu);
+  pc.MoveMouse(cpu->Area.Center());
+  const auto lit = FindTexts(u"Monitor CPU", {.FontHeight = 18});
+  EXPECT_TRUE(std::ranges::any_of(lit, [](const SeenText& text) { return IsCloseTo(text.Ink, 0xFAFAFA); }));
+  pc.Click(u"Apply").Click(u"Exit");
+  SaveAndReset(pc);
+  EXPECT_EQ(pc.StoredSetup().ChassisFans[0].Source, FanSource::Motherboard);
 }
 
 TEST(FanTuning, FullSpeedLeavesTheSourceAloneAndCountsAsApplied) {
@@ -160,6 +179,48 @@ TEST(FanTuning, ADraggedPointFollowsThePointerOnlyAsFarAsItsNeighbours) {
   EXPECT_TRUE(pc.Shows(u"Temp 65°C") && pc.Shows(u"Pwm  80％")) << "P4 is at 70 °C and 80 %";
   pc.Drag({259 + 5 * 65, 561 - 3 * 80 + 2}, {259 + 5 * 52, 561 - 3 * 55 + 2});
   EXPECT_TRUE(pc.Shows(u"Temp 55°C") && pc.Shows(u"Pwm  55％")) << "P2 is at 50 °C";
+}
+
+TEST(FanTuning, APointThatADragLeavesUnderThePointerStaysPut) {
+  Machine pc;
+  CustomizeCpuFan(OpenFanCurves(pc));
+  auto* mouse = LocateProtocol<MouseDriverProtocol>();
+  const auto hold = [&](Point at) {
+    mouse->Input(mouse, static_cast<uint32_t>(at.X), static_cast<uint32_t>(at.Y), {.Left = true});
+    pc.Settle();
+  };
+  // P3's centre, at 60 °C and 60 %. The drag takes it to 61 °C and 54 %, and its centre to one pixel right of and
+  // below the pointer, which then follows it there.
+  const Point p3 = {259 + 5 * 60, 561 - 3 * 60 + 2};
+  pc.MoveMouse(p3);
+  hold(p3);
+  hold(p3 + Point{0, 19});
+  ASSERT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
+  hold(p3 + Point{1, 20});
+  EXPECT_TRUE(pc.Shows(u"Temp 61°C") && pc.Shows(u"Pwm  54％"));
+}
+
+TEST(FanTuning, EveryScreenModeHasALayout) {
+  struct Case {
+    uint32_t Width, Height;
+    // P3 at 60 °C and 60 %, or none where the graph takes the small layout's place, which is then all that is checked.
+    std::optional<Point> P3;
+  };
+  const Case cases[] = {{1920, 1200, Point{449 + 9 * 60, 761 - 4 * 60 + 2}}, {1280, 1024, std::nullopt}};
+  for (const Case& test : cases) {
+    Machine pc;
+    pc.Display.UseMonitor(test.Width, test.Height);
+    CustomizeCpuFan(OpenFanCurves(pc));
+    ASSERT_EQ(gGraphicsScreen.Width, test.Width);
+    if (test.P3) {
+      pc.Drag(*test.P3, *test.P3 + Point{9 * 3 - 1, -4 * 5 - 1});
+      // In the legend's font, which setup's pages do not use.
+      const TextSearch legend = {.FontHeight = 22};
+      EXPECT_FALSE(FindTexts(u"Temp 63°C", legend).empty() || FindTexts(u"Pwm  65％", legend).empty());
+    }
+    pc.Press(Key::Esc).Answer(u"Yes");
+    EXPECT_TRUE(pc.Shows(u"Reset All Fans")) << test.Width << "x" << test.Height;
+  }
 }
 
 TEST(FanTuning, StoredBytesOutsideTheGraphAreShownWithinItAndLeftAlone) {
