@@ -6,7 +6,10 @@
 
 namespace foyer::reference {
 
-void AddToolsPages(BoardForms& board) {
+namespace {
+
+/// The administrator's tools: the drivers' health, the shell, and the firmware's update and backup.
+void AddMaintenance(BoardForms& board) {
   const Page drivers = board.SubPage(board.AdminOnly(board.Tools), "Driver Health",
                                      "Shows and repairs the faults that drivers report.", Picture::MenuIconChipset1024);
   const Page controllers = board.NewPage("Driver Health");
@@ -30,12 +33,10 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::FlashBackup)
       .Interactive()
       .Help("Copies the firmware of the chip that the board started from to its other chip, after a restart.");
+}
 
-  board.Tools.Action("Boardscope")
-      .Id(BoardQuestion::ShowBoardscope)
-      .Interactive()
-      .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
-
+/// The drivers that the board offers for download, and those on its support disc.
+void AddOnlineDrivers(BoardForms& board) {
   // The downloads read the network settings through the browser, which knows a store by the questions on it.
   const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
   board.Hidden(FIELD_OF(network.Initial(), NetConfigData, ServerChoice));
@@ -54,6 +55,17 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::CopyDriver)
       .Interactive()
       .Help("Copies the storage drivers of the support disc to a USB disk, for an operating system's installer.");
+}
+
+}  // namespace
+
+void AddToolsPages(BoardForms& board) {
+  AddMaintenance(board);
+  board.Tools.Action("Boardscope")
+      .Id(BoardQuestion::ShowBoardscope)
+      .Interactive()
+      .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
+  AddOnlineDrivers(board);
 
   // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.
   const VarStore schedule = board.Set.BufferStore("KelmarTimerSmiData", SetupVariableGuid, sizeof(ScheduleBitmap));
