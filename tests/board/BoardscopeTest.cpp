@@ -57,10 +57,10 @@ void PutGraphicsCard(PciFunctions& pci) {
   pci.Put(3, 0, 0, 0x00, 0x1B8010DE);
   pci.Put(3, 0, 0, 0x08, 0x030000A1);
   pci.Put(3, 0, 0, 0x0C, 0x00800000);
-  pci.Put(3, 0, 0, 0x2C, 0x85AA1043);
+  pci.Put(3, 0, 0, 0x2C, 0x00011AF4);
   pci.Put(3, 0, 1, 0x00, 0x10F010DE);
   pci.Put(3, 0, 1, 0x08, 0x040300A1);
-  pci.Put(3, 0, 1, 0x2C, 0x85AA1043);
+  pci.Put(3, 0, 1, 0x2C, 0x00011AF4);
 }
 
 /// Nothing answers: every read gives all ones.
@@ -149,8 +149,8 @@ TEST(Boardscope, TellsWhatSitsInEverySlotAndPortAsText) {
             u"SATA3_0: Quiet Disk 2000, SN:QD0042\n"
             u"         Size:536GB, Max. UDMA:None, Max. Speed:1.5Gb/s\n"
             u"         S.M.A.R.T:Not Supported\n"
-            u"PCIE1: Function 0 nVidia Corporation VGA Controller, ID=1B8010DE SID=85AA1043 Class=030000A1\n"
-            u"       Function 1 nVidia Corporation HD Audio Device, ID=10F010DE SID=85AA1043 Class=040300A1\n"
+            u"PCIE1: Function 0 nVidia Corporation VGA Controller, ID=1B8010DE SID=00011AF4 Class=030000A1\n"
+            u"       Function 1 nVidia Corporation HD Audio Device, ID=10F010DE SID=00011AF4 Class=040300A1\n"
             u"Hyperlane M.2: Plover DVD-RW, SN:PV24-118820\n"
             u"               Max. UDMA:None, Max. Speed:1.5Gb/s\n"
             u"         S.M.A.R.T:Not Supported\n");
