@@ -276,6 +276,8 @@ TEST_F(Flashing, RequestsThatCannotBeCarriedOutAreDeletedAndTheBootGoesOn) {
       {0, Bytes{0, 0, 0}},
       {0x0002, Request(0x0002, u"\\ALTERED.ROM")},
       {0x0008, Request(0x0008, u"\\ALTERED.ROM")},
+      // The second boot of a whole-chip request whose file has gone.
+      {0x0008, Request(0x0008, u"\\MISSING.ROM")},
   };
   for (const auto& [flags, record] : requests) {
     SetRequest(u"KlmSBUtility", record);

@@ -266,15 +266,22 @@ void RapidburnRecoveryHandler() {
   ColdResetSystem();
 }
 
+/// A request that ends without a write takes the whole-chip mark of its first boot with it, so that no later request
+/// finds the mark and writes the chip before the reset that prepares it.
+void EndRequest() {
+  DeleteRequest(RequestVariable);
+  DeleteRequest(WholeChipVariable);
+}
+
 void KlmSBUtilityHandler() {
   auto stored = GetVariableAlloc(RequestVariable, FlashUpdateVariableGuid);
   if (stored.Status() == EFI_NOT_FOUND) return;
   auto request = stored ? ParseFlashRequest(std::move(*stored)) : Result<FlashRequest>(stored.Status());
-  if (!request || gBoardFlash == nullptr) return DeleteRequest(RequestVariable);
+  if (!request || gBoardFlash == nullptr) return EndRequest();
   const ImageCheck check =
       request->Has(FlashRequestFlag::FirmwareRegionOnly) ? ImageCheck::FormOnly : ImageCheck::BoardIdentity;
   auto image = LoadImageFile(request->Path, nullptr, check);
-  if (!image) return DeleteRequest(RequestVariable);
+  if (!image) return EndRequest();
 
   // A raw write returns when it was refused or failed, which ends the request, or when the board has no flash access,
   // which leaves the normal programming below.
@@ -284,10 +291,10 @@ void KlmSBUtilityHandler() {
       FlashBiosRegion(LastChipImage(image->Rom)) == RawWrite::Ended) {
     return;
   }
-  uint8_t* checked = PassesSecureCheck(image->Rom, {RequestVariable});
+  uint8_t* checked = PassesSecureCheck(image->Rom, {RequestVariable, WholeChipVariable});
   if (checked == nullptr) return;
 
-  DeleteRequest(RequestVariable);
+  EndRequest();
   const String title = HiiGetString(Str::RapidburnTitle);
   gBoardFlash->ImageBuffer = checked;
   gBoardFlash->ImageTitle = title.CStr();
