@@ -16,11 +16,11 @@ struct BoardSettings {
   /// The update server, which answers the model query and names the nearest download server. Addresses are IPv4,
   /// first octet in the low byte.
   const char* UpdateServerHost = "support.board.example";
-  uint32_t UpdateServerAddress = 0x6402000A;  // 10.0.2.100
+  uint32_t UpdateServerAddress = 0x6402000A;  // host 100 of the emulator's user network
   /// The download server to use when the update server names none.
   const char* FallbackDownloadHost = "download.board.example";
   const char* FallbackDownloadPrefix = "/downloadsite";
-  uint32_t FallbackDownloadAddress = 0x6502000A;  // 10.0.2.101
+  uint32_t FallbackDownloadAddress = 0x6502000A;  // its host 101
 };
 
 extern const BoardSettings gBoardSettings;
