@@ -5,29 +5,6 @@ namespace {
 
 constexpr int32_t MediumTimeBasePs = 125;
 
-enum SpdOffset : uint16_t {
-  DensityAndBanks = 4,
-  PackageType = 6,
-  ModuleOrganization = 12,
-  BusWidth = 13,
-  MinimumCycleTime = 18,
-  MinimumCasLatency = 24,
-  MinimumRasToCas = 25,
-  MinimumRowPrecharge = 26,
-  ActiveToPrechargeHigh = 27,
-  ActiveToPrechargeLow = 28,
-  FineRowPrecharge = 121,
-  FineRasToCas = 122,
-  FineCasLatency = 123,
-  FineCycleTime = 125,
-  ModuleMaker = 321,
-  XmpSignature0 = 384,
-  XmpSignature1 = 385,
-  XmpProfilesEnabled = 386,
-  XmpRevisionByte = 387,
-};
-
-constexpr uint8_t XmpMagic[2] = {0x0C, 0x4A};
 constexpr uint8_t XmpProfile2Enabled = 0x02;
 constexpr uint8_t XmpRevisionWithoutProfiles = 0x10;
 constexpr uint16_t XmpProfileStride = 47;

@@ -11,6 +11,32 @@ namespace foyer {
 
 inline constexpr size_t SpdSize = 512;
 
+/// Where a DDR4 module's SPD image keeps what the overview reads.
+enum SpdOffset : uint16_t {
+  DensityAndBanks = 4,
+  PackageType = 6,
+  ModuleOrganization = 12,
+  BusWidth = 13,
+  MinimumCycleTime = 18,
+  MinimumCasLatency = 24,
+  MinimumRasToCas = 25,
+  MinimumRowPrecharge = 26,
+  ActiveToPrechargeHigh = 27,
+  ActiveToPrechargeLow = 28,
+  FineRowPrecharge = 121,
+  FineRasToCas = 122,
+  FineCasLatency = 123,
+  FineCycleTime = 125,
+  ModuleMaker = 321,
+  XmpSignature0 = 384,
+  XmpSignature1 = 385,
+  XmpProfilesEnabled = 386,
+  XmpRevisionByte = 387,
+};
+
+/// The first two bytes of an XMP record.
+inline constexpr uint8_t XmpMagic[2] = {0x0C, 0x4A};
+
 /// Speeds and timings in clocks; all 0 when the module gives no clock.
 struct DdrTimings {
   uint32_t ClockMhz = 0;

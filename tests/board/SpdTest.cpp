@@ -11,14 +11,14 @@ using Spd = std::array<uint8_t, SpdSize>;
 /// One rank of x8 8 Gb dies on a 64-bit bus, at DDR4-2133 14-14-14-36.
 Spd Module() {
   Spd spd = {};
-  spd[4] = 0x45;
-  spd[12] = 0x01;
-  spd[13] = 0x03;
-  spd[18] = 8;
-  spd[125] = 0xC2;
-  spd[24] = spd[25] = spd[26] = 105;
-  spd[28] = 8;
-  spd[27] = 1;
+  spd[DensityAndBanks] = 0x45;
+  spd[ModuleOrganization] = 0x01;
+  spd[BusWidth] = 0x03;
+  spd[MinimumCycleTime] = 8;
+  spd[FineCycleTime] = 0xC2;
+  spd[MinimumCasLatency] = spd[MinimumRasToCas] = spd[MinimumRowPrecharge] = 105;
+  spd[ActiveToPrechargeLow] = 8;
+  spd[ActiveToPrechargeHigh] = 1;
   return spd;
 }
 
@@ -38,10 +38,10 @@ TEST(Spd, GivesTheSizeOfEveryOrganizationAndNoneForUndefinedCodes) {
   };
   for (const auto& c : cases) {
     Spd spd = Module();
-    spd[4] = c.Density;
-    spd[6] = c.Package;
-    spd[12] = c.Organization;
-    spd[13] = c.BusWidth;
+    spd[DensityAndBanks] = c.Density;
+    spd[PackageType] = c.Package;
+    spd[ModuleOrganization] = c.Organization;
+    spd[BusWidth] = c.BusWidth;
     EXPECT_EQ(DecodeSpd(spd).SizeMb, c.SizeMb) << c.Module;
   }
 }
@@ -59,17 +59,17 @@ TEST(Spd, ReadsTheJedecSpeedWithItsSignedFineOffset) {
   };
   for (const auto& c : cases) {
     Spd spd = Module();
-    spd[18] = c.Medium;
-    spd[125] = c.Fine;
+    spd[MinimumCycleTime] = c.Medium;
+    spd[FineCycleTime] = c.Fine;
     EXPECT_EQ(DecodeSpd(spd).Jedec, c.Expected) << int(c.Medium) << "/" << int(c.Fine);
   }
 }
 
 TEST(Spd, ReadsTheXmpProfilesThatAreEnabled) {
   Spd spd = Module();
-  spd[384] = 0x0C;
-  spd[385] = 0x4A;
-  spd[387] = 0x20;
+  spd[XmpSignature0] = XmpMagic[0];
+  spd[XmpSignature1] = XmpMagic[1];
+  spd[XmpRevisionByte] = 0x20;
   spd[396] = 5;
   spd[401] = 80;
   spd[402] = spd[403] = 90;
@@ -80,20 +80,20 @@ TEST(Spd, ReadsTheXmpProfilesThatAreEnabled) {
   const DdrTimings first = {1600, 3200, 16, 18, 18, 38};
   const DdrTimings second = {1333, 2666, 15, 15, 15, 35};
 
-  spd[386] = 0x03;
+  spd[XmpProfilesEnabled] = 0x03;
   DimmModule module = DecodeSpd(spd);
   EXPECT_EQ(module.XmpRevision, 0x20);
   EXPECT_EQ(module.XmpProfile1, first);
   EXPECT_EQ(module.XmpProfile2, second);
 
   // Without enabled profiles the first is still read, and the record counts as of the first revision.
-  spd[386] = 0x00;
+  spd[XmpProfilesEnabled] = 0x00;
   module = DecodeSpd(spd);
   EXPECT_EQ(module.XmpRevision, 0x10);
   EXPECT_EQ(module.XmpProfile1, first);
   EXPECT_EQ(module.XmpProfile2, DdrTimings{});
 
-  spd[385] = 0x4B;
+  spd[XmpSignature1] = 0x4B;
   module = DecodeSpd(spd);
   EXPECT_EQ(module.XmpRevision, 0);
   EXPECT_EQ(module.XmpProfile1, DdrTimings{}) << "no XMP record";

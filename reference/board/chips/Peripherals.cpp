@@ -1,5 +1,6 @@
 #include "reference/board/chips/Peripherals.h"
 
+#include "board/boardscope/Spd.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "reference/board/chips/ChipBus.h"
@@ -58,22 +59,22 @@ constexpr SpdImage MakeSpd(const ModuleTimings& t) {
   spd[1] = 0x11;
   spd[2] = 0x0C;  // DDR4
   spd[3] = 0x02;  // unbuffered DIMM
-  spd[4] = t.Density;
-  spd[12] = t.Organization;
-  spd[13] = 0x03;  // 64-bit bus
-  spd[18] = t.CycleTime;
-  spd[125] = t.CycleFine;
-  for (const size_t at : {24, 25, 26}) spd[at] = t.Latency;
-  for (const size_t at : {123, 122, 121}) spd[at] = t.LatencyFine;
-  spd[27] = static_cast<uint8_t>(t.ActiveToPrecharge >> 8);
-  spd[28] = static_cast<uint8_t>(t.ActiveToPrecharge);
+  spd[DensityAndBanks] = t.Density;
+  spd[ModuleOrganization] = t.Organization;
+  spd[BusWidth] = 0x03;  // 64-bit bus
+  spd[MinimumCycleTime] = t.CycleTime;
+  spd[FineCycleTime] = t.CycleFine;
+  for (const size_t at : {MinimumCasLatency, MinimumRasToCas, MinimumRowPrecharge}) spd[at] = t.Latency;
+  for (const size_t at : {FineCasLatency, FineRasToCas, FineRowPrecharge}) spd[at] = t.LatencyFine;
+  spd[ActiveToPrechargeHigh] = static_cast<uint8_t>(t.ActiveToPrecharge >> 8);
+  spd[ActiveToPrechargeLow] = static_cast<uint8_t>(t.ActiveToPrecharge);
   spd[320] = 0x01;
-  spd[321] = t.Maker;
+  spd[ModuleMaker] = t.Maker;
   if (t.Xmp) {
-    spd[384] = 0x0C;
-    spd[385] = 0x4A;
-    spd[386] = 0x03;
-    spd[387] = 0x20;
+    spd[XmpSignature0] = XmpMagic[0];
+    spd[XmpSignature1] = XmpMagic[1];
+    spd[XmpProfilesEnabled] = 0x03;
+    spd[XmpRevisionByte] = 0x20;
     // DDR4-3200 16-18-18-38 and DDR4-2666 15-15-15-35.
     spd[396] = 5;
     spd[401] = 80;
