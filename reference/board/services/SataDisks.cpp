@@ -51,18 +51,35 @@ Result<SataDiskData> Locate(EFI_HANDLE handle) {
   return disk;
 }
 
+/// Words of the identity data that the texts read.
+enum IdentifyWordIndex : size_t {
+  SectorsLow = 60,
+  SectorsHigh = 61,
+  SataCapabilities = 76,
+  CommandSets = 82,
+  MoreCommandSets = 83,
+  CommandSetsEnabled = 85,
+  UdmaModes = 88,
+  LongSectorsFirst = 100,
+  LongSectorsLast = 103,
+};
+constexpr uint16_t LongAddressing = 1U << 10;
+constexpr uint16_t SmartFeature = 1;
+
 uint16_t IdentifyWord(const AtaIdentifyData& identify, size_t word) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&identify);
   return static_cast<uint16_t>(bytes[2 * word] | bytes[2 * word + 1] << 8);
 }
 
 uint64_t Sectors(const AtaIdentifyData& identify) {
-  if ((IdentifyWord(identify, 83) & (1U << 10)) != 0) {
+  if ((IdentifyWord(identify, MoreCommandSets) & LongAddressing) != 0) {
     uint64_t sectors = 0;
-    for (size_t word = 103; word >= 100; --word) sectors = sectors << 16 | IdentifyWord(identify, word);
+    for (size_t word = LongSectorsLast; word >= LongSectorsFirst; --word) {
+      sectors = sectors << 16 | IdentifyWord(identify, word);
+    }
     return sectors;
   }
-  return uint32_t{IdentifyWord(identify, 61)} << 16 | IdentifyWord(identify, 60);
+  return uint32_t{IdentifyWord(identify, SectorsHigh)} << 16 | IdentifyWord(identify, SectorsLow);
 }
 
 bool HasPower(const SataDiskData& disk) {
@@ -152,7 +169,7 @@ EFI_STATUS GetSize(SataDiskData* disk, CHAR8** text) {
 
 EFI_STATUS GetUdmaMode(SataDiskData* disk, CHAR8** text) {
   if (disk == nullptr) return EFI_INVALID_PARAMETER;
-  const uint16_t modes = IdentifyWord(disk->Identity, 88) & 0x7F;
+  const uint16_t modes = IdentifyWord(disk->Identity, UdmaModes) & 0x7F;
   int best = -1;
   for (int mode = 0; mode < 7; ++mode) {
     if ((modes >> mode & 1) != 0) best = mode;
@@ -163,14 +180,14 @@ EFI_STATUS GetUdmaMode(SataDiskData* disk, CHAR8** text) {
 
 EFI_STATUS GetMaximumSpeed(SataDiskData* disk, CHAR8** text) {
   if (disk == nullptr) return EFI_INVALID_PARAMETER;
-  const uint16_t sata = IdentifyWord(disk->Identity, 76);
+  const uint16_t sata = IdentifyWord(disk->Identity, SataCapabilities);
   return GiveText((sata & 0x08) != 0 ? "6.0Gb/s" : (sata & 0x04) != 0 ? "3.0Gb/s" : "1.5Gb/s", text);
 }
 
 EFI_STATUS GetSmartState(SataDiskData* disk, CHAR8** text) {
   if (disk == nullptr) return EFI_INVALID_PARAMETER;
-  const bool supported = (IdentifyWord(disk->Identity, 82) & 1) != 0;
-  const bool enabled = (IdentifyWord(disk->Identity, 85) & 1) != 0;
+  const bool supported = (IdentifyWord(disk->Identity, CommandSets) & SmartFeature) != 0;
+  const bool enabled = (IdentifyWord(disk->Identity, CommandSetsEnabled) & SmartFeature) != 0;
   return GiveText(!supported ? "Not Supported" : enabled ? "Enabled" : "Disabled", text);
 }
 
