@@ -93,7 +93,7 @@ EFI_STATUS GetMeStatus(uint32_t* status) {
 constexpr MeStatusProtocol MeStatus = {.GetStatus = GetMeStatus};
 
 EFI_STATUS UpdateAcpi(uint64_t address, UINTN kind, UINTN length, UINTN) {
-  DebugPrint("board: ACPI update of %lu bytes at 0x%lx, kind %lu\n", length, address, kind);
+  DebugPrint("board: ACPI update of %ld bytes at 0x%lx, kind %ld\n", length, address, kind);
   return EFI_SUCCESS;
 }
 
