@@ -321,6 +321,22 @@ TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
 }
 
+TEST_F(Helpline, AClickOnTheOpenListReachesNothingUnderIt) {
+  OpenPage();
+  FillIn();
+  // The list over the description; its fourth row, the header "Boot Issues.", lies over the start of the
+  // description's second line, and takes no click.
+  pc.Press(Key::Tab, 11).Press(Key::Enter);
+  ASSERT_TRUE(pc.Shows(u"Boot Issues."));
+  pc.Click({82, 450}).Press(Key::Esc);
+  // So the description's cursor has stayed at its end.
+  pc.Press(Key::Tab).Type(u"!");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\nafter the logo.!\n---"));
+}
+
 TEST_F(Helpline, TheMailNamesTheIssueInEnglishWhateverTheScreenSpeaks) {
   pc.EnterSetup().Click(u"English").Click(u"Deutsch");
   pc.Open(u"Werkzeuge").Open(u"UEFI-Helpline");
