@@ -337,6 +337,18 @@ TEST_F(Helpline, AClickOnTheOpenListReachesNothingUnderIt) {
   EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\nafter the logo.!\n---"));
 }
 
+TEST_F(Helpline, AnEmptyRowOfTheListChoosesNothing) {
+  constexpr std::u16string_view Mac = u"MAC-адрес";
+  pc.EnterSetup().Click(u"English").Click(u"Русский");
+  pc.Open(u"Сервис").Open(u"Служба поддержки UEFI");
+  // Down past the list's eleven rows moves the view on by one entry. The entry that then comes last takes two rows
+  // and does not fit, so the row that showed an issue a moment ago is empty now.
+  pc.Press(Key::Tab, 8).Press(Key::Enter).Press(Key::Down, 11);
+  ASSERT_TRUE(pc.Shows(Mac));
+  pc.Click({300, 600});
+  EXPECT_TRUE(pc.Shows(Mac)) << "the list is still open";
+}
+
 TEST_F(Helpline, TheMailNamesTheIssueInEnglishWhateverTheScreenSpeaks) {
   pc.EnterSetup().Click(u"English").Click(u"Deutsch");
   pc.Open(u"Werkzeuge").Open(u"UEFI-Helpline");
