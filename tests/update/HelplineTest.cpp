@@ -6,6 +6,7 @@
 #include "core/lib/Services.h"
 #include "graphics/Color.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/BoardIdentity.h"
 #include "platform/protocols/Boardscope.h"
 #include "tests/firmware/Machine.h"
 
@@ -277,6 +278,36 @@ TEST_F(Helpline, LeavingThePageFreesItsFileAndItsFields) {
   const size_t mark = pc.Pool.Allocations();
   attachAndLeave();
   EXPECT_EQ(pc.TakeCensus(), before) << pc.Pool.LeaksSince(mark);
+}
+
+TEST_F(Helpline, WithoutAMailTransportThePageSaysSoAndStaysOpen) {
+  pc.Without("MailTransport");
+  OpenPage();
+  FillIn();
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Cannot connect to internet, please check your network settings."));
+  pc.Answer(u"Ok");
+  EXPECT_TRUE(pc.Shows(u"Attach a file under 3MB to show us your issue."));
+  pc.Press(Key::Esc);
+  EXPECT_FALSE(pc.Shows(u"Attach a file under 3MB to show us your issue.")) << "Esc still leaves the page";
+}
+
+/// The reference board's identity, but for a version without a suffix letter.
+constinit BoardIdentityRecord PlainVersion = {.Identity = {'F', 'Y', '-', 'R', 'E', 'F', '2'},
+                                              .VersionLetter = 'F',
+                                              .MajorVersion = 2,
+                                              .MinorVersion = 10,
+                                              .VersionSuffix = 0};
+
+TEST_F(Helpline, AVersionWithoutSuffixEndsNothingEarly) {
+  pc.Without("BoardIdentity").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(PlainVersion)); });
+  OpenPage();
+  FillIn();
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_EQ(SentMail()->Subject, "$FY-REF2$ No picture");
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("\nModel Name:FY-REF2\nBIOS Version:F2.10\n\nSystem Configuration:\n"));
 }
 
 TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) {
