@@ -246,6 +246,15 @@ TEST_F(Helpline, AFileIsAttachedOnlyWhenItFitsAndStaysUntilTheMailIsSent) {
   EXPECT_EQ(mail->Parts.size(), 1U) << "no attachment";
 }
 
+TEST_F(Helpline, TheTooLargeMessageKeepsTheScreensLanguage) {
+  stick.Put(u"BIG.BIN", Bytes(3'000'001, 1));
+  pc.EnterSetup().Click(u"English").Click(u"Русский");
+  pc.Open(u"Сервис").Open(u"Служба поддержки UEFI");
+  // From Name round to Attach: the dialog, its disk list, the stick, and its file.
+  pc.Press(Key::Tab, 7).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Размер файла должен быть меньше 3 МБ: 3000001 bytes"));
+}
+
 TEST_F(Helpline, RemoveDropsTheFileWhenTheAnswerIsYes) {
   stick.Put(u"LOG.TXT", Text("log"));
   OpenPage();
