@@ -255,6 +255,13 @@ TEST_F(Helpline, TheTooLargeMessageKeepsTheScreensLanguage) {
   EXPECT_TRUE(pc.Shows(u"Размер файла должен быть меньше 3 МБ: 3000001 bytes"));
 }
 
+TEST_F(Helpline, TheFileDialogTitlesItsMessagesWithItsPurpose) {
+  // From Name round to Attach; in the dialog, Load before a disk was chosen.
+  OpenPage().Press(Key::Tab, 7).Press(Key::Enter).Press(Key::Tab).Press(Key::Enter);
+  ASSERT_TRUE(pc.Shows(u"Please select a disk."));
+  EXPECT_TRUE(pc.Shows(u"Attach file.")) << "over the message";
+}
+
 TEST_F(Helpline, RemoveDropsTheFileWhenTheAnswerIsYes) {
   stick.Put(u"LOG.TXT", Text("log"));
   OpenPage();
