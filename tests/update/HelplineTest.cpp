@@ -340,6 +340,21 @@ TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) 
   EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screenafter the logo.!\r\nok\n---"));
 }
 
+TEST_F(Helpline, PageUpFromAboveTheViewStopsAtTheFirstLine) {
+  OpenPage();
+  FillIn();
+  for (int line = 2; line < 20; ++line) pc.Press(Key::Enter).Type(u"More");
+  // The cursor at the very start, then the view four lines further down, by the scroll bar's lower arrow.
+  pc.Press(Key::Up, 19).Press(Key::Home);
+  for (int click = 0; click < 4; ++click) pc.Click({928, 626});
+  // Page Up keeps the cursor's place on the screen, which lies above the view's top.
+  pc.Press(Key::PageUp).Type(u"!");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\n!Black screen\r\n"));
+}
+
 TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   constexpr std::u16string_view Mac = u"MAC address invalid in both CMOS and Flash.";
   constexpr std::u16string_view Guid = u"1394 GUID invalid in both CMOS and Flash.";
