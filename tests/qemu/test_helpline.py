@@ -54,12 +54,16 @@ class Helpline(unittest.TestCase):
                 body, attachment = mail.get_payload()
                 text = body.get_payload(decode=True).decode("ascii")
                 self.assertTrue(text.startswith(HEAD), text[:600])
-                # The board overview's findings stand between the version and the monitor, when there is an overview.
+                # The board overview's findings stand between the version and the monitor.
                 configuration, monitor = text[len(HEAD):].split("Hardware Monitor:\n", 1)
-                self.assertRegex(configuration, r"^(System Configuration:\n(.+\n)*)?\n$")
+                self.assertRegex(configuration, r"^System Configuration:\n(.+\n)+\n$")
                 self.assertTrue(("Hardware Monitor:\n" + monitor).startswith(MONITOR + SETUP_ITEMS), monitor[:400])
+                # Then one line for each choice and number of the setup pages, marked where it is not the default.
+                items = monitor[len(MONITOR + SETUP_ITEMS) - len("Hardware Monitor:\n"):]
+                self.assertTrue(items.endswith("\n\n"), items[-200:])
+                for line in items[:-2].split("\n"):
+                    self.assertRegex(line, r"^(\*\*\*)?.+ >>> \[.+\]$")
                 self.assertIn("\nBootup Num-Lock >>> [On]\n", monitor)
-                self.assertTrue(text.endswith("\n\n"))
                 self.assertEqual(attachment.get_filename(), "SHOT.TXT")
                 self.assertEqual(attachment.get_payload(decode=True), b"what the screen showed\n")
 

@@ -6,6 +6,7 @@
 #include "core/lib/Services.h"
 #include "graphics/Color.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/BoardIdentity.h"
 #include "platform/protocols/Boardscope.h"
 #include "tests/firmware/Machine.h"
 
@@ -245,6 +246,22 @@ TEST_F(Helpline, AFileIsAttachedOnlyWhenItFitsAndStaysUntilTheMailIsSent) {
   EXPECT_EQ(mail->Parts.size(), 1U) << "no attachment";
 }
 
+TEST_F(Helpline, TheTooLargeMessageKeepsTheScreensLanguage) {
+  stick.Put(u"BIG.BIN", Bytes(3'000'001, 1));
+  pc.EnterSetup().Click(u"English").Click(u"Русский");
+  pc.Open(u"Сервис").Open(u"Служба поддержки UEFI");
+  // From Name round to Attach: the dialog, its disk list, the stick, and its file.
+  pc.Press(Key::Tab, 7).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Размер файла должен быть меньше 3 МБ: 3000001 bytes"));
+}
+
+TEST_F(Helpline, TheFileDialogTitlesItsMessagesWithItsPurpose) {
+  // From Name round to Attach; in the dialog, Load before a disk was chosen.
+  OpenPage().Press(Key::Tab, 7).Press(Key::Enter).Press(Key::Tab).Press(Key::Enter);
+  ASSERT_TRUE(pc.Shows(u"Please select a disk."));
+  EXPECT_TRUE(pc.Shows(u"Attach file.")) << "over the message";
+}
+
 TEST_F(Helpline, RemoveDropsTheFileWhenTheAnswerIsYes) {
   stick.Put(u"LOG.TXT", Text("log"));
   OpenPage();
@@ -279,6 +296,36 @@ TEST_F(Helpline, LeavingThePageFreesItsFileAndItsFields) {
   EXPECT_EQ(pc.TakeCensus(), before) << pc.Pool.LeaksSince(mark);
 }
 
+TEST_F(Helpline, WithoutAMailTransportThePageSaysSoAndStaysOpen) {
+  pc.Without("MailTransport");
+  OpenPage();
+  FillIn();
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle();
+  EXPECT_TRUE(pc.Shows(u"Cannot connect to internet, please check your network settings."));
+  pc.Answer(u"Ok");
+  EXPECT_TRUE(pc.Shows(u"Attach a file under 3MB to show us your issue."));
+  pc.Press(Key::Esc);
+  EXPECT_FALSE(pc.Shows(u"Attach a file under 3MB to show us your issue.")) << "Esc still leaves the page";
+}
+
+/// The reference board's identity, but for a version without a suffix letter.
+constinit BoardIdentityRecord PlainVersion = {.Identity = {'F', 'Y', '-', 'R', 'E', 'F', '2'},
+                                              .VersionLetter = 'F',
+                                              .MajorVersion = 2,
+                                              .MinorVersion = 10,
+                                              .VersionSuffix = 0};
+
+TEST_F(Helpline, AVersionWithoutSuffixEndsNothingEarly) {
+  pc.Without("BoardIdentity").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(PlainVersion)); });
+  OpenPage();
+  FillIn();
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_EQ(SentMail()->Subject, "$FY-REF2$ No picture");
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("\nModel Name:FY-REF2\nBIOS Version:F2.10\n\nSystem Configuration:\n"));
+}
+
 TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) {
   OpenPage();
   pc.Type(std::u16string(60, u'x'));
@@ -291,6 +338,21 @@ TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) 
   ASSERT_TRUE(mail);
   EXPECT_THAT(mail->Parts[0], StartsWith("Name:" + std::string(49, 'x') + "\n"));
   EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screenafter the logo.!\r\nok\n---"));
+}
+
+TEST_F(Helpline, PageUpFromAboveTheViewStopsAtTheFirstLine) {
+  OpenPage();
+  FillIn();
+  for (int line = 2; line < 20; ++line) pc.Press(Key::Enter).Type(u"More");
+  // The cursor at the very start, then the view four lines further down, by the scroll bar's lower arrow.
+  pc.Press(Key::Up, 19).Press(Key::Home);
+  for (int click = 0; click < 4; ++click) pc.Click({928, 626});
+  // Page Up keeps the cursor's place on the screen, which lies above the view's top.
+  pc.Press(Key::PageUp).Type(u"!");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\n!Black screen\r\n"));
 }
 
 TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
@@ -319,6 +381,34 @@ TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   EXPECT_TRUE(pc.Shows(Mac));
   pc.Press(Key::Esc);
   EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
+}
+
+TEST_F(Helpline, AClickOnTheOpenListReachesNothingUnderIt) {
+  OpenPage();
+  FillIn();
+  // The list over the description; its fourth row, the header "Boot Issues.", lies over the start of the
+  // description's second line, and takes no click.
+  pc.Press(Key::Tab, 11).Press(Key::Enter);
+  ASSERT_TRUE(pc.Shows(u"Boot Issues."));
+  pc.Click({82, 450}).Press(Key::Esc);
+  // So the description's cursor has stayed at its end.
+  pc.Press(Key::Tab).Type(u"!");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\nafter the logo.!\n---"));
+}
+
+TEST_F(Helpline, AnEmptyRowOfTheListChoosesNothing) {
+  constexpr std::u16string_view Mac = u"MAC-адрес";
+  pc.EnterSetup().Click(u"English").Click(u"Русский");
+  pc.Open(u"Сервис").Open(u"Служба поддержки UEFI");
+  // Down past the list's eleven rows moves the view on by one entry. The entry that then comes last takes two rows
+  // and does not fit, so the row that showed an issue a moment ago is empty now.
+  pc.Press(Key::Tab, 8).Press(Key::Enter).Press(Key::Down, 11);
+  ASSERT_TRUE(pc.Shows(Mac));
+  pc.Click({300, 600});
+  EXPECT_TRUE(pc.Shows(Mac)) << "the list is still open";
 }
 
 TEST_F(Helpline, TheMailNamesTheIssueInEnglishWhateverTheScreenSpeaks) {

@@ -25,12 +25,14 @@ class UiFileDialog : public UiPopup {
 
 }  // namespace
 
-EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner) {
+EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner,
+                         std::u16string_view messageTitle) {
   const PopupScreen screen;
   TRY(screen.Status());
   const auto dialog = TRY(Make<UiFileDialog>(owner));
   dialog->Browser.Mode = mode;
   if (!pattern.empty()) dialog->Browser.Pattern = TRY(String::Copy(pattern));
+  if (!messageTitle.empty()) dialog->Browser.MessageTitle = TRY(String::Copy(messageTitle));
   TRY(RunModal(*dialog, [&] { return dialog->Browser.IsDone(); }));
   return dialog->Browser.IsDone() ? EFI_SUCCESS : EFI_ABORTED;
 }

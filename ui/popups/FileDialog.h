@@ -6,7 +6,8 @@
 namespace foyer {
 
 /// Runs the browser until a file was saved or loaded (EFI_SUCCESS) or the user left (EFI_ABORTED). It starts a screen
-/// when none is running.
-EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner);
+/// when none is running. The browser's own messages carry the title, when there is one.
+EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner,
+                         std::u16string_view messageTitle = {});
 
 }  // namespace foyer

@@ -164,11 +164,12 @@ void RequestMailPage::ClearAttachments() {
 }
 
 void RequestMailPage::AttachFileDialog() {
-  // The window's title says what the dialog is for while it is open.
-  SetTitle(RequestMailText(PageText::AttachFile));
+  // The window's title, and that of the browser's messages, say what the dialog is for while it is open.
+  const String purpose = RequestMailText(PageText::AttachFile);
+  SetTitle(String::Copy(purpose).ValueOr());
   static_cast<void>(UiDialogWindow::Draw());
   AttachmentReader reader;
-  static_cast<void>(RunFileDialog(FileBrowserMode::Load, u"*.*", reader));
+  static_cast<void>(RunFileDialog(FileBrowserMode::Load, u"*.*", reader, purpose));
   SetTitle(RequestMailText(PageText::Title));
   if (reader.Attachment.Data.empty()) return;
   attachedBytes_ += reader.Attachment.Data.size();
