@@ -2,7 +2,7 @@
 // Foyer fills the slots of its user interface; the service's driver fills the rest.
 #pragma once
 
-#include "platform/uefi/Base.h"
+#include "platform/uefi/Hob.h"
 
 /// Only located, and handed back to `WriteBlocks`.
 struct FlashAccessProtocol {
@@ -50,6 +50,17 @@ static_assert(offsetof(BoardFlashProtocol, WriteBlocks) == 32 && offsetof(BoardF
               offsetof(BoardFlashProtocol, ProviderImageHandle) == 72 &&
               offsetof(BoardFlashProtocol, ImagePath) == 96 && offsetof(BoardFlashProtocol, RequestFlags) == 104 &&
               offsetof(BoardFlashProtocol, GetString) == 112);
+
+/// The record of the hand-off list by which the board's early phase passes on the image that it loaded for a
+/// recovery boot.
+struct [[gnu::packed]] RecoveryImageHob {
+  static constexpr EFI_GUID Guid = "DAC3CB98-2295-412E-826D-FDEEA320CF31"_guid;
+
+  EFI_HOB_GUID_TYPE Header;
+  /// Where the 16 MiB image lies in memory.
+  uint64_t ImageAddress;
+};
+static_assert(offsetof(RecoveryImageHob, ImageAddress) == 24 && sizeof(RecoveryImageHob) == 32);
 
 /// The file of the flasher inside an image's firmware volume, and where that volume lies in the image.
 inline constexpr EFI_GUID FlasherModuleFileGuid = "4E304BC0-3B03-4A97-BB55-91375189A31D"_guid;

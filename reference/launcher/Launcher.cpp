@@ -8,6 +8,7 @@
 #include "reference/board/chips/ChipBus.h"
 #include "reference/launcher/Emulator.h"
 #include "reference/launcher/FirmwareShims.h"
+#include "reference/launcher/Recovery.h"
 
 namespace foyer::reference {
 namespace {
@@ -47,6 +48,7 @@ EFI_STATUS RunBoard(EFI_HANDLE image, EFI_SYSTEM_TABLE* systemTable) {
   TRY(ConnectControllers());
   StartBoardDrivers(image, systemTable);
   DebugPrint("launcher: the board's drivers are up\n");
+  PrepareRecoveryBoot();
   TRY(DispatchFoyer());
   DebugPrint("launcher: Foyer is loaded\n");
   return RunBootDeviceSelection();

@@ -8,6 +8,7 @@
 #include "reference/board/services/BoardServices.h"
 #include "tests/board/RemoteConsole.h"
 #include "tests/firmware/Machine.h"
+#include "tools/flashimage/ImageBuilder.h"
 
 namespace foyer::test {
 namespace {
@@ -90,7 +91,8 @@ TEST_F(BoardPasswords, LoadingDefaultsAndClearingHappenInOnePass) {
   EXPECT_EQ(Stored().UserPassword, PasswordField{});
 }
 
-constexpr std::string_view Banner = "FY-REF1 UEFI F1.4a";
+/// What the board names itself with when its boot chip holds firmware 1.60.
+constexpr std::string_view Banner = "FY-REF1 UEFI F1.60";
 constexpr EFI_GUID RemoteSetupCheckedGuid = "F42F3752-012E-4812-99E6-49F943048454"_guid;
 
 size_t RowShowing(const Machine& pc, std::string_view text) {
@@ -108,6 +110,11 @@ size_t TimesWritten(const Machine& pc, std::string_view text) {
   return count;
 }
 
+Machine& RunningFirmware160(Machine& pc) {
+  pc.Chipset.FlashChip(0) = tools::MakeFirmwareImage({.Minor = 60});
+  return pc;
+}
+
 /// The mouse comes after the other consoles, so the power-on screen is ready a second time.
 Machine& WithLateMouse(Machine& pc) {
   return pc.Without("Mouse").AfterEntry([] { ASSERT_EQ(reference::StartMouse(), EFI_SUCCESS); });
@@ -115,7 +122,7 @@ Machine& WithLateMouse(Machine& pc) {
 
 TEST(PowerOnBanner, NamesBoardAndFirmwareOnceBelowTheSignOnThenOffersSetup) {
   Machine pc;
-  WithLateMouse(pc).PowerOn();
+  WithLateMouse(RunningFirmware160(pc)).PowerOn();
   const size_t row = RowShowing(pc, Banner);
   ASSERT_NE(row, SIZE_MAX) << pc.Text.Contents();
   EXPECT_TRUE(pc.Text.Row(row - 2).starts_with("Foyer ")) << "the sign-on comes first";
@@ -137,7 +144,7 @@ TEST(PowerOnBanner, LeavesTheSetupPromptToANoticeAndWaitsForTheIdentity) {
     tokens.DefaultsLoaded = test.DefaultsLoaded;
     pc.Nvram.Set(reference::BoardTokensName, reference::BoardServicesGuid, Pack(tokens),
                  EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS);
-    pc.PowerOn();
+    RunningFirmware160(pc).PowerOn();
     EXPECT_TRUE(pc.Text.Shows(Banner));
     EXPECT_FALSE(pc.Text.Shows("Press F11 for Boot Menu.")) << int{test.ClockNotSet} << " " << int{test.DefaultsLoaded};
   }

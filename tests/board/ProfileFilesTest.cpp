@@ -9,6 +9,7 @@
 #include "browser/security/Passwords.h"
 #include "platform/SetupVariable.h"
 #include "tests/firmware/Machine.h"
+#include "tools/flashimage/ImageBuilder.h"
 
 namespace foyer::test {
 namespace {
@@ -25,6 +26,12 @@ Bytes AdminPasswordOf(const Bytes& settings) {
   return {at, at + sizeof(PasswordField)};
 }
 
+/// A board that runs firmware 1.60, whose profiles are for that version.
+Machine& RunningFirmware160(Machine& pc) {
+  pc.Chipset.FlashChip(0) = tools::MakeFirmwareImage({.Minor = 60});
+  return pc;
+}
+
 /// Opens one of the Tools tab's profile dialogs, and takes the stick in its disk list.
 Machine& OpenOnStick(Machine& pc, std::u16string_view item) {
   return pc.Open(u"Tools").Open(item).Press(Key::Enter).Press(Key::Enter);
@@ -33,7 +40,7 @@ Machine& OpenOnStick(Machine& pc, std::u16string_view item) {
 TEST(ProfileFiles, ASavedProfileComesBackWithoutCarryingOrReplacingThePasswords) {
   Machine pc;
   Disk& stick = pc.AddDisk(UsbStick());
-  pc.EnterSetup().Open(u"Security").Open(u"Administrator Password");
+  RunningFirmware160(pc).EnterSetup().Open(u"Security").Open(u"Administrator Password");
   pc.Type(u"sesame").Press(Key::Enter).Type(u"sesame").Press(Key::Enter);
   pc.Open(u"Boot").Choose(u"Bootup Num-Lock", u"Off");
 
@@ -52,8 +59,8 @@ TEST(ProfileFiles, ASavedProfileComesBackWithoutCarryingOrReplacingThePasswords)
   ASSERT_EQ(file.size(), 61525U);
   EXPECT_EQ(ByteSum(file), 0);
   EXPECT_EQ(TextAt(file, 0), "FY-REF1");
-  EXPECT_EQ(TextAt(file, 32), "F1.4a");
-  EXPECT_EQ(TextAt(file, 40), "1.4.0");
+  EXPECT_EQ(TextAt(file, 32), "F1.60");
+  EXPECT_EQ(TextAt(file, 40), "1.60.0");
   EXPECT_EQ(file[55], 0);
   EXPECT_EQ(file[56], 2);
   EXPECT_EQ(file[58] | file[59] << 8, BrowserSettingsRow + sizeof(BrowserSettings) - sizeof(ProfileFileHeader));
@@ -64,7 +71,7 @@ TEST(ProfileFiles, ASavedProfileComesBackWithoutCarryingOrReplacingThePasswords)
 
   pc.Open(u"Boot").Choose(u"Bootup Num-Lock", u"On");
   OpenOnStick(pc, u"Load Profile from Disk");
-  EXPECT_TRUE(pc.Shows(u"board.BIN") && pc.Shows(u"Model Name : FY-REF1") && pc.Shows(u"BIOS Ver : F1.4a"));
+  EXPECT_TRUE(pc.Shows(u"board.BIN") && pc.Shows(u"Model Name : FY-REF1") && pc.Shows(u"BIOS Ver : F1.60"));
   EXPECT_TRUE(pc.HiiHolds(u"Profile Name : Twenty characters!!!")) << "in a token of its own, shortened on screen";
   pc.Press(Key::Enter);
   EXPECT_TRUE(pc.Shows(u"Restore the profile and update the current BIOS setting."));
@@ -98,7 +105,7 @@ Bytes Resummed(Bytes file) {
 TEST(ProfileFiles, AFileOfAnotherKindIsNotListedAndWhenTypedChangesNothing) {
   Machine pc;
   Disk& stick = pc.AddDisk(UsbStick());
-  pc.EnterSetup();
+  RunningFirmware160(pc).EnterSetup();
   const Bytes good = GoodFile(pc);
   Bytes otherModel = good;
   otherModel[6] = '2';

@@ -296,6 +296,12 @@ class Machine:
         path.unlink()
         return data
 
+    def put_flash_chips(self, a, b):
+        """Gives the board's flash chips A and B these 16 MiB each while the power is off."""
+        assert self.qemu is None, "the machine is running"
+        (self.state / "flash.img").write_bytes(bytes(a) + bytes(b))
+        return self
+
     def flash_chip(self, chip):
         """The bytes of flash chip 0 (A) or 1 (B), as the board keeps them."""
         size = 16 << 20

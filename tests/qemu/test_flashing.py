@@ -1,13 +1,13 @@
 """Flashing at power-on: F6 lists the update images of a USB stick, newest first, and the one confirmed is programmed
 by the flasher that it carries, started from the image's own firmware volume; the machine restarts with the image in
-its flash chip."""
+its flash chip. A chip whose firmware is damaged is recovered from the image on a stick."""
 
 import subprocess
 import tempfile
 import unittest
 from pathlib import Path
 
-from machine import BUILD, Machine
+from machine import BUILD, Machine, changed_pixels
 
 TOOL = BUILD / "tools/flashimage_tool"
 FLASHER = BUILD / "reference/Flasher.efi"
@@ -40,6 +40,35 @@ class Flashing(unittest.TestCase):
             pc.wait_for_start()
             self.assertEqual(pc.flash_chip(0), newest)
             self.assertEqual(pc.flash_chip(1), running)
+
+    def test_a_damaged_chip_is_recovered_from_the_image_on_a_stick(self):
+        with tempfile.TemporaryDirectory() as stick, Machine() as pc:
+            factory = make_image(pc.state / "factory.rom", "F1.4a")
+            damaged = bytearray(factory)
+            damaged[0x600000] ^= 1
+            pc.put_flash_chips(damaged, factory)
+
+            # Without a stick the board says so, and boots as it would.
+            pc.power_on()
+            self.assertIn("launcher: chip A fails its seal, and no USB stick holds R5308.ROM", pc.log())
+            self.assertNotIn("flash service: programming", pc.log())
+            pc.power_off()
+
+            recovery = make_image(Path(stick) / "R5308.ROM", "F1.50")
+            pc.power_on(usb=stick)
+            self.assertIn("launcher: chip A fails its seal: a recovery boot with R5308.ROM", pc.log())
+            loaded = pc.screenshot()
+            pc.wait_for_log("flash service: programming Recovery UEFI")
+            # Held still, so that the progress box is seen before the machine restarts.
+            pc.command("stop")
+            programming = pc.screenshot()
+            pc.command("cont")
+            self.assertGreater(changed_pixels(loaded, programming), programming.width * programming.height // 20)
+            pc.wait_for_log("flash service: image programmed")
+            pc.wait_for_start()
+            self.assertEqual(pc.flash_chip(0), recovery)
+            self.assertEqual(pc.flash_chip(1), factory)
+            self.assertNotIn("fails its seal", pc.log()[pc.log().rindex("launcher: power on"):])
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ from machine import Machine
 
 BOARD = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 
+# The board reports the version in chip A, which is F1.4a on a new machine.
 HEAD = ("Name:Ada Lovelace\nPhone:+44 20 7946\nCountry:UK\nEmail:ada@example.org\nS/N:SN-1815\nOS:Linux\n"
         "Subject:No picture\nIssue Item :MAC address invalid in both CMOS and Flash.\n"
         "Problem Description:\nBlack screen\r\nafter the logo.\n------------------------------\n"

@@ -2,6 +2,7 @@
 // volume served from memory.
 #include <gmock/gmock.h>
 
+#include "board/identity/BoardIdentity.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/DevicePath.h"
 #include "platform/uefi/FirmwareVolume.h"
@@ -170,10 +171,32 @@ TEST(ImageFiles, TheHighestTagDecidesAndVersionsReadAsTheBoardShowsThem) {
   EXPECT_EQ(FindFirmwareIdInImage(tools::MakeFirmwareImage({})).Status(), EFI_PROTOCOL_ERROR);
 }
 
+TEST(ImageFiles, TheBoardRunsTheVersionInItsBootChip) {
+  const struct {
+    Bytes Chip;
+    uint32_t Running;
+    std::string_view Text;
+  } cases[] = {
+      {tools::MakeFirmwareImage({.Major = 1, .Minor = 4, .Suffix = 'a'}), 0x010461, "F1.4a"},
+      {tools::MakeFirmwareImage({.Letter = 'P', .Major = 2, .Minor = 50}), 0x023200, "P2.50"},
+      // Another board's firmware, or none, runs no version.
+      {tools::MakeFirmwareImage({.Identity = "FY-OTHER"}), 0, ""},
+      {Bytes(RomSize, 0xFF), 0, ""},
+  };
+  for (const auto& test : cases) {
+    Machine pc;
+    pc.Chipset.FlashChip(0) = test.Chip;
+    pc.Chipset.FlashChip(1) = tools::MakeFirmwareImage({.Major = 3});
+    pc.StartBoard();
+    EXPECT_EQ(GetRunningFirmwareVersion(), test.Running) << test.Text;
+    EXPECT_EQ(std::string_view(LocateBoardIdentity()->VersionText), test.Text);
+  }
+}
+
 TEST(ImageFiles, TheGateComparesTheRunningVersionWithTheImagesMinimum) {
   Machine pc;
+  pc.Chipset.FlashChip(0) = tools::MakeFirmwareImage({.Major = 1, .Minor = 4, .Suffix = 'a'});
   pc.StartBoard();
-  // The board runs 1.4a.
   EXPECT_TRUE(
       ValidateFirmwareImage(tools::MakeFirmwareImage({.MinimumMajor = 1, .MinimumMinor = 4}), VersionGate::Closed));
   const Bytes demanding = tools::MakeFirmwareImage({.MinimumMajor = 1, .MinimumMinor = 20});

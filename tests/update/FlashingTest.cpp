@@ -45,7 +45,7 @@ Bytes Request(uint16_t flags, std::u16string_view path) {
 class Flashing : public testing::Test {
  protected:
   Flashing() {
-    // What the board runs now: 1.4a on chip A, and an older backup on chip B.
+    // What the board runs now, which it reads from chip A: 1.4a, and an older backup on chip B.
     running_ = ImageOf(1, 4, 'a');
     pc.Chipset.FlashChip(0) = running_;
     pc.Chipset.FlashChip(1) = ImageOf(1, 2);
@@ -217,6 +217,27 @@ TEST_F(Flashing, AnAlteredImageFailsTheSecureCheckAndATooNewOneTheVersionGate) {
   pc.Press(Key::Enter);
   EXPECT_TRUE(ChipUntouched());
   EXPECT_FALSE(pc.WasReset());
+}
+
+TEST_F(Flashing, TheNextBootRunsTheVersionJustProgrammedAndGatesOnIt) {
+  const Bytes next = ImageOf(1, 50);
+  const Bytes demanding = MakeFirmwareImage({.Minor = 60, .MinimumMajor = 1, .MinimumMinor = 50});
+  Stick().Put(u"\\R5308A.ROM", next).Put(u"\\R5308B.ROM", demanding);
+  pc.PowerOn().Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"The version request to UEFI ROM image is equal or above 1.4."));
+  pc.Press(Key::Enter);
+
+  pc.PowerOn().Press(Key::F6).Press(Key::Down).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  ASSERT_TRUE(pc.Chipset.FlashChip(0) == next);
+
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Text.Shows("FY-REF1 UEFI F1.50"));
+  pc.Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == demanding);
 }
 
 TEST_F(Flashing, ThreeFailedAttemptsAreReportedWithTheKeyboardOnAndNoReset) {

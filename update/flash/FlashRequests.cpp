@@ -29,12 +29,6 @@ constexpr const CHAR16* SelectedFileVariable = u"SelRomFile";
 constexpr const CHAR16* WholeChipVariable = u"FlashEntireROM";
 constexpr const CHAR16* BackupVariable = u"DualBiosStep";
 
-constexpr EFI_GUID HobListGuid = "7739F24C-93D7-11D4-9A3A-0090273FC14D"_guid;
-constexpr EFI_GUID RecoveryImageHobGuid = "DAC3CB98-2295-412E-826D-FDEEA320CF31"_guid;
-constexpr uint32_t RecoveryBoot = 0x20;
-constexpr uint32_t FlashUpdateBoot = 0x12;
-constexpr uint16_t GuidExtensionHob = 4;
-constexpr uint16_t EndOfHobs = 0xFFFF;
 /// A HOB list is walked no further than this, whatever its lengths say.
 constexpr size_t LongestHobList = 64 * 1024 * 1024;
 
@@ -57,26 +51,6 @@ constexpr uint16_t SuperIoData = 0x2F;
 constexpr uint8_t SuperIoEnter = 0x87;
 constexpr uint8_t SuperIoLeave = 0xAA;
 constexpr uint8_t LogicalDevice = 0x07;
-
-struct [[gnu::packed]] HobHeader {
-  uint16_t Type;
-  uint16_t Length;
-  uint32_t Reserved;
-};
-
-struct [[gnu::packed]] HandoffHob {
-  HobHeader Header;
-  uint32_t Version;
-  uint32_t BootMode;
-};
-static_assert(offsetof(HandoffHob, BootMode) == 12);
-
-struct [[gnu::packed]] RecoveryImageHob {
-  HobHeader Header;
-  EFI_GUID Name;
-  uint64_t ImageAddress;
-};
-static_assert(offsetof(RecoveryImageHob, ImageAddress) == 24);
 
 // Each register access is a sequence of its own: enter, name the register, move the data, leave.
 uint8_t ReadSio(uint8_t index) {
@@ -225,24 +199,25 @@ struct RecoveryBootInfo {
 };
 
 RecoveryBootInfo ReadHobList() {
-  const auto* list = static_cast<const uint8_t*>(GetSystemConfigurationTable(HobListGuid));
+  const auto* list = static_cast<const uint8_t*>(GetSystemConfigurationTable(EFI_HOB_LIST_GUID));
   if (list == nullptr) return {};
   RecoveryBootInfo info;
   const ByteSpan hobs(list, LongestHobList);
   size_t at = 0;
-  for (bool first = true; at + sizeof(HobHeader) <= hobs.size(); first = false) {
-    const auto header = ReadAt<HobHeader>(hobs, at);
-    if (!header || header->Type == EndOfHobs || header->Length < sizeof(HobHeader)) break;
+  for (bool first = true; at + sizeof(EFI_HOB_GENERIC_HEADER) <= hobs.size(); first = false) {
+    const auto header = ReadAt<EFI_HOB_GENERIC_HEADER>(hobs, at);
+    if (!header || header->HobType == EFI_HOB_TYPE_END_OF_HOB_LIST || header->HobLength < sizeof(*header)) break;
     if (first) {
-      if (const auto handoff = ReadAt<HandoffHob>(hobs, at)) info.BootMode = handoff->BootMode;
+      const auto mode = ReadAt<uint32_t>(hobs, at + offsetof(EFI_HOB_HANDOFF_INFO_TABLE, BootMode));
+      if (mode) info.BootMode = *mode;
     }
-    if (header->Type == GuidExtensionHob && header->Length >= sizeof(RecoveryImageHob)) {
+    if (header->HobType == EFI_HOB_TYPE_GUID_EXTENSION && header->HobLength >= sizeof(RecoveryImageHob)) {
       const auto hob = ReadAt<RecoveryImageHob>(hobs, at);
-      if (hob && hob->Name == RecoveryImageHobGuid && info.Image == nullptr) {
+      if (hob && hob->Header.Name == RecoveryImageHob::Guid && info.Image == nullptr) {
         info.Image = reinterpret_cast<void*>(hob->ImageAddress);
       }
     }
-    at += header->Length;
+    at += header->HobLength;
   }
   return info;
 }
@@ -251,7 +226,7 @@ RecoveryBootInfo ReadHobList() {
 
 void RapidburnRecoveryHandler() {
   const RecoveryBootInfo boot = ReadHobList();
-  if (boot.BootMode != RecoveryBoot && boot.BootMode != FlashUpdateBoot) return;
+  if (boot.BootMode != BOOT_IN_RECOVERY_MODE && boot.BootMode != BOOT_ON_FLASH_UPDATE) return;
   if (gBoardFlash == nullptr || boot.Image == nullptr) return;
   const String title = HiiGetString(Str::RecoveryTitle);
   EnterFullScreenMode();

@@ -1,4 +1,5 @@
-// The board's identity, and the clock generator with its SMBus lock.
+// The board's identity, with the version of the firmware that it started from, and the clock generator with its SMBus
+// lock.
 #pragma once
 
 #include <span>

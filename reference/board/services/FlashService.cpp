@@ -50,6 +50,7 @@ EFI_STATUS FlashImage() {
     return EFI_DEVICE_ERROR;
   }
   if (gService.OpenProgress != nullptr) gService.OpenProgress(gService.ImageTitle, nullptr, 1);
+  DebugPrint("flash service: programming %s\n", gService.ImageTitle);
   const std::span<const uint8_t> bytes = ImageToProgram();
   const size_t step = bytes.size() / ProgressSteps;
   for (size_t i = 0; i < ProgressSteps; ++i) {
