@@ -108,6 +108,22 @@ TEST(Kitloader, FallsBackToTheBoardsDownloadServerWithoutASiteLookup) {
   EXPECT_THAT(site.Server.Addresses, testing::Contains(0x6502000Au));
 }
 
+TEST(Kitloader, OffersEveryWritableVolumeByItsDisksName) {
+  Machine pc;
+  pc.AddDisk(UsbStick()).Label = u"Blue Stick";
+  FileSystem bare;
+  pc.AfterEntry([&] { ASSERT_TRUE(InstallProtocol(*bare.Protocol())); });
+  UpdateSite site;
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+  EXPECT_TRUE(pc.Shows(u"Select Where to Save Files"));
+  EXPECT_TRUE(pc.Shows(u"Blue Stick"));
+  EXPECT_FALSE(pc.Shows(u"(Partition"));
+  pc.Pick(u"General File System");
+  EXPECT_TRUE(Text(bare.Get(Package)) == site.Driver);
+}
+
 struct Fault {
   const char* Name;
   std::function<void(UpdateSite&, Disk&)> Make;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "browser/setup/Boxes.h"
+#include "core/lib/DevicePath.h"
 #include "core/lib/Event.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -28,6 +29,8 @@ constexpr std::string_view FloppyPackageName = "SATAFLOPPY.zip";
 constexpr std::string_view RsteFloppy = "Floppy_RSTe";
 /// The file's name and sixteen spaces: room for the box's width to settle before the sizes join the name.
 constexpr std::u16string_view NamePadding = u"                ";
+/// The most of a disk's name that the list of volumes shows.
+constexpr size_t VolumeNameLength = 79;
 
 enum class Step : uint8_t { Query, Network, Target, Download };
 
@@ -269,14 +272,28 @@ Result<uint16_t> KitloaderSelectOs(const DriverList& list) {
   return slots[TRY(ShowListPopup(HiiGetString(Str::KitloaderSelectOs), std::move(rows)))];
 }
 
+/// The row of a volume in the list of disks: its disk's name, or a plain word when there is none to give.
+Result<String> GetTargetVolumeName(EFI_HANDLE volume) {
+  String name = DevicePathView::OfHandle(volume) ? TRY(GetVolumeDeviceName(volume)) : String();
+  if (name.empty()) return HiiGetString(Str::KitloaderGeneralFileSystem);
+  name.Truncate(VolumeNameLength);
+  return name;
+}
+
+/// Every volume that can be written, device path or not, for the user to pick.
 Result<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> SelectTargetVolume() {
-  Vector<VolumeRecord> volumes = TRY(EnumerateFileSystems(true));
-  if (volumes.empty()) return EFI_UNSUPPORTED;
+  const auto handles = LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid);
+  if (!handles) return EFI_UNSUPPORTED;
+  Vector<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> volumes;
   Vector<String> rows;
-  for (VolumeRecord& volume : volumes) {
-    TRY(rows.Append(volume.Name.empty() ? HiiGetString(Str::KitloaderGeneralFileSystem) : std::move(volume.Name)));
+  for (const EFI_HANDLE handle : *handles) {
+    auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
+    if (files == nullptr || IsVolumeReadOnly(*files)) continue;
+    TRY(volumes.Append(files));
+    TRY(rows.Append(TRY(GetTargetVolumeName(handle))));
   }
-  return volumes[TRY(ShowListPopup(HiiGetString(Str::KitloaderSaveWhere), std::move(rows)))].FileSystem;
+  if (volumes.empty()) return EFI_UNSUPPORTED;
+  return volumes[TRY(ShowListPopup(HiiGetString(Str::KitloaderSaveWhere), std::move(rows)))];
 }
 
 bool IsWantedPackage(const DriverEntry& entry, std::string_view os) {
