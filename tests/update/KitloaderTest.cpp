@@ -108,6 +108,23 @@ TEST(Kitloader, FallsBackToTheBoardsDownloadServerWithoutASiteLookup) {
   EXPECT_THAT(site.Server.Addresses, testing::Contains(0x6502000Au));
 }
 
+TEST(Kitloader, NamesTheFileAsTheServerDoesAndCountsTheMegabytesOfTheWholeSet) {
+  Machine pc;
+  pc.AddDisk(UsbStick());
+  UpdateSite site;
+  site.Server.Serve("/downloadsite/setup/tools/Setup.txt", Bytes(8 << 20, 'a'));
+  site.Server.Serve("/downloadsite/lan/Lan%20Driver%2b1.zip", Bytes(2 << 20, 'b'));
+  site.Server.Paths["/downloadsite/setup/tools/Setup.txt"].PauseAfter = (3 << 20) + 200;
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+  pc.Keyboard.Queue(Key::Enter);
+  pc.RunFor(10);
+  EXPECT_TRUE(pc.Shows(u"Setup.ini (3MB of 10MB)"));
+  EXPECT_TRUE(pc.Shows(u"Setup.txt"));
+  pc.Settle();
+}
+
 TEST(Kitloader, OffersEveryWritableVolumeByItsDisksName) {
   Machine pc;
   pc.AddDisk(UsbStick()).Label = u"Blue Stick";

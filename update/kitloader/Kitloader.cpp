@@ -109,6 +109,8 @@ void OpenKitloaderProgress(std::u16string_view text) {
     gBootServices->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, RedrawNotify, nullptr, &gProgress.Timer);
     if (gProgress.Timer != nullptr) gBootServices->SetTimer(gProgress.Timer, TimerRelative, Seconds(1));
   }
+  // The page's clock catches up at once.
+  if (gProgress.Timer != nullptr) gBootServices->SignalEvent(gProgress.Timer);
 }
 
 void SetKitloaderProgress(uint32_t percent) {
@@ -233,8 +235,9 @@ EFI_STATUS DownloadToTarget(std::string_view path, uint64_t total) {
   return status;
 }
 
-Result<String> BoxText(std::u16string_view name) {
-  String text = TRY(String::Copy(name));
+/// The box names the file as the server does, before a name is changed for the disk.
+Result<String> BoxText(std::string_view name) {
+  String text = TRY(AsciiToUnicodeDup(name));
   TRY(text.Append(NamePadding));
   return text;
 }
@@ -383,8 +386,9 @@ std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
     }
   }
   for (const DriverEntry& entry : run.Support) {
-    if (Failed(SetCurrentName(FileNameOf(entry.Path)))) return RunError{Step::Download, 9, EFI_INVALID_PARAMETER};
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    const std::string_view name = FileNameOf(entry.Path);
+    if (Failed(SetCurrentName(name))) return RunError{Step::Download, 9, EFI_INVALID_PARAMETER};
+    OpenKitloaderProgress(BoxText(name).ValueOr());
     const auto path = SupportPath(entry.Path);
     if (!path) return RunError{Step::Download, 8, path.Status()};
     if (const EFI_STATUS status = DownloadToTarget(*path, total); Failed(status))
@@ -394,7 +398,7 @@ std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
   for (const DriverEntry& entry : run.Packages) {
     if (entry.Os.View() != os) continue;
     if (Failed(SetCurrentName(PackageName))) return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    OpenKitloaderProgress(BoxText(PackageName).ValueOr());
     if (const EFI_STATUS status = DownloadToTarget(entry.Path, total); Failed(status))
       return RunError{Step::Download, 8, status};
     CloseKitloaderProgress();
@@ -411,10 +415,9 @@ std::optional<RunError> DownloadController(const Run& run, std::string_view grou
   const bool floppy = !group.empty() && group.size() <= 4 && XmlCompareNoCase(group, "sata", group.size()) == 0;
   for (const DriverEntry& entry : run.Packages) {
     if (!IsWantedPackage(entry, os)) continue;
-    if (Failed(SetCurrentName(floppy ? FloppyPackageName : FileNameOf(entry.Path)))) {
-      return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
-    }
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    const std::string_view name = floppy ? FloppyPackageName : FileNameOf(entry.Path);
+    if (Failed(SetCurrentName(name))) return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
+    OpenKitloaderProgress(BoxText(name).ValueOr());
     if (const EFI_STATUS status = DownloadToTarget(entry.Path, total); Failed(status))
       return RunError{Step::Download, 8, status};
     CloseKitloaderProgress();
