@@ -94,6 +94,8 @@ TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
   pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download SATA Driver").Pick(u"Windows 8").Press(Key::Enter);
   EXPECT_TRUE(Text(stick.Get(u"\\KelmarSupport\\SATAFLOPPY.zip")) == Bytes(5000, 'f'));
   EXPECT_THAT(stick.List(), testing::ElementsAre("KelmarSupport/SATAFLOPPY.zip"));
+  EXPECT_THAT(site.Server.RequestsOf("GET"),
+              testing::Contains(testing::StartsWith("GET /downloadsite/setup/Browser.xml HTTP/1.1\r\n")));
   for (const std::string& request : site.Server.Requests) EXPECT_EQ(request.find("Floppy_RSTe"), std::string::npos);
 }
 

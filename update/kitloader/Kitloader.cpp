@@ -346,11 +346,9 @@ std::optional<RunError> PrepareRun(Run& run, std::string_view group, uint16_t& o
     return RunError{Step::Query, 3, status};
   }
   const bool lan = group.empty();
-  if (lan) {
-    uint64_t size = 0;
-    static_cast<void>(
-        HttpGetFile("/setup/Browser.xml", run.BrowserAnswer, run.BrowserHeader, HttpFileMode::ToBuffer, 0, size));
-  }
+  uint64_t size = 0;
+  static_cast<void>(
+      HttpGetFile("/setup/Browser.xml", run.BrowserAnswer, run.BrowserHeader, HttpFileMode::ToBuffer, 0, size));
   SetKitloaderProgress(90);
   const std::string_view driverBody = AnswerBody(run.DriverAnswer, run.DriverHeader);
   const EFI_STATUS parsed =
