@@ -143,6 +143,27 @@ TEST(Kitloader, OffersEveryWritableVolumeByItsDisksName) {
   EXPECT_TRUE(Text(bare.Get(Package)) == site.Driver);
 }
 
+TEST(Kitloader, OffersTheSystemsThatTheListGivesFilesForAndTakesOnlyTheExactOne) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  // A system named in another case counts under the preset; 256 files bring a count back to none; eight new systems
+  // fill the table, and a ninth finds no room.
+  std::string list = "<Drivers><LAN><File OS=\"windows 8\">/lan/w8.zip</File>";
+  for (int file = 0; file < 256; ++file) list += "<File OS=\"Windows XP\">/lan/xp.zip</File>";
+  for (char name = 'A'; name <= 'I'; ++name) list += std::string("<File OS=\"System ") + name + "\">/lan/s.zip</File>";
+  site.Server.Serve(ModelQuery, list + "</LAN></Drivers>");
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver");
+  EXPECT_TRUE(pc.Shows(u"Select Your Operation System") && pc.Shows(u"Windows 8") && pc.Shows(u"System H"));
+  EXPECT_FALSE(pc.Shows(u"Windows XP") || pc.Shows(u"Windows 7") || pc.Shows(u"System I"));
+  pc.Pick(u"Windows 8").Press(Key::Enter);
+  EXPECT_TRUE(stick.Has(SetupFile));
+  EXPECT_FALSE(stick.Has(Package));
+  EXPECT_FALSE(pc.Shows(u"Kitloader"));
+}
+
 struct Fault {
   const char* Name;
   std::function<void(UpdateSite&, Disk&)> Make;
@@ -166,6 +187,19 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
        },
        Download},
       {"full disk", [](UpdateSite&, Disk& stick) { stick.Capacity = 100'000; }, Download},
+      {"line ends in a path",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve(ModelQuery,
+                           "<Drivers><LAN><File OS=\"Windows 8\">/lan/x.zip HTTP/1.1\r\nHost: elsewhere\r\n\r\nGET /y"
+                           "</File></LAN></Drivers>");
+       },
+       Download},
+      {"path too long for a request",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve(ModelQuery, "<Drivers><LAN><File OS=\"Windows 8\">/lan/" + std::string(400, 'x') +
+                                           ".zip</File></LAN></Drivers>");
+       },
+       Download},
       {"support file escaping its folder",
        [](UpdateSite& site, Disk&) {
          site.Server.Serve("/downloadsite/setup/Browser.xml",
@@ -193,6 +227,10 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
     if (fault.Message == Download || fault.Message == u"(Error code:9)") pc.Pick(u"Windows 8").Press(Key::Enter);
     EXPECT_TRUE(pc.Shows(u"Kitloader") && pc.Shows(fault.Message));
     pc.Answer(u"Ok");
+    for (const std::string& request : site.Server.Requests) {
+      EXPECT_EQ(request.find("elsewhere"), std::string::npos);
+      EXPECT_EQ(request.find("xxxx"), std::string::npos);
+    }
     EXPECT_FALSE(stick.Has(Package));
     EXPECT_FALSE(stick.Has(u"\\Setup.txt"));
     if (fault.Message != Download) EXPECT_FALSE(stick.Has(SetupFile));
