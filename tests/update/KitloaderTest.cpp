@@ -1,8 +1,11 @@
 // The driver installer against a scripted update server: what it asks for, what it saves, and how it takes a server
 // that fails or lies.
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 
+#include "core/lib/Services.h"
 #include "platform/protocols/BoardNetwork.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/HttpServer.h"
@@ -162,6 +165,59 @@ TEST(Kitloader, OffersTheSystemsThatTheListGivesFilesForAndTakesOnlyTheExactOne)
   EXPECT_TRUE(stick.Has(SetupFile));
   EXPECT_FALSE(stick.Has(Package));
   EXPECT_FALSE(pc.Shows(u"Kitloader"));
+}
+
+/// What a download-site service answers, and whether the installer may take it.
+struct SiteAnswer {
+  const char* Name;
+  EFI_STATUS Status;
+  uint32_t Address;
+  /// Copied without a terminator of its own, so one that fills the buffer ends nowhere.
+  std::string Host;
+  bool Trusted;
+};
+constinit const SiteAnswer* gSiteAnswer = nullptr;
+
+EFI_STATUS ScriptedLookup(const BoardNetworkProtocol*, void*, void*, char* host, char* prefix, uint8_t address[4]) {
+  std::copy(gSiteAnswer->Host.begin(), gSiteAnswer->Host.end(), host);
+  std::copy_n("/downloadsite", 14, prefix);
+  std::memcpy(address, &gSiteAnswer->Address, sizeof(gSiteAnswer->Address));
+  return gSiteAnswer->Status;
+}
+constexpr DownloadSiteProtocol ScriptedSite = {.Lookup = ScriptedLookup};
+
+TEST(Kitloader, TakesTheNearestDownloadServerOnlyWhenItsAnswerCanBeTrusted) {
+  constexpr uint32_t Mirror = 0x6602000A;
+  const SiteAnswer answers[] = {
+      {"trusted", EFI_SUCCESS, Mirror, std::string("mirror.example", 15), true},
+      {"warning", EFI_WARN_BUFFER_TOO_SMALL, Mirror, std::string("mirror.example", 15), false},
+      {"no address", EFI_SUCCESS, 0, std::string("mirror.example", 15), false},
+      {"host without an end", EFI_SUCCESS, Mirror, std::string(128, 'm'), false},
+      {"host with a line end", EFI_SUCCESS, Mirror, std::string("mirror.example\r\nX-Extra: 1", 27), false},
+  };
+  for (const SiteAnswer& answer : answers) {
+    SCOPED_TRACE(answer.Name);
+    gSiteAnswer = &answer;
+    Machine pc;
+    Disk& stick = pc.AddDisk(UsbStick());
+    pc.BeforeEntry([] {
+      auto* board = LocateProtocol<DownloadSiteProtocol>();
+      const auto handles = LocateHandles(DownloadSiteProtocol::Guid);
+      ASSERT_TRUE(board != nullptr && handles && !handles->empty());
+      ASSERT_EQ(UninstallProtocol(*board, (*handles)[0]), EFI_SUCCESS);
+      ASSERT_TRUE(InstallProtocol(ScriptedSite));
+    });
+    UpdateSite site;
+    pc.EnterSetup();
+    site.Server.Plug();
+    DownloadLan(pc);
+    EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+    EXPECT_EQ(std::ranges::count(site.Server.Addresses, Mirror) != 0, answer.Trusted);
+    const auto mirrored = [](const std::string& request) { return request.contains("Host: mirror.example\r\n"); };
+    EXPECT_EQ(std::ranges::any_of(site.Server.Requests, mirrored), answer.Trusted);
+    for (const std::string& request : site.Server.Requests) EXPECT_FALSE(request.contains("X-Extra"));
+  }
+  gSiteAnswer = nullptr;
 }
 
 struct Fault {
