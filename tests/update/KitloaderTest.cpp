@@ -81,6 +81,13 @@ TEST(Kitloader, SavesTheSupportFilesAndThePackageForTheChosenSystem) {
   DownloadLan(pc);
   EXPECT_TRUE(Text(stick.Get(SetupFile)) == site.Tool);
   EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+
+  // A package that the server no longer has leaves the one saved before alone.
+  site.Server.Paths.erase("/downloadsite/lan/Lan%20Driver%2b1.zip");
+  DownloadLan(pc);
+  EXPECT_TRUE(pc.Shows(u"(Error code:8)"));
+  pc.Answer(u"Ok");
+  EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
 }
 
 TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
@@ -236,6 +243,11 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
        Download},
       {"cut connection",
        [](UpdateSite& site, Disk&) { site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].CutAfter = 50'000; },
+       Download},
+      {"longer body than announced",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].AnnouncedLength = 100'000;
+       },
        Download},
       {"short body",
        [](UpdateSite& site, Disk&) {

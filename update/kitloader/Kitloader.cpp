@@ -223,7 +223,7 @@ EFI_STATUS KitloaderFileSink(HttpResponseInfo* info) {
   return KitloaderWriteFile(chunk);
 }
 
-/// Downloads one file into the folder under the current name; a failure leaves nothing of it.
+/// Downloads one file into the folder under the current name; a failure leaves nothing of what it wrote.
 EFI_STATUS DownloadToTarget(std::string_view path, uint64_t total) {
   // Each download starts its file afresh.
   gTarget.LastName = {};
@@ -231,7 +231,8 @@ EFI_STATUS DownloadToTarget(std::string_view path, uint64_t total) {
   uint64_t headerLength = 0, size = 0;
   const EFI_STATUS status =
       HttpGetFile(path, unused, headerLength, HttpFileMode::Streamed, total, size, KitloaderFileSink);
-  if (Failed(status)) DeleteCurrentFile();
+  // What this request began writing goes whole; a file that it never reached stays as an earlier run left it.
+  if (Failed(status) && !gTarget.LastName.IsNull()) DeleteCurrentFile();
   return status;
 }
 
