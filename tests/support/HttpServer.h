@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/lib/Services.h"
 #include "reference/board/network/BoardNetwork.h"
 
 namespace foyer::test {
@@ -18,6 +19,8 @@ struct HttpAnswer {
   long long AnnouncedLength = -1;
   /// The connection is cut after this many bytes of the answer, header included.
   size_t CutAfter = SIZE_MAX;
+  /// Once this many bytes of the answer are out, header included, the rest waits for a minute.
+  size_t PauseAfter = SIZE_MAX;
 };
 
 class HttpServer {
@@ -74,20 +77,30 @@ class HttpServer {
                        "\r\n\r\n";
     if (method != "HEAD") text += answer.Body;
     server.pending_ = text.substr(0, std::min(answer.CutAfter, text.size()));
+    server.sent_ = 0;
+    server.pauseAt_ = answer.PauseAfter;
     return EFI_SUCCESS;
   }
 
   static Result<size_t> Receive(void* context, std::span<uint8_t> into) {
     HttpServer& server = Of(context);
-    const size_t count = std::min({into.size(), server.pending_.size(), server.PieceSize});
+    if (server.sent_ == server.pauseAt_) {
+      server.pauseAt_ = SIZE_MAX;
+      gBootServices->Stall(60'000'000);
+    }
+    const size_t count =
+        std::min({into.size(), server.pending_.size(), server.PieceSize, server.pauseAt_ - server.sent_});
     std::copy_n(server.pending_.begin(), count, into.begin());
     server.pending_.erase(0, count);
+    server.sent_ += count;
     return count;
   }
 
   static void Close(void* context) { Of(context).pending_.clear(); }
 
   std::string pending_;
+  size_t sent_ = 0;
+  size_t pauseAt_ = SIZE_MAX;
 };
 
 }  // namespace foyer::test

@@ -25,12 +25,15 @@ TEST(CopyDriver, TheLastDiscsDriverFolderLandsInTheChosenSticksRoot) {
   Disk& disc = pc.AddDisk(SupportDisc("Support Disc"));
   disc.Put(u"\\SATADRV\\f6flpy.inf", {1, 2, 3}).Put(u"\\SATADRV\\x64\\Driver\\iaStor.sys", Bytes(10'000, 7));
   disc.Put(u"\\README.TXT", {9});
-  Disk& first = pc.AddDisk(UsbStick("First Stick"));
-  Disk& second = pc.AddDisk(UsbStick("Second Stick"));
+  Disk& first = pc.AddDisk(UsbStick());
+  first.Label = u"First Stick";
+  Disk& second = pc.AddDisk(UsbStick());
+  second.Label = u"Second Stick";
   second.Put(u"\\f6flpy.inf", {0});
 
   CopyDrivers(pc.EnterSetup());
-  EXPECT_TRUE(pc.Shows(u"Select Disk"));
+  EXPECT_TRUE(pc.Shows(u"Select Disk") && pc.Shows(u"First Stick") && pc.Shows(u"Second Stick"));
+  EXPECT_FALSE(pc.Shows(u"(Partition"));
   pc.Press(Key::Down).Press(Key::Enter);
   EXPECT_THAT(second.List(), testing::UnorderedElementsAre("f6flpy.inf", "x64/Driver/iaStor.sys"));
   EXPECT_EQ(second.Get(u"\\f6flpy.inf"), Bytes({1, 2, 3}));

@@ -1,8 +1,11 @@
 // The driver installer against a scripted update server: what it asks for, what it saves, and how it takes a server
 // that fails or lies.
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gmock/gmock.h>
 
+#include "core/lib/Services.h"
 #include "platform/protocols/BoardNetwork.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/HttpServer.h"
@@ -78,6 +81,13 @@ TEST(Kitloader, SavesTheSupportFilesAndThePackageForTheChosenSystem) {
   DownloadLan(pc);
   EXPECT_TRUE(Text(stick.Get(SetupFile)) == site.Tool);
   EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+
+  // A package that the server no longer has leaves the one saved before alone.
+  site.Server.Paths.erase("/downloadsite/lan/Lan%20Driver%2b1.zip");
+  DownloadLan(pc);
+  EXPECT_TRUE(pc.Shows(u"(Error code:8)"));
+  pc.Answer(u"Ok");
+  EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
 }
 
 TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
@@ -94,6 +104,8 @@ TEST(Kitloader, SavesAStorageControllersPackagesUnderTheFloppyName) {
   pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download SATA Driver").Pick(u"Windows 8").Press(Key::Enter);
   EXPECT_TRUE(Text(stick.Get(u"\\KelmarSupport\\SATAFLOPPY.zip")) == Bytes(5000, 'f'));
   EXPECT_THAT(stick.List(), testing::ElementsAre("KelmarSupport/SATAFLOPPY.zip"));
+  EXPECT_THAT(site.Server.RequestsOf("GET"),
+              testing::Contains(testing::StartsWith("GET /downloadsite/setup/Browser.xml HTTP/1.1\r\n")));
   for (const std::string& request : site.Server.Requests) EXPECT_EQ(request.find("Floppy_RSTe"), std::string::npos);
 }
 
@@ -106,6 +118,113 @@ TEST(Kitloader, FallsBackToTheBoardsDownloadServerWithoutASiteLookup) {
   DownloadLan(pc);
   EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
   EXPECT_THAT(site.Server.Addresses, testing::Contains(0x6502000Au));
+}
+
+TEST(Kitloader, NamesTheFileAsTheServerDoesAndCountsTheMegabytesOfTheWholeSet) {
+  Machine pc;
+  pc.AddDisk(UsbStick());
+  UpdateSite site;
+  site.Server.Serve("/downloadsite/setup/tools/Setup.txt", Bytes(8 << 20, 'a'));
+  site.Server.Serve("/downloadsite/lan/Lan%20Driver%2b1.zip", Bytes(2 << 20, 'b'));
+  site.Server.Paths["/downloadsite/setup/tools/Setup.txt"].PauseAfter = (3 << 20) + 200;
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+  pc.Keyboard.Queue(Key::Enter);
+  pc.RunFor(10);
+  EXPECT_TRUE(pc.Shows(u"Setup.ini (3MB of 10MB)"));
+  EXPECT_TRUE(pc.Shows(u"Setup.txt"));
+  pc.Settle();
+}
+
+TEST(Kitloader, OffersEveryWritableVolumeByItsDisksName) {
+  Machine pc;
+  pc.AddDisk(UsbStick()).Label = u"Blue Stick";
+  FileSystem bare;
+  pc.AfterEntry([&] { ASSERT_TRUE(InstallProtocol(*bare.Protocol())); });
+  UpdateSite site;
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+  EXPECT_TRUE(pc.Shows(u"Select Where to Save Files"));
+  EXPECT_TRUE(pc.Shows(u"Blue Stick"));
+  EXPECT_FALSE(pc.Shows(u"(Partition"));
+  pc.Pick(u"General File System");
+  EXPECT_TRUE(Text(bare.Get(Package)) == site.Driver);
+}
+
+TEST(Kitloader, OffersTheSystemsThatTheListGivesFilesForAndTakesOnlyTheExactOne) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  // A system named in another case counts under the preset; 256 files bring a count back to none; eight new systems
+  // fill the table, and a ninth finds no room.
+  std::string list = "<Drivers><LAN><File OS=\"windows 8\">/lan/w8.zip</File>";
+  for (int file = 0; file < 256; ++file) list += "<File OS=\"Windows XP\">/lan/xp.zip</File>";
+  for (char name = 'A'; name <= 'I'; ++name) list += std::string("<File OS=\"System ") + name + "\">/lan/s.zip</File>";
+  site.Server.Serve(ModelQuery, list + "</LAN></Drivers>");
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver");
+  EXPECT_TRUE(pc.Shows(u"Select Your Operation System") && pc.Shows(u"Windows 8") && pc.Shows(u"System H"));
+  EXPECT_FALSE(pc.Shows(u"Windows XP") || pc.Shows(u"Windows 7") || pc.Shows(u"System I"));
+  pc.Pick(u"Windows 8").Press(Key::Enter);
+  EXPECT_TRUE(stick.Has(SetupFile));
+  EXPECT_FALSE(stick.Has(Package));
+  EXPECT_FALSE(pc.Shows(u"Kitloader"));
+}
+
+/// What a download-site service answers, and whether the installer may take it.
+struct SiteAnswer {
+  const char* Name;
+  EFI_STATUS Status;
+  uint32_t Address;
+  /// Copied without a terminator of its own, so one that fills the buffer ends nowhere.
+  std::string Host;
+  bool Trusted;
+};
+constinit const SiteAnswer* gSiteAnswer = nullptr;
+
+EFI_STATUS ScriptedLookup(const BoardNetworkProtocol*, void*, void*, char* host, char* prefix, uint8_t address[4]) {
+  std::copy(gSiteAnswer->Host.begin(), gSiteAnswer->Host.end(), host);
+  std::copy_n("/downloadsite", 14, prefix);
+  std::memcpy(address, &gSiteAnswer->Address, sizeof(gSiteAnswer->Address));
+  return gSiteAnswer->Status;
+}
+constexpr DownloadSiteProtocol ScriptedSite = {.Lookup = ScriptedLookup};
+
+TEST(Kitloader, TakesTheNearestDownloadServerOnlyWhenItsAnswerCanBeTrusted) {
+  constexpr uint32_t Mirror = 0x6602000A;
+  const SiteAnswer answers[] = {
+      {"trusted", EFI_SUCCESS, Mirror, std::string("mirror.example", 15), true},
+      {"warning", EFI_WARN_BUFFER_TOO_SMALL, Mirror, std::string("mirror.example", 15), false},
+      {"no address", EFI_SUCCESS, 0, std::string("mirror.example", 15), false},
+      {"host without an end", EFI_SUCCESS, Mirror, std::string(128, 'm'), false},
+      {"host with a line end", EFI_SUCCESS, Mirror, std::string("mirror.example\r\nX-Extra: 1", 27), false},
+  };
+  for (const SiteAnswer& answer : answers) {
+    SCOPED_TRACE(answer.Name);
+    gSiteAnswer = &answer;
+    Machine pc;
+    Disk& stick = pc.AddDisk(UsbStick());
+    pc.BeforeEntry([] {
+      auto* board = LocateProtocol<DownloadSiteProtocol>();
+      const auto handles = LocateHandles(DownloadSiteProtocol::Guid);
+      ASSERT_TRUE(board != nullptr && handles && !handles->empty());
+      ASSERT_EQ(UninstallProtocol(*board, (*handles)[0]), EFI_SUCCESS);
+      ASSERT_TRUE(InstallProtocol(ScriptedSite));
+    });
+    UpdateSite site;
+    pc.EnterSetup();
+    site.Server.Plug();
+    DownloadLan(pc);
+    EXPECT_TRUE(Text(stick.Get(Package)) == site.Driver);
+    EXPECT_EQ(std::ranges::count(site.Server.Addresses, Mirror) != 0, answer.Trusted);
+    const auto mirrored = [](const std::string& request) { return request.contains("Host: mirror.example\r\n"); };
+    EXPECT_EQ(std::ranges::any_of(site.Server.Requests, mirrored), answer.Trusted);
+    for (const std::string& request : site.Server.Requests) EXPECT_FALSE(request.contains("X-Extra"));
+  }
+  gSiteAnswer = nullptr;
 }
 
 struct Fault {
@@ -125,12 +244,30 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
       {"cut connection",
        [](UpdateSite& site, Disk&) { site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].CutAfter = 50'000; },
        Download},
+      {"longer body than announced",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].AnnouncedLength = 100'000;
+       },
+       Download},
       {"short body",
        [](UpdateSite& site, Disk&) {
          site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"].AnnouncedLength = 200'001;
        },
        Download},
       {"full disk", [](UpdateSite&, Disk& stick) { stick.Capacity = 100'000; }, Download},
+      {"line ends in a path",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve(ModelQuery,
+                           "<Drivers><LAN><File OS=\"Windows 8\">/lan/x.zip HTTP/1.1\r\nHost: elsewhere\r\n\r\nGET /y"
+                           "</File></LAN></Drivers>");
+       },
+       Download},
+      {"path too long for a request",
+       [](UpdateSite& site, Disk&) {
+         site.Server.Serve(ModelQuery, "<Drivers><LAN><File OS=\"Windows 8\">/lan/" + std::string(400, 'x') +
+                                           ".zip</File></LAN></Drivers>");
+       },
+       Download},
       {"support file escaping its folder",
        [](UpdateSite& site, Disk&) {
          site.Server.Serve("/downloadsite/setup/Browser.xml",
@@ -158,6 +295,10 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
     if (fault.Message == Download || fault.Message == u"(Error code:9)") pc.Pick(u"Windows 8").Press(Key::Enter);
     EXPECT_TRUE(pc.Shows(u"Kitloader") && pc.Shows(fault.Message));
     pc.Answer(u"Ok");
+    for (const std::string& request : site.Server.Requests) {
+      EXPECT_EQ(request.find("elsewhere"), std::string::npos);
+      EXPECT_EQ(request.find("xxxx"), std::string::npos);
+    }
     EXPECT_FALSE(stick.Has(Package));
     EXPECT_FALSE(stick.Has(u"\\Setup.txt"));
     if (fault.Message != Download) EXPECT_FALSE(stick.Has(SetupFile));

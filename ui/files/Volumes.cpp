@@ -79,6 +79,8 @@ bool IsDots(const FileInfo& entry) { return entry.Name == u"." || entry.Name == 
 
 }  // namespace
 
+Result<String> GetVolumeDeviceName(EFI_HANDLE volume) { return DeviceName(volume); }
+
 bool IsVolumeReadOnly(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume) {
   const auto root = OpenFile::OpenRoot(volume);
   if (!root) return true;

@@ -19,6 +19,10 @@ struct VolumeRecord {
 /// firmware's status when there are no volumes at all.
 Result<Vector<VolumeRecord>> EnumerateFileSystems(bool writableOnly);
 
+/// What the disk's driver calls it or, when it says nothing, the volume's label: cut short, without trailing blanks.
+/// Empty when neither says anything.
+Result<String> GetVolumeDeviceName(EFI_HANDLE volume);
+
 /// True also when the volume cannot be asked.
 bool IsVolumeReadOnly(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume);
 

@@ -118,7 +118,9 @@ Result<EFI_HANDLE> SelectFilteredVolume(Ask ask, EFI_STATUS (*filter)(EFI_HANDLE
   for (const VolumeRecord& volume : *volumes) {
     if (Failed(filter(volume.Handle))) continue;
     TRY(handles.Append(volume.Handle));
-    TRY(rows.Append(TRY(String::Copy(volume.Name))));
+    // The disk's own name; a disk that gives none is known by its partition.
+    String disk = TRY(GetVolumeDeviceName(volume.Handle));
+    TRY(rows.Append(!disk.empty() ? std::move(disk) : TRY(String::Copy(volume.Name))));
   }
   if (handles.empty()) return EFI_UNSUPPORTED;
   if (ask == Ask::No) return handles.back();

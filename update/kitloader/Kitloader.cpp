@@ -3,6 +3,7 @@
 #include <array>
 
 #include "browser/setup/Boxes.h"
+#include "core/lib/DevicePath.h"
 #include "core/lib/Event.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -28,6 +29,8 @@ constexpr std::string_view FloppyPackageName = "SATAFLOPPY.zip";
 constexpr std::string_view RsteFloppy = "Floppy_RSTe";
 /// The file's name and sixteen spaces: room for the box's width to settle before the sizes join the name.
 constexpr std::u16string_view NamePadding = u"                ";
+/// The most of a disk's name that the list of volumes shows.
+constexpr size_t VolumeNameLength = 79;
 
 enum class Step : uint8_t { Query, Network, Target, Download };
 
@@ -106,6 +109,8 @@ void OpenKitloaderProgress(std::u16string_view text) {
     gBootServices->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, RedrawNotify, nullptr, &gProgress.Timer);
     if (gProgress.Timer != nullptr) gBootServices->SetTimer(gProgress.Timer, TimerRelative, Seconds(1));
   }
+  // The page's clock catches up at once.
+  if (gProgress.Timer != nullptr) gBootServices->SignalEvent(gProgress.Timer);
 }
 
 void SetKitloaderProgress(uint32_t percent) {
@@ -218,7 +223,7 @@ EFI_STATUS KitloaderFileSink(HttpResponseInfo* info) {
   return KitloaderWriteFile(chunk);
 }
 
-/// Downloads one file into the folder under the current name; a failure leaves nothing of it.
+/// Downloads one file into the folder under the current name; a failure leaves nothing of what it wrote.
 EFI_STATUS DownloadToTarget(std::string_view path, uint64_t total) {
   // Each download starts its file afresh.
   gTarget.LastName = {};
@@ -226,12 +231,14 @@ EFI_STATUS DownloadToTarget(std::string_view path, uint64_t total) {
   uint64_t headerLength = 0, size = 0;
   const EFI_STATUS status =
       HttpGetFile(path, unused, headerLength, HttpFileMode::Streamed, total, size, KitloaderFileSink);
-  if (Failed(status)) DeleteCurrentFile();
+  // What this request began writing goes whole; a file that it never reached stays as an earlier run left it.
+  if (Failed(status) && !gTarget.LastName.IsNull()) DeleteCurrentFile();
   return status;
 }
 
-Result<String> BoxText(std::u16string_view name) {
-  String text = TRY(String::Copy(name));
+/// The box names the file as the server does, before a name is changed for the disk.
+Result<String> BoxText(std::string_view name) {
+  String text = TRY(AsciiToUnicodeDup(name));
   TRY(text.Append(NamePadding));
   return text;
 }
@@ -269,14 +276,28 @@ Result<uint16_t> KitloaderSelectOs(const DriverList& list) {
   return slots[TRY(ShowListPopup(HiiGetString(Str::KitloaderSelectOs), std::move(rows)))];
 }
 
+/// The row of a volume in the list of disks: its disk's name, or a plain word when there is none to give.
+Result<String> GetTargetVolumeName(EFI_HANDLE volume) {
+  String name = DevicePathView::OfHandle(volume) ? TRY(GetVolumeDeviceName(volume)) : String();
+  if (name.empty()) return HiiGetString(Str::KitloaderGeneralFileSystem);
+  name.Truncate(VolumeNameLength);
+  return name;
+}
+
+/// Every volume that can be written, device path or not, for the user to pick.
 Result<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> SelectTargetVolume() {
-  Vector<VolumeRecord> volumes = TRY(EnumerateFileSystems(true));
-  if (volumes.empty()) return EFI_UNSUPPORTED;
+  const auto handles = LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid);
+  if (!handles) return EFI_UNSUPPORTED;
+  Vector<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> volumes;
   Vector<String> rows;
-  for (VolumeRecord& volume : volumes) {
-    TRY(rows.Append(volume.Name.empty() ? HiiGetString(Str::KitloaderGeneralFileSystem) : std::move(volume.Name)));
+  for (const EFI_HANDLE handle : *handles) {
+    auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
+    if (files == nullptr || IsVolumeReadOnly(*files)) continue;
+    TRY(volumes.Append(files));
+    TRY(rows.Append(TRY(GetTargetVolumeName(handle))));
   }
-  return volumes[TRY(ShowListPopup(HiiGetString(Str::KitloaderSaveWhere), std::move(rows)))].FileSystem;
+  if (volumes.empty()) return EFI_UNSUPPORTED;
+  return volumes[TRY(ShowListPopup(HiiGetString(Str::KitloaderSaveWhere), std::move(rows)))];
 }
 
 bool IsWantedPackage(const DriverEntry& entry, std::string_view os) {
@@ -326,11 +347,9 @@ std::optional<RunError> PrepareRun(Run& run, std::string_view group, uint16_t& o
     return RunError{Step::Query, 3, status};
   }
   const bool lan = group.empty();
-  if (lan) {
-    uint64_t size = 0;
-    static_cast<void>(
-        HttpGetFile("/setup/Browser.xml", run.BrowserAnswer, run.BrowserHeader, HttpFileMode::ToBuffer, 0, size));
-  }
+  uint64_t size = 0;
+  static_cast<void>(
+      HttpGetFile("/setup/Browser.xml", run.BrowserAnswer, run.BrowserHeader, HttpFileMode::ToBuffer, 0, size));
   SetKitloaderProgress(90);
   const std::string_view driverBody = AnswerBody(run.DriverAnswer, run.DriverHeader);
   const EFI_STATUS parsed =
@@ -366,8 +385,9 @@ std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
     }
   }
   for (const DriverEntry& entry : run.Support) {
-    if (Failed(SetCurrentName(FileNameOf(entry.Path)))) return RunError{Step::Download, 9, EFI_INVALID_PARAMETER};
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    const std::string_view name = FileNameOf(entry.Path);
+    if (Failed(SetCurrentName(name))) return RunError{Step::Download, 9, EFI_INVALID_PARAMETER};
+    OpenKitloaderProgress(BoxText(name).ValueOr());
     const auto path = SupportPath(entry.Path);
     if (!path) return RunError{Step::Download, 8, path.Status()};
     if (const EFI_STATUS status = DownloadToTarget(*path, total); Failed(status))
@@ -377,7 +397,7 @@ std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
   for (const DriverEntry& entry : run.Packages) {
     if (entry.Os.View() != os) continue;
     if (Failed(SetCurrentName(PackageName))) return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    OpenKitloaderProgress(BoxText(PackageName).ValueOr());
     if (const EFI_STATUS status = DownloadToTarget(entry.Path, total); Failed(status))
       return RunError{Step::Download, 8, status};
     CloseKitloaderProgress();
@@ -394,10 +414,9 @@ std::optional<RunError> DownloadController(const Run& run, std::string_view grou
   const bool floppy = !group.empty() && group.size() <= 4 && XmlCompareNoCase(group, "sata", group.size()) == 0;
   for (const DriverEntry& entry : run.Packages) {
     if (!IsWantedPackage(entry, os)) continue;
-    if (Failed(SetCurrentName(floppy ? FloppyPackageName : FileNameOf(entry.Path)))) {
-      return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
-    }
-    OpenKitloaderProgress(BoxText(gTarget.Name).ValueOr());
+    const std::string_view name = floppy ? FloppyPackageName : FileNameOf(entry.Path);
+    if (Failed(SetCurrentName(name))) return RunError{Step::Download, 8, EFI_INVALID_PARAMETER};
+    OpenKitloaderProgress(BoxText(name).ValueOr());
     if (const EFI_STATUS status = DownloadToTarget(entry.Path, total); Failed(status))
       return RunError{Step::Download, 8, status};
     CloseKitloaderProgress();
