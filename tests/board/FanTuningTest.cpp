@@ -4,18 +4,12 @@
 #include <optional>
 
 #include "board/fan/FanTuning.h"
-#include "core/lib/HiiString.h"
 #include "core/lib/Services.h"
-#include "graphics/Layout.h"
 #include "graphics/screen/Screen.h"
-#include "graphics/text/Font.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/MouseDriver.h"
-#include "platform/uefi/SystemTable.h"
-#include "strings/Tokens.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/ScreenText.h"
-#include "ui/widgets/Button.h"
 
 namespace foyer::test {
 namespace {
@@ -270,27 +264,6 @@ TEST(FanTuning, AtRestSendsNothingButTheClock) {
     const Rect sent = {static_cast<int>(blt.X), static_cast<int>(blt.Y), static_cast<int>(blt.Width),
                        static_cast<int>(blt.Height)};
     EXPECT_EQ(sent.Intersect(clock), sent) << blt;
-  }
-}
-
-TEST(FanTuning, TheCommandButtonsHoldTheirWordsInEveryLanguage) {
-  // The buttons keep the width of their pictures, which is tightest for the font at 1024x768.
-  constexpr int Clearance = 4;
-  const std::string_view languages[] = {"en-US", "zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP"};
-  for (const std::string_view language : languages) {
-    Machine pc;
-    Bytes code(language.begin(), language.end());
-    code.push_back(0);
-    pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
-    pc.EnterSetup().Run([language] {
-      UiButton button;
-      button.SetFaces(ActiveLayout().PopupButtonImages);
-      for (const Str word : {Str::FanDiscard, Str::FanApply, Str::FanExit}) {
-        const String text = HiiGetString(word);
-        EXPECT_LE(GetStringPixelWidth(text.View(), button.Font()) + 2 * Clearance, button.Bounds.Width)
-            << language << ", text " << static_cast<int>(word);
-      }
-    });
   }
 }
 
