@@ -1,7 +1,7 @@
 # The two lines with which the power-on screen begins.
 
 set(FOYER_SIGN_ON "Foyer %x.%02x.%04x on the reference board" CACHE STRING "First sign-on line, with the version")
-set(FOYER_SIGN_ON_HINT "Press <Del> or <F2> for setup, <F11> for the boot menu." CACHE STRING "Second sign-on line")
+set(FOYER_SIGN_ON_HINT "Press <F6> to update the firmware from a USB drive." CACHE STRING "Second sign-on line")
 
 set(record ${FOYER_GENERATED}/SignOn.bin)
 add_custom_command(OUTPUT ${record}

@@ -1,6 +1,10 @@
 // Going from page to page, the header, and the help text.
 #include "browser/data/SetupLists.h"
+#include "core/lib/HiiString.h"
+#include "graphics/Layout.h"
 #include "graphics/screen/Screen.h"
+#include "platform/uefi/SystemTable.h"
+#include "strings/Tokens.h"
 #include "tests/support/ScreenText.h"
 #include "tests/support/ShownForms.h"
 #include "ui/application/Application.h"
@@ -20,6 +24,33 @@ TEST(Tabs, FollowArrowsRoundAndRoundAndClicks) {
 
   pc.Open(u"CPU Configuration");
   EXPECT_EQ(pc.Press(Key::Right).PageTitle(), u"Tools") << "a sub-page counts as its tab";
+}
+
+TEST(Header, TheFavoritePageButtonKeepsItsTitleOffItsEdgesInEveryLanguage) {
+  // Pixels on either side of the title that neither the button's rim nor the next letter may take.
+  constexpr int Clearance = 3;
+  const std::string_view languages[] = {"en-US", "zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP"};
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    for (const std::string_view language : languages) {
+      Machine pc;
+      pc.Display.UseMonitor(size.Width, size.Height);
+      pc.Display.Modes.resize(1);
+      Bytes code(language.begin(), language.end());
+      code.push_back(0);
+      pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+      String title;
+      TextSearch search;
+      pc.EnterSetup().MoveMouse({0, 0}).Run([&] {
+        title = HiiGetString(Str::MyFavorite);
+        const auto& buttons = ActiveLayout().FavoriteButtons;
+        search = {.Within = {buttons.Position.X, buttons.Position.Y, gGraphicsScreen.Width - buttons.Position.X,
+                             buttons.PageButtonSize.Height},
+                  .Margin = Clearance,
+                  .FontHeight = buttons.Font.Height};
+      });
+      EXPECT_TRUE(FindText(title.View(), search)) << language << " " << size;
+    }
+  }
 }
 
 TEST(Hotkeys, WantTheirKeyAlone) {

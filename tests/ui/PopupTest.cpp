@@ -1,11 +1,17 @@
 // Message boxes, the popup window under them, and the widgets in them.
 #include <gmock/gmock.h>
 
+#include "core/lib/HiiString.h"
+#include "graphics/Layout.h"
 #include "graphics/screen/FixedLayers.h"
 #include "graphics/screen/Screen.h"
+#include "graphics/text/Font.h"
+#include "platform/uefi/SystemTable.h"
+#include "strings/Tokens.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/ScreenText.h"
 #include "ui/popups/MessageBox.h"
+#include "ui/widgets/Button.h"
 
 namespace foyer::test {
 namespace {
@@ -131,6 +137,30 @@ TEST_F(Popups, AScrollBarCopesWithAnyRange) {
   }
   EXPECT_NEAR(window.First, 1.5e9, 0.1e9);
   UpdateScreen();
+}
+
+/// The date and time picker's and the fan editor's buttons keep the width of their picture, whatever their word; the
+/// message boxes' buttons fit theirs.
+TEST(PopupButtons, HoldTheirWordsInEveryLanguage) {
+  // The font is widest for the pictures at 1024x768.
+  constexpr int Clearance = 4;
+  constexpr Str Words[] = {Str::Ok, Str::Cancel, Str::Apply, Str::FanDiscard, Str::FanApply, Str::FanExit};
+  const std::string_view languages[] = {"en-US", "zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP"};
+  for (const std::string_view language : languages) {
+    Machine pc;
+    Bytes code(language.begin(), language.end());
+    code.push_back(0);
+    pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+    pc.EnterSetup().Run([language, &Words] {
+      UiButton button;
+      button.SetFaces(ActiveLayout().PopupButtonImages);
+      for (const Str word : Words) {
+        const String text = HiiGetString(word);
+        EXPECT_LE(GetStringPixelWidth(text.View(), button.Font()) + 2 * Clearance, button.Bounds.Width)
+            << language << ", text " << static_cast<int>(word);
+      }
+    });
+  }
 }
 
 }  // namespace
