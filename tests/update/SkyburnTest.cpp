@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include "core/lib/Services.h"
 #include "platform/protocols/BoardNetwork.h"
 #include "reference/board/chips/Peripherals.h"
 #include "tests/firmware/Machine.h"
@@ -376,6 +377,50 @@ TEST_F(Skyburn, WithoutAConnectionToTheUpdateServerItSaysSo) {
   UpdateNow(pc.Open(u"Tools").Open(u"Update Firmware Online"));
   EXPECT_TRUE(pc.Shows(u"Cannot connect to internet, please check your network settings."));
   EXPECT_TRUE(ChipUntouched());
+}
+
+/// A network service that fails to start or to open a connection, and counts what is given back.
+struct FailingNetwork {
+  static inline bool OpenFails = false;
+  static inline int Shutdowns = 0, Releases = 0;
+  static inline int Service = 0, Connection = 0;
+
+  static constexpr BoardNetworkProtocol Protocol = {
+      .Init =
+          [](void** handle) {
+            *handle = &Service;
+            return OpenFails ? EFI_SUCCESS : EFI_NOT_READY;
+          },
+      .Shutdown =
+          [](void*) {
+            ++Shutdowns;
+            return EFI_SUCCESS;
+          },
+      .Open =
+          [](void*, void** connection) {
+            *connection = &Connection;
+            return EFI_DEVICE_ERROR;
+          },
+      .Release =
+          [](void*, void*) {
+            ++Releases;
+            return EFI_SUCCESS;
+          },
+  };
+};
+
+TEST_F(Skyburn, GivesBackOnlyWhatTheNetworkServiceGaveIt) {
+  pc.Without("Network").BeforeEntry([] { ASSERT_EQ(InstallProtocol(FailingNetwork::Protocol).Status(), EFI_SUCCESS); });
+  for (const bool openFails : {false, true}) {
+    SCOPED_TRACE(openFails);
+    FailingNetwork::OpenFails = openFails;
+    FailingNetwork::Shutdowns = FailingNetwork::Releases = 0;
+    StartUpdate();
+    EXPECT_TRUE(pc.Shows(u"Cannot connect to internet, please check your network settings."));
+    pc.Answer(u"Ok");
+    EXPECT_EQ(FailingNetwork::Shutdowns, openFails ? 1 : 0);
+    EXPECT_EQ(FailingNetwork::Releases, 0);
+  }
 }
 
 TEST(SkyburnAnswers, TheFirstNormalBiosNamesTheFirmware) {

@@ -254,7 +254,9 @@ class UpdateSession {
     TRY(network_->Init(&handle_));
     started_ = true;
     SetProgressPercent(20);
-    TRY(network_->Open(handle_, &conn_));
+    void* connection = nullptr;
+    TRY(network_->Open(handle_, &connection));
+    conn_ = connection;
     SetProgressPercent(40);
     TRY(network_->SetRemote(handle_, conn_, gBoardSettings.UpdateServerAddress, HttpPort));
     SetProgressPercent(50);
