@@ -37,6 +37,7 @@
 #include "update/copydriver/CopyDriver.h"
 #include "update/flash/Rapidburn.h"
 #include "update/kitloader/Kitloader.h"
+#include "update/skyburn/Skyburn.h"
 
 namespace foyer {
 namespace {
@@ -55,7 +56,7 @@ struct HookTable {
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
            ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
-           InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, SetupFavoriteInitHook,
+           InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
            InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;

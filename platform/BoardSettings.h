@@ -21,6 +21,13 @@ struct BoardSettings {
   const char* FallbackDownloadHost = "download.board.example";
   const char* FallbackDownloadPrefix = "/downloadsite";
   uint32_t FallbackDownloadAddress = 0x6502000A;  // its host 101
+  /// The other download servers that the network settings offer the internet update: the maker's own, and the one
+  /// for China. The maker's web server answers at the update server's address. Host names fit 40 bytes.
+  const char* MakerDownloadHost = "files.board.example";
+  uint32_t MakerDownloadAddress = 0x6602000A;  // host 102
+  const char* WebServerHost = "www.board.example";
+  const char* ChinaDownloadHost = "cn.board.example";
+  uint32_t ChinaDownloadAddress = 0x6702000A;  // host 103
 };
 
 extern const BoardSettings gBoardSettings;

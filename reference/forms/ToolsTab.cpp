@@ -35,11 +35,27 @@ void AddMaintenance(BoardForms& board) {
       .Help("Copies the firmware of the chip that the board started from to its other chip, after a restart.");
 }
 
-/// The drivers that the board offers for download, and those on its support disc.
-void AddOnlineDrivers(BoardForms& board) {
+/// The internet update of the firmware, and the download server that it takes the firmware from.
+void AddOnlineUpdate(BoardForms& board) {
   // The downloads read the network settings through the browser, which knows a store by the questions on it.
   const VarStore network = board.Set.BufferStore("NetConfigData", BoardVariableGuid, sizeof(NetConfigData));
-  board.Hidden(FIELD_OF(network.Initial(), NetConfigData, ServerChoice));
+  const Page update = board.SubPage(board.AdminOnly(board.Tools), "Update Firmware Online",
+                                    "Looks for newer firmware of this board on the internet, and installs it.",
+                                    Picture::MenuIconChipset1024);
+  update.OneOf("Download Server", FIELD_OF(network.Initial(), NetConfigData, ServerChoice))
+      .Options({"Maker's Server", "Backup Server", "Web Server", "China Server", "Nearest Server"})
+      .Default(0)
+      .Help("Where the firmware is downloaded from. If a download fails, try another server.");
+  update.Action("Update Firmware Now")
+      .Id(BoardQuestion::Skyburn)
+      .Interactive()
+      .Help(
+          "Shows the latest firmware's version and what it changes, and installs it if you agree. The system then "
+          "restarts.");
+}
+
+/// The drivers that the board offers for download, and those on its support disc.
+void AddOnlineDrivers(BoardForms& board) {
   const Page online = board.SubPage(board.Tools, "Drivers Online",
                                     "Downloads drivers for an operating system, or copies them from the support disc.",
                                     Picture::MenuIconChipset1024);
@@ -65,6 +81,7 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::ShowBoardscope)
       .Interactive()
       .Help(WithIcon(Picture::MenuIconBoard1024, "Shows the board, and what sits in each of its slots and ports."));
+  AddOnlineUpdate(board);
   AddOnlineDrivers(board);
 
   // The schedule's editor reads and writes it through the browser, which knows a store by the questions on it.

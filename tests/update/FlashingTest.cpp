@@ -4,6 +4,7 @@
 #include "platform/protocols/BoardFlash.h"
 #include "platform/uefi/FirmwareVolume.h"
 #include "platform/uefi/SystemTable.h"
+#include "reference/board/chips/Peripherals.h"
 #include "reference/board/chips/SpiFlash.h"
 #include "reference/board/services/FlashService.h"
 #include "tests/firmware/Machine.h"
@@ -59,6 +60,11 @@ class Flashing : public testing::Test {
   }
 
   bool ChipUntouched() { return pc.Chipset.FlashChip(0) == running_; }
+
+  /// The management engine reports a state in bits 16-19 of its status register, which the board's leaves clear.
+  void SetManagementEngineState(uint32_t state) {
+    pc.BeforeEntry([state] { reference::Peripherals().MeInterfaceStatus = state << 16; });
+  }
 
   void SetRequest(std::u16string_view name, Bytes data) {
     pc.Nvram.Set(name, FlashUpdateVariableGuid, std::move(data));
@@ -398,6 +404,7 @@ TEST_F(Flashing, TheInternetUpdatesRequestProgramsTheNamedFileOnce) {
 }
 
 TEST_F(Flashing, TheBackupCopiesTheBootChipToTheOtherOnce) {
+  SetManagementEngineState(5);
   SetRequest(u"DualBiosStep", {1});
   pc.PowerOn();
   EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
@@ -412,8 +419,6 @@ TEST_F(Flashing, TheBackupCopiesTheBootChipToTheOtherOnce) {
 
 TEST_F(Flashing, NoBackupIsMadeWhileTheManagementEngineReportsNoState) {
   const Bytes backup = pc.Chipset.FlashChip(1);
-  // Its status register, with bits 16 to 19 clear.
-  pc.Chipset.Provide(reference::AddressSpace::Port, 0xCFC, {0xFF, 0xFF, 0xF0, 0xFF});
   SetRequest(u"DualBiosStep", {1});
   pc.PowerOn();
   EXPECT_FALSE(pc.WasReset());
@@ -427,6 +432,7 @@ TEST_F(Flashing, ABackupFromAChipThatDoesNotAnswerIsAbandoned) {
                        +[] { reference::gSpiFaults.JedecId = {0xEF, 0x40, 0x19}; },
                        +[] { reference::gFlashServiceFaults.WriteBlocksFails = true; }};
   void (*current)() = nullptr;
+  SetManagementEngineState(5);
   pc.BeforeEntry([&current] { current(); });
   for (const auto fault : faults) {
     SetRequest(u"DualBiosStep", {1});

@@ -310,6 +310,22 @@ void MeUpdateHandler() {
   WriteRawAndReset(title.CStr(), checked, MeUpdateBlocks, FlashBase, 0, warning.CStr());
 }
 
+bool ManagementEngineWantsRebootPath() {
+  Out<uint32_t>(PciAddressPort, MeStateAddress);
+  return (In<uint32_t>(PciDataPort) & MeStateBits) != 0;
+}
+
+EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path) {
+  EFI_STATUS status =
+      WriteVariable(SelectedFileVariable, FlashUpdateVariableGuid, RequestAttributes, ContentBytes(path));
+  if (!Failed(status)) status = WriteByteVariable(MeReflashVariable, std::to_underlying(MeReflashStep::NormalUpdate));
+  if (Failed(status)) {
+    DeleteRequest(SelectedFileVariable);
+    DeleteRequest(MeReflashVariable);
+  }
+  return status;
+}
+
 EFI_STATUS DualImageBackupPrompt() {
   const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
   ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::DuplicatingAfterReboot), MessageBoxType::Ok);
@@ -323,8 +339,7 @@ void DualImageStepHandler() {
   DeleteRequest(BackupVariable);
   auto* access = LocateProtocol<FlashAccessProtocol>();
   if (gBoardFlash == nullptr || access == nullptr) return;
-  Out<uint32_t>(PciAddressPort, MeStateAddress);
-  if ((In<uint32_t>(PciDataPort) & MeStateBits) == 0) return;
+  if (!ManagementEngineWantsRebootPath()) return;
   auto copy = Buffer::Uninitialized(RomSize);
   if (!copy) return;
 

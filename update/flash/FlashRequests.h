@@ -2,6 +2,8 @@
 // boots of a whole-chip write, the management-engine update, and the backup from one flash chip to the other.
 #pragma once
 
+#include <string_view>
+
 #include "platform/uefi/Base.h"
 
 namespace foyer {
@@ -27,6 +29,14 @@ void KlmSBUtilityHandler();
 void DualImageStepHandler();
 void MeReflashHandler();
 void MeUpdateHandler();
+
+/// Whether the management engine reports a state in which the firmware may only be programmed by the next boot's
+/// request. On a board without it, the register answers with those bits clear.
+bool ManagementEngineWantsRebootPath();
+
+/// Has the next boot program the image file at `path` of a volume, as an ordinary update. Either both variables of the
+/// request are written, or neither is left.
+EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path);
 
 /// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets.
 EFI_STATUS DualImageBackupPrompt();

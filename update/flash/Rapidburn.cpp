@@ -21,6 +21,7 @@
 #include "platform/uefi/SimpleTextInput.h"
 #include "strings/Tokens.h"
 #include "ui/GraphicsSession.h"
+#include "ui/application/Application.h"
 #include "update/flash/FlashRequests.h"
 #include "update/flash/ImageScan.h"
 #include "update/flash/MemoryFvb.h"
@@ -51,6 +52,8 @@ constexpr uint8_t LegacyUsbSmi = 0x02;
 constexpr uint16_t GlobalAndPowerButton = 0x0120;
 
 constinit void* gProgressBox = nullptr;
+/// While a `ProgressRedrawTimer` lives.
+constinit EFI_EVENT gRedrawTimer = nullptr;
 
 uint16_t PmPort(uint16_t offset) { return static_cast<uint16_t>(gBoardSettings.AcpiIoBase + offset); }
 
@@ -82,6 +85,16 @@ EFI_STATUS MessageBoxSlot(const CHAR16* title, const CHAR16* text, uint8_t type,
                                             static_cast<MessageBoxType>(type));
   if (result != nullptr) *result = answer;
   return answer == NoButton ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+}
+
+/// Runs at TPL_NOTIFY: the compositor's guard keeps it from drawing while the flow draws or changes layers.
+void ProgressRedrawNotify(EFI_EVENT event, void*) {
+  static_cast<void>(DrawFromTimer([] { UiFrameRefreshClock(); }));
+  gBootServices->SetTimer(event, TimerRelative, Seconds(1));
+}
+
+void SignalRedrawTimer() {
+  if (gRedrawTimer != nullptr) gBootServices->SignalEvent(gRedrawTimer);
 }
 
 CHAR16* GetStringUnlessNone(EFI_HII_HANDLE hii, EFI_STRING_ID token) {
@@ -204,16 +217,7 @@ void RapidburnUpdateSelected(uint8_t) {
   auto image = LoadImageFile(chosen->Path, chosen->Volume, ImageCheck::BoardIdentity);
   if (!image) return;
 
-  if (!ValidateFirmwareImage(image->Rom, VersionGate::Closed)) {
-    if (const auto versions = FindFirmwareIdInImage(IdentitySearchBase(image->Rom))) {
-      const uint32_t running = GetRunningFirmwareVersion();
-      const auto message =
-          Format(HiiGetString(Str::ImageVersionTooOld).View(), (running >> 16) & 0xFF, (running >> 8) & 0xFF,
-                 (versions->Minimum >> 16) & 0xFF, (versions->Minimum >> 8) & 0xFF);
-      if (message) ShowRapidburnMessage(message->View());
-    }
-    return;
-  }
+  if (!PassesVersionGate(image->Rom)) return;
   void* rom = image->Rom.data();
   if (Failed(RapidburnSecureCheck(image->Rom.size(), rom))) return;
 
@@ -227,6 +231,18 @@ void RapidburnUpdateSelected(uint8_t) {
   CloseProgressPopup();
   ShowRapidburnMessage(Str::ProgrammingSuccess);
   ColdResetSystem();
+}
+
+bool PassesVersionGate(ByteSpan rom) {
+  if (ValidateFirmwareImage(rom, VersionGate::Closed)) return true;
+  if (const auto versions = FindFirmwareIdInImage(IdentitySearchBase(rom))) {
+    const uint32_t running = GetRunningFirmwareVersion();
+    const auto message =
+        Format(HiiGetString(Str::ImageVersionTooOld).View(), (running >> 16) & 0xFF, (running >> 8) & 0xFF,
+               (versions->Minimum >> 16) & 0xFF, (versions->Minimum >> 8) & 0xFF);
+    if (message) ShowRapidburnMessage(message->View());
+  }
+  return false;
 }
 
 EFI_STATUS RapidburnSecureCheck(size_t size, void*& image) {
@@ -263,6 +279,18 @@ EFI_STATUS RapidburnProgramImage() {
   return Succeeded(status) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
 }
 
+ProgressRedrawTimer::ProgressRedrawTimer() {
+  if (gRedrawTimer != nullptr) return;
+  auto timer = CreateTimerEvent(ProgressRedrawNotify, nullptr, TimerRelative, Seconds(1), TPL_NOTIFY);
+  if (timer) gRedrawTimer = timer->Release();
+}
+
+ProgressRedrawTimer::~ProgressRedrawTimer() {
+  if (gRedrawTimer == nullptr) return;
+  gBootServices->SetTimer(gRedrawTimer, TimerCancel, 0);
+  gBootServices->CloseEvent(std::exchange(gRedrawTimer, nullptr));
+}
+
 EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t kind) {
   String message;
   if (text == nullptr) {
@@ -272,7 +300,9 @@ EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t ki
     text = message.CStr();
   }
   CloseProgressPopup();
-  return ShowProgressBox(ProgressCommand::Open, title, text, nullptr, 0, &gProgressBox, nullptr);
+  const EFI_STATUS status = ShowProgressBox(ProgressCommand::Open, title, text, nullptr, 0, &gProgressBox, nullptr);
+  SignalRedrawTimer();
+  return status;
 }
 
 EFI_STATUS SetProgressPercent(UINTN percent) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/boot/BootFlow.h"
+#include "core/lib/Memory.h"
 #include "platform/protocols/BoardFlash.h"
 
 namespace foyer {
@@ -28,11 +29,24 @@ EFI_STATUS RapidburnRun(uint8_t argument);
 /// Checks and programs the entry that `gBoardMenuSelection` names, and resets. Returns when nothing was programmed.
 void RapidburnUpdateSelected(uint8_t unused);
 
+/// Whether the running version may be updated to this image of the board. When its minimum stands in the way, says so.
+bool PassesVersionGate(ByteSpan rom);
+
 /// The service's secure check. An image of less than the chip's size is refused.
 EFI_STATUS RapidburnSecureCheck(size_t size, void*& image);
 /// Programs `ImageBuffer`: by the new image's own flasher when the version rules allow it, else by the service, with
 /// three attempts. A failure leaves input and interrupts on and says so.
 EFI_STATUS RapidburnProgramImage();
+
+/// For a flow that waits in long exchanges under the progress popup: keeps the setup page's clock going once a second
+/// while it lives, and a popup that opens has it redraw at once.
+class [[nodiscard]] ProgressRedrawTimer {
+ public:
+  ProgressRedrawTimer();
+  ProgressRedrawTimer(const ProgressRedrawTimer&) = delete;
+  ProgressRedrawTimer& operator=(const ProgressRedrawTimer&) = delete;
+  ~ProgressRedrawTimer();
+};
 
 /// With `text` null, `kind` chooses the warning: 2 the no-fail feature, 3 the management engine, else the firmware.
 EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t kind);

@@ -51,9 +51,6 @@ void ShowPercent(uint32_t percent) {
 
 bool IsControl(char character) { return static_cast<uint8_t>(character) < 0x20 || character == 0x7F; }
 
-/// A text that goes into a request must not end its line, or the request, early.
-bool FitsInRequest(std::string_view text) { return std::ranges::none_of(text, IsControl); }
-
 /// The request text, or EFI_BAD_BUFFER_SIZE when it does not fit and EFI_INVALID_PARAMETER when a part holds a line
 /// end or another control character.
 template <size_t Size>
@@ -172,6 +169,18 @@ bool IsTerminated(std::span<const char> field) { return std::ranges::find(field,
 
 }  // namespace
 
+bool FitsInRequest(std::string_view text) { return std::ranges::none_of(text, IsControl); }
+
+Result<AsciiString> FormatModelQuery(std::string_view model) {
+  std::array<char, EscapedModelSize> escaped{};
+  std::array<char, ModelQueryLimit> request{};
+  TRY(UrlEscape(escaped, model));
+  TRY(FormatRequest(request,
+                    "GET /support/Freshline.asp?Model=%s HTTP/1.1\r\nHost:%s\r\nConnection:Keep-Alive\r\n\r\n%s",
+                    FieldText(escaped), gBoardSettings.UpdateServerHost, ""));
+  return AsciiString::Copy(FieldText(request));
+}
+
 size_t UrlEscapedLength(std::string_view text) {
   size_t length = text.size();
   for (const char character : text)
@@ -246,17 +255,11 @@ EFI_STATUS ResolveDownloadSite() {
 
 EFI_STATUS QueryDriverList(std::string_view model, HttpBufferDescriptor& answer, uint64_t& headerLength,
                            uint64_t& received) {
-  std::array<char, EscapedModelSize> escaped{};
-  std::array<char, ModelQueryLimit> request{};
-  EFI_STATUS status = UrlEscape(escaped, model);
-  if (!Failed(status)) {
-    status = FormatRequest(request,
-                           "GET /support/Freshline.asp?Model=%s HTTP/1.1\r\nHost:%s\r\nConnection:Keep-Alive\r\n\r\n%s",
-                           FieldText(escaped), gBoardSettings.UpdateServerHost, "");
-  }
+  const auto request = FormatModelQuery(model);
+  EFI_STATUS status = request.Status();
   if (!Failed(status))
     status = gNet.Network->SetRemote(gNet.Handle, gNet.Conn, gBoardSettings.UpdateServerAddress, HttpPort);
-  if (!Failed(status)) status = HttpGetToBuffer(request.data(), answer, headerLength, received);
+  if (!Failed(status)) status = HttpGetToBuffer(request->CStr(), answer, headerLength, received);
   ShowPercent(70);
   return status;
 }

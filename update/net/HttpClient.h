@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "core/lib/String.h"
 #include "platform/protocols/BoardNetwork.h"
 
 namespace foyer {
@@ -14,6 +15,13 @@ size_t UrlEscapedLength(std::string_view text);
 /// Copies the text with ' ', '+', '(' and ')' as "%20", "%2b", "%28" and "%29", NUL-ended. EFI_BUFFER_TOO_SMALL, and
 /// an empty text, when it does not fit.
 EFI_STATUS UrlEscape(std::span<char> out, std::string_view text);
+
+/// A text that goes into a request must not end its line, or the request, early: it holds no control character.
+bool FitsInRequest(std::string_view text);
+
+/// The update server's query for the model's firmware and drivers, with the model escaped. EFI_BAD_BUFFER_SIZE when
+/// it does not fit its 200 bytes, EFI_INVALID_PARAMETER when the model holds a control character.
+Result<AsciiString> FormatModelQuery(std::string_view model);
 
 /// Where a download's progress is shown: its percent, and the bytes of the whole set done so far.
 struct DownloadProgressSink {

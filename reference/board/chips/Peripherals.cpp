@@ -37,6 +37,11 @@ constexpr uint32_t WindowSize = 0x10000;
 
 constexpr uint16_t SuperIoIndex = 0x2E;
 constexpr uint16_t SuperIoData = 0x2F;
+/// The configuration ports below offset 256. Of them, the model answers only the management-engine interface's status
+/// register, which QEMU's machine does not have; every other address goes on to the machine.
+constexpr uint16_t PciAddressPort = 0xCF8;
+constexpr uint16_t PciDataPort = 0xCFC;
+constexpr uint32_t MeStatusAddress = 0x8000B040;
 
 constinit PeripheralState gState;
 
@@ -251,6 +256,10 @@ class PeripheralChips final : public Chip {
  private:
   /// The super-I/O's configuration ports, opened by writing 0x87 twice to the index port.
   bool ReadPort(uint64_t port, uint32_t& value) {
+    if (port == PciDataPort && (pciAddress_ & ~3u) == MeStatusAddress) {
+      value = gState.MeInterfaceStatus;
+      return true;
+    }
     if (port != SuperIoData && port != SuperIoIndex) return false;
     value = 0xFF;
     if (port == SuperIoData && superIoOpen_) {
@@ -265,6 +274,10 @@ class PeripheralChips final : public Chip {
   }
 
   bool WritePort(uint64_t port, uint32_t value) {
+    if (port == PciAddressPort) {
+      pciAddress_ = value;
+      return false;
+    }
     if (port == SuperIoIndex) {
       if (value == 0x87) {
         superIoOpen_ = superIoKey_;
@@ -291,6 +304,7 @@ class PeripheralChips final : public Chip {
   bool superIoOpen_ = false;
   uint8_t superIoIndex_ = 0;
   uint8_t superIoDevice_ = 0;
+  uint32_t pciAddress_ = 0;
 };
 
 constinit PeripheralChips gChips;

@@ -1,5 +1,6 @@
 // Register-level models of the reference board's smaller chips: the processor's SMBus controllers with the DIMMs'
-// SPD EEPROMs, the HD Audio controller's codec, the two LAN controllers and the super-I/O chip.
+// SPD EEPROMs, the HD Audio controller's codec, the two LAN controllers, the super-I/O chip and the management engine's
+// status register.
 #pragma once
 
 #include <array>
@@ -25,6 +26,9 @@ struct PeripheralState {
   uint16_t Lan2Speed = 0;
   /// Logical devices of the super-I/O that are switched on, by the bits of the status variable.
   uint16_t SuperIoDevices = 0;
+  /// The management-engine interface's status register (0:22.0, register 0x40). Bits 16-19 give its state, which
+  /// is clear on this board: its firmware may be programmed in place.
+  uint32_t MeInterfaceStatus = 0;
 };
 
 PeripheralState& Peripherals();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/lib/Debug.h"
 #include "core/lib/Memory.h"
 #include "core/lib/Services.h"
 #include "core/lib/String.h"
@@ -121,6 +122,7 @@ EFI_STATUS Connect(void*, void* connection) {
   if (open == nullptr || open->Connected) return EFI_INVALID_PARAMETER;
   TRY(Transport().Connect(Transport().Context, open->Address, open->Port));
   open->Connected = true;
+  DebugPrint("network: connected to host %d\n", open->Address >> 24);
   return EFI_SUCCESS;
 }
 

@@ -43,6 +43,8 @@ enum class BoardQuestion : uint16_t {
   KitloaderLan = 0x190,
   KitloaderSata,
   CopyDriver,
+  /// Starts the internet update of the firmware.
+  Skyburn = 0x1A0,
 };
 
 }  // namespace foyer::reference

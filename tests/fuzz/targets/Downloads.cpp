@@ -1,4 +1,5 @@
-// What the online features take from a server: HTTP answers, the driver lists in them, and raw DEFLATE data.
+// What the online features take from a server: HTTP answers, the driver lists and firmware answers in them, ZIP
+// archives and raw DEFLATE data.
 #include <algorithm>
 
 #include "core/lib/Services.h"
@@ -9,6 +10,7 @@
 #include "update/net/DriverXml.h"
 #include "update/net/HttpClient.h"
 #include "update/net/RawInflate.h"
+#include "update/skyburn/FirmwareAnswer.h"
 
 namespace foyer::test {
 namespace {
@@ -85,6 +87,39 @@ FUZZ_TARGET(DriverLists, input) {
       if (entry.Path.empty() || text.find(entry.Path.View()) == std::string_view::npos) std::abort();
     }
   }
+}
+
+/// A firmware answer's texts are the answer's own, end inside their buffers, and leave no line end in the path.
+FUZZ_TARGET(FirmwareAnswers, input) {
+  const std::string_view text(reinterpret_cast<const char*>(input.data()), input.size());
+  for (const FirmwareLine line : {FirmwareLine::Normal, FirmwareLine::China}) {
+    FirmwareOffer offer;
+    if (Failed(ParseFirmwareAnswer(text, line, offer))) continue;
+    const std::string_view version(offer.Version.data());
+    const std::string_view path(offer.Path.data());
+    if (path.empty() || path.size() >= offer.Path.size() || version.size() >= offer.Version.size()) std::abort();
+    if (text.find(path) == std::string_view::npos || text.find(version) == std::string_view::npos) std::abort();
+    if (path.find_first_of("\r\n") != std::string_view::npos) std::abort();
+  }
+  if (const auto description = ParseXmlDescription(text)) {
+    if (description->data() < text.data() || description->data() + description->size() > text.data() + text.size())
+      std::abort();
+  }
+}
+
+/// The first member of an archive lies inside it, and unpacks into no more room than it announces.
+FUZZ_TARGET(ZipMembers, input) {
+  const auto member = ReadZipMember(input);
+  if (!member) return;
+  if (member->Data.data() < input.data() || member->Data.data() + member->Data.size() > input.data() + input.size())
+    std::abort();
+  // The update refuses a member that announces nothing, and without room the decoder only counts.
+  if (member->UncompressedSize == 0) return;
+  std::vector<uint8_t> output(std::min<uint32_t>(member->UncompressedSize, 1 << 20));
+  auto written = static_cast<uint32_t>(output.size());
+  auto consumed = static_cast<uint32_t>(member->Data.size());
+  const int32_t result = InflateRaw(output.data(), &written, member->Data.data(), &consumed);
+  if (result <= 0 && (written > output.size() || consumed > member->Data.size())) std::abort();
 }
 
 /// Counting the output and writing it agree on the result and the lengths.
