@@ -252,7 +252,7 @@ TEST_F(Helpline, TheTooLargeMessageKeepsTheScreensLanguage) {
   pc.Open(u"Сервис").Open(u"Служба поддержки UEFI");
   // From Name round to Attach: the dialog, its disk list, the stick, and its file.
   pc.Press(Key::Tab, 7).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Press(Key::Enter).Settle();
-  EXPECT_TRUE(pc.Shows(u"Размер файла должен быть меньше 3 МБ: 3000001 bytes"));
+  EXPECT_TRUE(pc.Shows(u"Размер файла должен быть меньше 3 МБ: 3000001 байт"));
 }
 
 TEST_F(Helpline, TheFileDialogTitlesItsMessagesWithItsPurpose) {
