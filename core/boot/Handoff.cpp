@@ -49,8 +49,12 @@ void EnsureValueCache() {
 }
 
 uint16_t ReadTimeout() {
-  if (const auto seconds = ReadAt<uint16_t>(ReadVariableByIndex(FixedVariable::Timeout))) return *seconds;
-  WriteVariableByIndex(FixedVariable::Timeout, BytesOf(DefaultTimeout));
+  const Result<Buffer> stored = ReadVariableOrStatus(FixedVariable::Timeout);
+  if (stored) {
+    if (const auto seconds = ReadAt<uint16_t>(*stored)) return *seconds;
+  }
+  // A missing or broken time-out is replaced; one that there was no memory to read is the user's, and stays.
+  if (stored.Status() != EFI_OUT_OF_RESOURCES) WriteVariableByIndex(FixedVariable::Timeout, BytesOf(DefaultTimeout));
   return DefaultTimeout;
 }
 
