@@ -207,8 +207,13 @@ class BootAttempts {
 EFI_STATUS RunMainLoop() {
   BootAttempts attempts;
   EFI_STATUS status = EFI_UNSUPPORTED;
+  // Setup that twice running has not had the memory to start would be tried again without end.
+  int setupsWithoutMemory = 0;
   while (true) {
-    status = CheckPasswordAndRunSetup().value_or(status);
+    const std::optional<EFI_STATUS> setup = CheckPasswordAndRunSetup();
+    setupsWithoutMemory = setup == EFI_OUT_OF_RESOURCES ? setupsWithoutMemory + 1 : 0;
+    if (setupsWithoutMemory == 2) return EFI_OUT_OF_RESOURCES;
+    status = setup.value_or(status);
     if (!gForceSetup) {
       CompleteBrowserSettings();
       if (const auto end = attempts.Run(status)) return *end;

@@ -89,6 +89,16 @@ TEST(Timeout, IsHowLongThePowerOnScreenWaitsForAKey) {
   }
 }
 
+TEST(HotKeys, SetupThatNeverHasTheMemoryToStartEndsTheBootWithAnError) {
+  Machine pc;
+  pc.PowerOn();
+  // Enough for the key, not for setup's screen.
+  pc.Pool.Capacity = pc.Pool.BytesInUse() + 0x10000;
+  pc.Press(Key::Delete);
+  EXPECT_TRUE(pc.HasReturned());
+  EXPECT_EQ(pc.BootStatus(), EFI_OUT_OF_RESOURCES);
+}
+
 TEST(HotKeys, DelOrF2EnterSetupAndTellOtherDriversOnce) {
   for (const Keystroke key : {Keystroke(Key::Delete), Keystroke(Key::F2), Shift(Key::Delete)}) {
     Machine pc;
