@@ -48,7 +48,7 @@ size_t SaveProfile(Faulty kind, std::optional<FaultPlan> plan) {
   const bool saved = pc.Shows(Saved);
   const bool failed = pc.Shows(NotSaved);
   // The file is closed once the message has gone; setup goes on then, with nothing stored.
-  if (pc.Shows(u"Ok")) pc.Answer(u"Ok");
+  AnswerIfAsked(pc, u"Ok");
   // A save that failed leaves the dialog open for another try.
   if (pc.Shows(u"File Name")) pc.Press(Key::Esc);
   EXPECT_FALSE(pc.Shows(u"File Name"));
@@ -83,11 +83,11 @@ size_t LoadProfile(Faulty kind, std::optional<FaultPlan> plan) {
   Fault& fault = FaultOf(pc, kind, &stick);
   ArmOrClear(fault, plan);
   if (pc.Shows(u"board.BIN")) pc.Press(Key::Enter);
-  if (pc.Shows(u"Yes")) pc.Answer(u"Yes");
+  AnswerIfAsked(pc, u"Yes");
   const bool restored = pc.Shows(Restored);
-  if (pc.Shows(u"Ok")) pc.Answer(u"Ok");
+  AnswerIfAsked(pc, u"Ok");
   if (pc.IsIdle() && InSetup()) pc.Press(Key::F10);
-  if (pc.Shows(u"Yes")) pc.Answer(u"Yes");
+  AnswerIfAsked(pc, u"Yes");
   const size_t counted = fault.Counted();
   fault.Never();
 

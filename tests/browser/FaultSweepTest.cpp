@@ -76,7 +76,7 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
   }
   // Whatever the edits came to, F10 offers to save them.
   if (pc.IsIdle()) pc.Press(Key::F10);
-  if (pc.Shows(u"Yes")) pc.Answer(u"Yes");
+  AnswerIfAsked(pc, u"Yes");
   const size_t counted = fault.Counted();
   fault.Never();
   const Edited now(pc);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -33,6 +34,16 @@ inline void ExpectStillAnswers(const Machine& pc) {
   } else {
     EXPECT_TRUE(pc.HasBooted() || pc.IsIdle() || pc.WasReset()) << "state " << static_cast<int>(pc.State());
   }
+}
+
+/// Presses the button of a message box that is shown. Once memory has run out for good, a box may stay on the
+/// screen without the memory to light its buttons, which is no step that a story could take.
+inline void AnswerIfAsked(Machine& pc, std::u16string_view label) {
+  if (!pc.IsIdle() || !pc.Shows(label)) return;
+  testing::TestPartResultArray steps;
+  const testing::ScopedFakeTestPartResultReporter quiet(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+  pc.Answer(label);
 }
 
 /// Which operations of a story fail in one run.

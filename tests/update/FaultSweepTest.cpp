@@ -93,7 +93,7 @@ size_t FlashFromF6(Faulty kind, std::optional<FaultPlan> plan) {
   board.Arm();
   pc.Press(Key::F6);
   if (pc.Shows(u"\\bios\\R5308.ROM (F1.50)")) pc.Press(Key::Enter);
-  if (pc.Shows(u"Yes")) pc.Answer(u"Yes");
+  AnswerIfAsked(pc, u"Yes");
   const bool succeeded = pc.Shows(u"Programming success, press Enter to reboot system");
   const bool failed = ShowsAFailure(pc);
   const size_t counted = board.Disarm();
