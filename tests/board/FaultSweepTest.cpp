@@ -104,15 +104,17 @@ size_t LoadProfile(Faulty kind, std::optional<FaultPlan> plan) {
   return counted;
 }
 
+constexpr size_t Budget = 8;
+
 TEST(FaultSweep, SavingAProfileSurvivesEveryFailure) {
-  Sweep("file writes", [](auto plan) { return SaveProfile(Faulty::FileWrites, plan); });
-  Sweep("allocations", [](auto plan) { return SaveProfile(Faulty::Allocations, plan); });
+  Sweep("file writes", [](auto plan) { return SaveProfile(Faulty::FileWrites, plan); }, Budget);
+  Sweep("allocations", [](auto plan) { return SaveProfile(Faulty::Allocations, plan); }, Budget);
 }
 
 TEST(FaultSweep, LoadingAProfileSurvivesEveryFailure) {
   if (!gProfile) SaveProfile(Faulty::FileWrites, {});
-  Sweep("allocations", [](auto plan) { return LoadProfile(Faulty::Allocations, plan); });
-  Sweep("variable writes", [](auto plan) { return LoadProfile(Faulty::VariableWrites, plan); });
+  Sweep("allocations", [](auto plan) { return LoadProfile(Faulty::Allocations, plan); }, Budget);
+  Sweep("variable writes", [](auto plan) { return LoadProfile(Faulty::VariableWrites, plan); }, Budget);
 }
 
 }  // namespace

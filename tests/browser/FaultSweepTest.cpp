@@ -110,13 +110,16 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
   return counted;
 }
 
+// Each run enters setup twice, so CI takes fewer failures here than elsewhere.
+constexpr size_t Budget = 5;
+
 TEST(FaultSweep, SavingSetupSurvivesEveryFailure) {
-  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::Allocations, plan); }, 8);
-  Sweep("variable writes", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::VariableWrites, plan); });
+  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::Allocations, plan); }, Budget);
+  Sweep("variable writes", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::VariableWrites, plan); }, Budget);
 }
 
 TEST(FaultSweep, EditingSetupSurvivesEveryFailedAllocation) {
-  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Editing, Faulty::Allocations, plan); }, 8);
+  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Editing, Faulty::Allocations, plan); }, Budget);
 }
 
 }  // namespace

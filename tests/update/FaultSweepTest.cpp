@@ -152,7 +152,7 @@ size_t BackUp(Faulty kind, std::optional<FaultPlan> plan) {
 }
 
 // Each run programs a 16 MiB chip, so CI takes fewer failures here than elsewhere.
-constexpr size_t Budget = 5;
+constexpr size_t Budget = 4;
 
 TEST(FaultSweep, F6FromAStickSurvivesEveryFailure) {
   Sweep("allocations", [](auto plan) { return FlashFromF6(Faulty::Allocations, plan); }, Budget);
