@@ -38,13 +38,15 @@ bool IsDirectNvramVariable(uint32_t index, const VariableRecord& variable) {
          (index >= FixedVariable::DriverManager && index <= FixedVariable::DeleteDriverOption);
 }
 
-Buffer ReadVariableByIndex(uint32_t index) {
+Result<Buffer> ReadVariableOrStatus(uint32_t index) {
   const VariableRecord* variable = GetVariableRecord(index);
-  if (variable == nullptr) return {};
+  if (variable == nullptr) return EFI_NOT_FOUND;
   if (Has(variable->Flags, VariableFlags::CacheOnly)) return GetCachedVariable(index);
   if (!IsDirectNvramVariable(index, *variable)) return ReadFromDriver(*variable);
-  return GetVariableAlloc(variable->Name, variable->VendorGuid).ValueOr();
+  return GetVariableAlloc(variable->Name, variable->VendorGuid);
 }
+
+Buffer ReadVariableByIndex(uint32_t index) { return ReadVariableOrStatus(index).ValueOr(); }
 
 EFI_STATUS WriteVariableByIndex(uint32_t index, ByteSpan data) {
   const VariableRecord* variable = GetVariableRecord(index);

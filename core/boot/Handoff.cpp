@@ -49,8 +49,12 @@ void EnsureValueCache() {
 }
 
 uint16_t ReadTimeout() {
-  if (const auto seconds = ReadAt<uint16_t>(ReadVariableByIndex(FixedVariable::Timeout))) return *seconds;
-  WriteVariableByIndex(FixedVariable::Timeout, BytesOf(DefaultTimeout));
+  const Result<Buffer> stored = ReadVariableOrStatus(FixedVariable::Timeout);
+  if (stored) {
+    if (const auto seconds = ReadAt<uint16_t>(*stored)) return *seconds;
+  }
+  // A missing or broken time-out is replaced; one that there was no memory to read is the user's, and stays.
+  if (stored.Status() != EFI_OUT_OF_RESOURCES) WriteVariableByIndex(FixedVariable::Timeout, BytesOf(DefaultTimeout));
   return DefaultTimeout;
 }
 
@@ -203,8 +207,13 @@ class BootAttempts {
 EFI_STATUS RunMainLoop() {
   BootAttempts attempts;
   EFI_STATUS status = EFI_UNSUPPORTED;
+  // Setup that twice running has not had the memory to start would be tried again without end.
+  int setupsWithoutMemory = 0;
   while (true) {
-    status = CheckPasswordAndRunSetup().value_or(status);
+    const std::optional<EFI_STATUS> setup = CheckPasswordAndRunSetup();
+    setupsWithoutMemory = setup == EFI_OUT_OF_RESOURCES ? setupsWithoutMemory + 1 : 0;
+    if (setupsWithoutMemory == 2) return EFI_OUT_OF_RESOURCES;
+    status = setup.value_or(status);
     if (!gForceSetup) {
       CompleteBrowserSettings();
       if (const auto end = attempts.Run(status)) return *end;

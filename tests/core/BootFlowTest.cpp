@@ -62,17 +62,18 @@ TEST(Timeout, IsHowLongThePowerOnScreenWaitsForAKey) {
   struct Case {
     std::optional<uint16_t> Seconds;
     double Boots;
-    bool Unreadable = false;
+    EFI_STATUS Unreadable = EFI_SUCCESS;
   };
   constexpr double Never = -1;
-  // A new machine has the setup default; what cannot be read is 10 seconds; the longest wait is 6553.4 seconds; 65535
-  // waits for a key.
-  for (const Case& test : {Case{0, 0}, Case{{}, 5}, Case{{}, 10, true}, Case{7000, 6553.4}, Case{65535, Never}}) {
+  // A new machine has the setup default; what cannot be read is 10 seconds, and is stored as such unless there was no
+  // memory to read it; the longest wait is 6553.4 seconds; 65535 waits for a key.
+  for (const Case& test : {Case{0, 0}, Case{{}, 5}, Case{{}, 10, EFI_DEVICE_ERROR}, Case{0, 10, EFI_OUT_OF_RESOURCES},
+                           Case{7000, 6553.4}, Case{65535, Never}}) {
     SCOPED_TRACE(test.Boots);
     Machine pc;
     TwoSticks sticks(pc);
     if (test.Seconds) SetTimeout(pc, *test.Seconds);
-    if (test.Unreadable) pc.Nvram.RefusedReads[u"Timeout"] = EFI_DEVICE_ERROR;
+    if (Failed(test.Unreadable)) pc.Nvram.RefusedReads[u"Timeout"] = test.Unreadable;
     pc.PowerOn().Wait(7000);
     if (test.Boots == Never) {
       EXPECT_TRUE(pc.IsIdle());
@@ -83,8 +84,19 @@ TEST(Timeout, IsHowLongThePowerOnScreenWaitsForAKey) {
     ASSERT_TRUE(sticks.BootedAt);
     EXPECT_NEAR(*sticks.BootedAt, test.Boots, 0.2);
     EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("first"));
-    if (test.Unreadable) EXPECT_EQ(pc.Nvram.As<uint16_t>(u"Timeout"), 10);
+    if (Failed(test.Unreadable))
+      EXPECT_EQ(pc.Nvram.As<uint16_t>(u"Timeout"), test.Unreadable == EFI_DEVICE_ERROR ? 10 : *test.Seconds);
   }
+}
+
+TEST(HotKeys, SetupThatNeverHasTheMemoryToStartEndsTheBootWithAnError) {
+  Machine pc;
+  pc.PowerOn();
+  // Enough for the key, not for setup's screen.
+  pc.Pool.Capacity = pc.Pool.BytesInUse() + 0x10000;
+  pc.Press(Key::Delete);
+  EXPECT_TRUE(pc.HasReturned());
+  EXPECT_EQ(pc.BootStatus(), EFI_OUT_OF_RESOURCES);
 }
 
 TEST(HotKeys, DelOrF2EnterSetupAndTellOtherDriversOnce) {

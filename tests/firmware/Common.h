@@ -50,6 +50,8 @@ class Fault {
   void Never() { *this = Fault(); }
   /// False when there were too few operations to reach it, which ends a sweep over all of them.
   bool Struck() const { return count_ >= first_; }
+  /// How many operations it has counted since it was planned: with nothing planned, how many a story makes.
+  size_t Counted() const { return count_; }
 
   Fault() = default;
   /// Counts one operation, and says whether it fails.

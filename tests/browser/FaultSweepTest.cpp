@@ -1,0 +1,126 @@
+// Setup's edits and F10 under failing allocations and variable writes: every variable that setup writes keeps its old
+// value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+
+#include "platform/SetupVariable.h"
+#include "tests/firmware/Machine.h"
+#include "tests/support/FaultSweep.h"
+#include "ui/application/Application.h"
+
+namespace foyer::test {
+namespace {
+
+bool InSetup() { return gUiApplication != nullptr; }
+
+/// What the story changes: a one-of, a number, a string, a password and the boot order, each in a variable of its own.
+struct Edited {
+  Bytes Setup, Timeout, AssetTag, Passwords, BootOrder;
+
+  explicit Edited(const Machine& pc)
+      : Setup(pc.Nvram.Get(SetupVariableName, SetupVariableGuid)),
+        Timeout(pc.Nvram.Get(u"Timeout")),
+        AssetTag(pc.Nvram.Get(u"AssetTag", BoardVariableGuid)),
+        Passwords(pc.Nvram.Get(BrowserSettingsVariableName, BrowserSettingsVariableGuid)),
+        BootOrder(pc.Nvram.Get(u"BootOrder")) {}
+  bool operator==(const Edited&) const = default;
+};
+
+void ExpectOldOrNew(const Edited& now, const Edited& old, const Edited& saved) {
+  EXPECT_TRUE(now.Setup == old.Setup || now.Setup == saved.Setup) << "Setup";
+  EXPECT_TRUE(now.Timeout == old.Timeout || now.Timeout == saved.Timeout) << "Timeout";
+  EXPECT_TRUE(now.AssetTag == old.AssetTag || now.AssetTag == saved.AssetTag) << "AssetTag";
+  EXPECT_TRUE(now.Passwords == old.Passwords || now.Passwords == saved.Passwords) << "passwords";
+  EXPECT_TRUE(now.BootOrder == old.BootOrder || now.BootOrder == saved.BootOrder) << "BootOrder";
+}
+
+enum class Phase { Editing, Saving };
+
+/// The variables as the story leaves them when nothing fails.
+std::optional<Edited> gSaved;
+
+void Edit(Machine& pc) {
+  // A text row keeps the arrow keys for its cursor until the focus leaves it.
+  pc.Open(u"Main").Focus(u"Asset Tag").Type(u"Desk 12").Press(Key::Enter).Press(Key::Up);
+  pc.Open(u"Boot").Choose(u"Bootup Num-Lock", u"Off");
+  pc.Focus(u"Setup Prompt Timeout").Type(u"7").Press(Key::Enter);
+  pc.Focus(u"Boot Option #1").Press(u'-');
+  pc.Open(u"Security").Open(u"Administrator Password");
+  pc.Type(u"sesame").Press(Key::Enter).Type(u"sesame").Press(Key::Enter);
+}
+
+size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
+  Machine pc;
+  pc.AddDisk(UsbStick("First")).Put(DefaultLoaderPath, BootingLoader("first"));
+  pc.AddDisk(UsbStick("Second")).Put(DefaultLoaderPath, BootingLoader("second"));
+  pc.EnterSetup();
+  const Edited old(pc);
+  Fault& fault = FaultOf(pc, kind);
+  const auto arm = [&] {
+    if (plan) {
+      plan->ApplyTo(fault);
+    } else {
+      fault.Never();
+    }
+  };
+  if (phase == Phase::Editing) {
+    arm();
+    // A step that fails may leave a message where the next step expected a row: that is no fault of the driver's.
+    testing::TestPartResultArray steps;
+    const testing::ScopedFakeTestPartResultReporter quiet(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+    Edit(pc);
+  } else {
+    Edit(pc);
+    arm();
+  }
+  // Whatever the edits came to, F10 offers to save them.
+  if (pc.IsIdle()) pc.Press(Key::F10);
+  AnswerIfAsked(pc, u"Yes");
+  const size_t counted = fault.Counted();
+  fault.Never();
+  const Edited now(pc);
+
+  if (!plan) {
+    EXPECT_TRUE(pc.WasReset());
+    EXPECT_NE(now.Setup, old.Setup);
+    EXPECT_NE(now.Timeout, old.Timeout);
+    EXPECT_NE(now.AssetTag, old.AssetTag);
+    EXPECT_NE(now.Passwords, old.Passwords);
+    EXPECT_NE(now.BootOrder, old.BootOrder);
+    gSaved = now;
+    return counted;
+  }
+  ExpectOldOrNew(now, old, *gSaved);
+  if (phase == Phase::Saving && pc.WasReset()) EXPECT_EQ(now, *gSaved) << "a save that restarts has saved everything";
+  if (!pc.WasReset()) {
+    EXPECT_TRUE(pc.IsIdle());
+    EXPECT_TRUE(InSetup());
+    if (phase == Phase::Saving && kind == Faulty::VariableWrites && now != *gSaved)
+      EXPECT_TRUE(pc.Shows(u"Some settings could not be saved.")) << "a save that failed says so";
+  }
+  EXPECT_EQ(now.Setup.size(), sizeof(SetupVariable));
+
+  // Setup still works, and the next power-on takes what was stored.
+  pc.PowerOn().Press(Key::Delete);
+  if (pc.Shows(u"Enter Password")) pc.Type(u"sesame").Press(Key::Enter);
+  pc.EnterSetup();
+  EXPECT_TRUE(InSetup());
+  EXPECT_TRUE(pc.IsIdle());
+  return counted;
+}
+
+// Each run enters setup twice, so CI takes fewer failures here than elsewhere.
+constexpr size_t Budget = 5;
+
+TEST(FaultSweep, SavingSetupSurvivesEveryFailure) {
+  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::Allocations, plan); }, Budget);
+  Sweep("variable writes", [](auto plan) { return EditAndSave(Phase::Saving, Faulty::VariableWrites, plan); }, Budget);
+}
+
+TEST(FaultSweep, EditingSetupSurvivesEveryFailedAllocation) {
+  Sweep("allocations", [](auto plan) { return EditAndSave(Phase::Editing, Faulty::Allocations, plan); }, Budget);
+}
+
+}  // namespace
+}  // namespace foyer::test
