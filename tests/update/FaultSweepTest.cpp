@@ -2,6 +2,7 @@
 // one that succeeds leaves the new image whole, and a request is carried out once at most.
 #include <gmock/gmock.h>
 
+#include "reference/board/chips/Peripherals.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/FaultSweep.h"
 #include "tools/flashimage/ImageBuilder.h"
@@ -134,6 +135,8 @@ size_t BackUp(Faulty kind, std::optional<FaultPlan> plan) {
   Board board(kind, plan);
   Machine& pc = board.pc;
   board.SetRequest(u"DualBiosStep", {1});
+  // The backup runs only while the management engine reports a state, which the board's leaves clear.
+  pc.BeforeEntry([] { reference::Peripherals().MeInterfaceStatus = 5 << 16; });
   board.ArmAtEntry();
   pc.PowerOn();
   const bool succeeded = pc.Shows(u"Programming success, press Enter to reboot system");
