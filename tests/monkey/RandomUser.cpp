@@ -1,0 +1,535 @@
+#include "tests/monkey/RandomUser.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sanitizer/common_interface_defs.h>
+#include <set>
+#include <unistd.h>
+
+#include "browser/security/Passwords.h"
+#include "graphics/screen/LayerList.h"
+#include "graphics/screen/Screen.h"
+#include "platform/SetupVariable.h"
+#include "platform/protocols/BootFlow.h"
+#include "platform/uefi/SystemTable.h"
+#include "tests/firmware/kernel/Images.h"
+#include "tools/flashimage/ImageBuilder.h"
+#include "ui/UiControl.h"
+#include "ui/application/Application.h"
+
+namespace foyer::test {
+namespace {
+
+/// Longer than any one action takes on a loaded machine, with sanitizers.
+constexpr unsigned RealTimeLimit = 180;
+
+// What a crash, a sanitizer or the watchdog says last: the run and the step it died in.
+char gLastWords[512] = "random user: no step yet\n";
+
+void SayLastWords() {
+  const size_t length = strnlen(gLastWords, sizeof(gLastWords));
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, gLastWords, length);
+}
+
+void OnFatalSignal(int signal) {
+  SayLastWords();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void OnAlarm(int) {
+  static constexpr char Hung[] = "random user: one action has taken three minutes of real time\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, Hung, sizeof(Hung) - 1);
+  SayLastWords();
+  std::signal(SIGABRT, SIG_DFL);
+  std::abort();
+}
+
+void WatchTheRun() {
+  static bool watching = false;
+  if (std::exchange(watching, true)) return;
+  for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, OnFatalSignal);
+  std::signal(SIGALRM, OnAlarm);
+  __sanitizer_set_death_callback(SayLastWords);
+}
+
+constexpr std::array<std::pair<const char*, Resolution>, 5> Monitors = {{
+    {"1024x768", {1024, 768}},
+    {"1920x1080", {1920, 1080}},
+    {"1920x1200", {1920, 1200}},
+    {"1280x1024", {1280, 1024}},
+    {"800x600", {800, 600}},
+}};
+
+constexpr std::array<const char*, 8> Languages = {"en-US", "zh-chs", "zh-cht", "es-ES",
+                                                  "de-DE", "ru-RU",  "ko-KR",  "ja-JP"};
+
+// The console reports both Control keys, and both Alt keys, for a chord that asks for them.
+constexpr Keystroke BothCtrl(Keystroke key) { return key.With(EFI_LEFT_CONTROL_PRESSED | EFI_RIGHT_CONTROL_PRESSED); }
+constexpr Keystroke BothCtrlAlt(Keystroke key) {
+  return BothCtrl(key).With(EFI_LEFT_ALT_PRESSED | EFI_RIGHT_ALT_PRESSED);
+}
+
+struct NamedKey {
+  const char* Name;
+  Keystroke Stroke;
+  /// How much more often than a letter.
+  int Weight;
+};
+
+const NamedKey Keys[] = {
+    {"Up", Key::Up, 8},
+    {"Down", Key::Down, 10},
+    {"Left", Key::Left, 6},
+    {"Right", Key::Right, 8},
+    {"Enter", Key::Enter, 12},
+    {"Esc", Key::Esc, 7},
+    {"Tab", Key::Tab, 3},
+    {"Shift+Tab", Shift(Key::Tab), 1},
+    {"Space", Key::Space, 2},
+    {"Home", Key::Home, 2},
+    {"End", Key::End, 2},
+    {"PgUp", Key::PageUp, 2},
+    {"PgDn", Key::PageDown, 2},
+    {"Del", Key::Delete, 2},
+    {"Ins", Key::Insert, 1},
+    {"Backspace", Key::Backspace, 2},
+    {"F1", Key::F1, 1},
+    {"F2", Key::F2, 1},
+    {"F3", Key::F3, 1},
+    {"F4", Key::F4, 1},
+    {"F5", Key::F5, 1},
+    {"F6", Key::F6, 1},
+    {"F7", Key::F7, 1},
+    {"F8", Key::F8, 1},
+    {"F9", Key::F9, 1},
+    {"F10", Key::F10, 1},
+    {"F11", Key::F11, 1},
+    {"F12", Key::F12, 1},
+    {"+", Keystroke(u'+'), 3},
+    {"-", Keystroke(u'-'), 3},
+    {"Pause", Key::Pause, 1},
+    {"Ctrl+P", BothCtrl(u'p'), 1},
+    {"Ctrl+Alt+F1", BothCtrlAlt(Key::F1), 1},
+};
+
+/// The keys that mean something on the power-on screen.
+const NamedKey PowerOnKeys[] = {
+    {"Del", Key::Delete, 12},      {"F2", Key::F2, 3},
+    {"F11", Key::F11, 4},          {"F6", Key::F6, 3},
+    {"Ctrl+P", BothCtrl(u'p'), 1}, {"Ctrl+Alt+F1", BothCtrlAlt(Key::F1), 1},
+    {"Esc", Key::Esc, 1},          {"Enter", Key::Enter, 1},
+    {"F12", Key::F12, 1},
+};
+
+template <size_t Count>
+const NamedKey& Pick(const NamedKey (&keys)[Count], std::mt19937_64& random) {
+  int total = 0;
+  for (const NamedKey& key : keys) total += key.Weight;
+  int left = std::uniform_int_distribution<int>(0, total - 1)(random);
+  for (const NamedKey& key : keys) {
+    if ((left -= key.Weight) < 0) return key;
+  }
+  return keys[0];
+}
+
+std::string Describe(Point at) { return "(" + std::to_string(at.X) + "," + std::to_string(at.Y) + ")"; }
+
+/// The rows of the current page that the keyboard can bring the focus to.
+std::vector<const UiControl*> FocusableRows() {
+  std::vector<const UiControl*> rows;
+  if (UiPage* page = CurrentUiPage()) {
+    for (const auto& row : page->MainFrame().Controls()) {
+      if (row->IsShown() && !row->IsGrayedOut() && row->Record.Type != ControlType::Subtitle) rows.push_back(row.Get());
+    }
+  }
+  return rows;
+}
+
+ptrdiff_t FocusedIndex(const std::vector<const UiControl*>& rows) {
+  for (size_t at = 0; at < rows.size(); ++at) {
+    if (rows[at]->Focused) return static_cast<ptrdiff_t>(at);
+  }
+  return -1;
+}
+
+Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
+  return tools::MakeFirmwareImage({.Major = major,
+                                   .Minor = minor,
+                                   .Suffix = suffix,
+                                   .Filler = "image " + std::to_string(major * 100 + minor) + suffix});
+}
+
+Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
+
+/// The blocks of a leak report, each with its trace.
+std::vector<std::string> HeldBlocks(const std::string& report) {
+  std::vector<std::string> blocks;
+  size_t at = 0;
+  while (at < report.size()) {
+    size_t end = report.find('\n', at);
+    end = end == std::string::npos ? report.size() : end + 1;
+    const bool header = report[at] != ' ';
+    if (header || blocks.empty()) blocks.emplace_back();
+    blocks.back() += report.substr(at, end - at);
+    at = end;
+  }
+  return blocks;
+}
+
+std::string Utf8(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t character : text) {
+    if (character < 0x80) {
+      bytes += static_cast<char>(character);
+    } else if (character < 0x800) {
+      bytes += static_cast<char>(0xC0 | character >> 6);
+      bytes += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xE0 | character >> 12);
+      bytes += static_cast<char>(0x80 | (character >> 6 & 0x3F));
+      bytes += static_cast<char>(0x80 | (character & 0x3F));
+    }
+  }
+  return bytes;
+}
+
+/// Where the user stands, for the log: the setup page, or the screen without setup.
+std::string Whereabouts(const Machine& pc) {
+  if (!pc.IsIdle()) return "[" + testing::PrintToString(pc.State()) + "]";
+  size_t layers = 0;
+  gLayers.ForEachVisible(LayerList::Order::TopDown, [&](const GraphicsLayer&) { ++layers; });
+  const std::string screen = gGraphicsScreen.IsRunning() ? ", " + std::to_string(layers) + " layers" : ", text";
+  if (CurrentUiPage() == nullptr) return "[no setup" + screen + "]";
+  return "[" + Utf8(pc.PageTitle()) + screen + "]";
+}
+
+}  // namespace
+
+/// The machine and what stands around it. The machine is declared first, so that it is the last to go.
+struct RandomUser::Machinery {
+  Machine Pc;
+  HttpServer Server;
+  std::u16string AdminPassword, UserPassword;
+  size_t Monitor = 0;
+  size_t Language = 0;
+  // What was in use at the last boot attempt of this power-on, if setup had run before it.
+  bool InSetupSinceLaunch = false;
+  std::optional<Census> LastLaunch;
+  size_t LaunchMark = 0;
+  std::set<std::u16string> Titles;
+};
+
+RandomUser::RandomUser(RandomUserSettings settings)
+    : settings_(std::move(settings)), random_(settings_.Seed), machinery_(std::make_unique<Machinery>()) {
+  if (!settings_.LogPath.empty()) log_.open(settings_.LogPath, std::ios::trunc);
+}
+
+RandomUser::~RandomUser() {
+  alarm(0);
+  std::snprintf(gLastWords, sizeof(gLastWords), "random user: seed %llu has ended\n",
+                static_cast<unsigned long long>(settings_.Seed));
+}
+
+void RandomUser::Note(const std::string& action) {
+  std::snprintf(gLastWords, sizeof(gLastWords), "random user: seed %llu, step %zu: %s\n",
+                static_cast<unsigned long long>(settings_.Seed), step_, action.c_str());
+  if (log_.is_open()) log_ << step_ << ' ' << Whereabouts(machinery_->Pc) << ' ' << action << std::endl;
+}
+
+void RandomUser::FurnishMachine() {
+  Machinery& m = *machinery_;
+  Machine& pc = m.Pc;
+  m.Monitor = Below(Monitors.size());
+  m.Language = Below(Languages.size());
+  pc.Display.UseMonitor(Monitors[m.Monitor].second.Width, Monitors[m.Monitor].second.Height);
+
+  // The board runs 1.4a from chip A and keeps an older copy on chip B; the stick holds a newer and an older image.
+  pc.Chipset.FlashChip(0) = ImageOf(1, 4, 'a');
+  pc.Chipset.FlashChip(1) = ImageOf(1, 2);
+  pc.Chipset.Provide(reference::AddressSpace::Port, 0x60, {0x00});
+  Disk& stick = pc.AddDisk(UsbStick());
+  stick.Put(u"\\bios\\r5308b.rom", ImageOf(1, 50)).Put(u"\\QZ7VR4A1.ROM", ImageOf(1, 3));
+  stick.Put(u"\\notes.txt", Bytes(300, 'x'));
+  // A disk whose loader comes back at once, so that setup comes up again after each boot attempt.
+  pc.AddDisk().Put(DefaultLoaderPath, ReturningLoader("returns", EFI_LOAD_ERROR));
+  pc.Images.OnLaunch = [this](const Launch&) { CheckForLeaks(); };
+  if (Chance(0.3)) {
+    pc.AddDisk(DiskOptions{.Bus = DiskBus::Nvme, .Model = "Spare Disk", .Serial = "SN0002"});
+  }
+
+  // The update server answers the driver installer; what it lacks, it answers with 404.
+  m.Server.Serve("/support/Freshline.asp?Model=FY-REF1",
+                 "<?xml version=\"1.0\"?><Drivers Model=\"FY-REF1\"><LAN>"
+                 "<File OS=\"Windows 8\" Size=\"2000\">/lan/lan.zip</File></LAN>"
+                 "<sata><File OS=\"Windows 8\">/sata/f6.zip</File></sata></Drivers>");
+  m.Server.Serve("/downloadsite/setup/Browser.xml",
+                 "<SupportModel><Item Model=\"FY-REF1\"><File Name=\"Setup_Exe\">/tools/Setup.txt</File></Item>"
+                 "</SupportModel>");
+  m.Server.Serve("/downloadsite/setup/tools/Setup.txt", "[Setup]\r\n");
+  m.Server.Serve("/downloadsite/lan/lan.zip", std::string(2000, 'z'));
+  pc.AfterEntry([&m] { m.Server.Plug(); });
+
+  pc.StartFirmware();
+  pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, PackAscii(Languages[m.Language]));
+  if (Chance(0.25)) {
+    m.AdminPassword = u"monkey";
+    if (Chance(0.5)) m.UserPassword = u"banana";
+    BrowserSettings browser = {};
+    const auto admin = EncodePassword(m.AdminPassword, sizeof(PasswordField));
+    const auto user = EncodePassword(m.UserPassword, sizeof(PasswordField));
+    if (admin && user) {
+      std::memcpy(&browser.AdminPassword, admin->data(), sizeof(PasswordField));
+      if (!m.UserPassword.empty()) std::memcpy(&browser.UserPassword, user->data(), sizeof(PasswordField));
+      pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, Pack(browser));
+    }
+  }
+  Note(std::string("machine: ") + Monitors[m.Monitor].first + ", " + Languages[m.Language] +
+       (m.AdminPassword.empty() ? "" : ", with passwords"));
+}
+
+RandomUserReport RandomUser::Run() {
+  WatchTheRun();
+  const auto start = std::chrono::steady_clock::now();
+  SCOPED_TRACE("random user, seed " + std::to_string(settings_.Seed) + " (its log: " + settings_.LogPath + ")");
+  FurnishMachine();
+  PowerOn();
+  for (step_ = 1; step_ <= settings_.Actions && !testing::Test::HasFailure(); ++step_) {
+    SCOPED_TRACE("step " + std::to_string(step_));
+    alarm(RealTimeLimit);
+    Act();
+    alarm(0);
+    ++report_.Actions;
+  }
+  if (testing::Test::HasFailure()) {
+    ADD_FAILURE() << "the random user with seed " << settings_.Seed << " failed at step " << step_ - 1;
+  }
+  report_.PagesSeen = machinery_->Titles.size();
+  report_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (log_.is_open()) {
+    log_ << "pages seen:";
+    for (const std::u16string& title : machinery_->Titles) log_ << " \"" << Utf8(title) << '"';
+    log_ << std::endl;
+  }
+  return report_;
+}
+
+void RandomUser::PowerOn() {
+  Machinery& m = *machinery_;
+  m.InSetupSinceLaunch = false;
+  m.LastLaunch.reset();
+  ++report_.PowerOns;
+  m.Pc.PowerOn();
+  if (!m.Pc.IsIdle()) return;
+  if (Chance(0.85)) {
+    const NamedKey& key = Pick(PowerOnKeys, random_);
+    Note(std::string("at power-on: ") + key.Name);
+    m.Pc.Press(key.Stroke);
+    // The power-on screen looks for keys twice a second.
+    m.Pc.Wait(0.6);
+  } else {
+    Note("at power-on: nothing");
+  }
+}
+
+void RandomUser::Act() {
+  Machine& pc = machinery_->Pc;
+  if (!pc.IsIdle()) {
+    if (pc.State() == RunState::Hung) {
+      ADD_FAILURE() << "the machine hangs";
+      return;
+    }
+    Note("power on, after the machine " + testing::PrintToString(pc.State()));
+    PowerOn();
+    return;
+  }
+  if (CurrentUiPage() != nullptr) {
+    machinery_->Titles.insert(pc.PageTitle());
+    machinery_->InSetupSinceLaunch = true;
+  }
+  const int roll = std::uniform_int_distribution<int>(0, 999)(random_);
+  if (roll < 420) {
+    PressKey();
+  } else if (roll < 640) {
+    EnterRandomRow();
+  } else if (roll < 760) {
+    ClickControl();
+  } else if (roll < 820) {
+    ClickAnywhere();
+  } else if (roll < 860) {
+    DragSomething();
+  } else if (roll < 890) {
+    TurnWheel();
+  } else if (roll < 930) {
+    TypeText();
+  } else if (roll < 950) {
+    TypePassword();
+  } else if (roll < 992) {
+    WaitAWhile();
+  } else {
+    PowerCycle();
+  }
+}
+
+void RandomUser::PressKey() {
+  const NamedKey& key =
+      Chance(0.85) ? Pick(Keys, random_) : NamedKey{"a letter", Keystroke(static_cast<char16_t>(u'a' + Below(26))), 1};
+  Note(key.Name == std::string("a letter") ? std::string("key ") + static_cast<char>(key.Stroke.Code.UnicodeChar)
+                                           : std::string("key ") + key.Name);
+  machinery_->Pc.Press(key.Stroke);
+}
+
+void RandomUser::EnterRandomRow() {
+  Machine& pc = machinery_->Pc;
+  auto rows = FocusableRows();
+  if (rows.empty()) return PressKey();
+  const size_t target = Below(rows.size());
+  Note("row " + std::to_string(target) + " of " + std::to_string(rows.size()) + ", then Enter");
+  const UiPage* page = CurrentUiPage();
+  for (int steps = 0; steps < 60 && pc.IsIdle() && CurrentUiPage() == page; ++steps) {
+    rows = FocusableRows();
+    const ptrdiff_t focused = FocusedIndex(rows);
+    if (focused < 0 || target >= rows.size() || static_cast<size_t>(focused) == target) break;
+    pc.Press(static_cast<size_t>(focused) < target ? Key::Down : Key::Up);
+    if (FocusedIndex(FocusableRows()) == focused) break;
+  }
+  if (pc.IsIdle()) pc.Press(Key::Enter);
+}
+
+Point RandomUser::PointOnScreen() {
+  const Resolution size = machinery_->Pc.Display.Size();
+  return {static_cast<int>(Below(std::max<uint32_t>(size.Width, 1))),
+          static_cast<int>(Below(std::max<uint32_t>(size.Height, 1)))};
+}
+
+Point RandomUser::PointInALayer() {
+  std::vector<Rect> areas;
+  gLayers.ForEachVisible(LayerList::Order::TopDown, [&](const GraphicsLayer& layer) {
+    if (layer.HasPixels() && layer.Width() > 4 && layer.Height() > 4) areas.push_back(layer.Bounds());
+  });
+  if (areas.empty()) return PointOnScreen();
+  // Mostly the topmost, which is where a popup or a board screen is.
+  const size_t which = Chance(0.6) ? 0 : Below(areas.size());
+  const Rect& area = areas[which];
+  return {area.X + static_cast<int>(Below(static_cast<size_t>(area.Width))),
+          area.Y + static_cast<int>(Below(static_cast<size_t>(area.Height)))};
+}
+
+void RandomUser::ClickControl() {
+  Machine& pc = machinery_->Pc;
+  if (!gGraphicsScreen.IsRunning()) return PressKey();
+  const auto rows = FocusableRows();
+  Point at;
+  if (!rows.empty() && Chance(0.4)) {
+    const Rect& bounds = rows[Below(rows.size())]->Bounds;
+    at = {bounds.X + bounds.Width / 4, bounds.Y + bounds.Height / 2};
+  } else {
+    at = PointInALayer();
+  }
+  if (Chance(0.2)) {
+    Note("double click at " + Describe(at));
+    pc.DoubleClick(at);
+  } else {
+    Note("click at " + Describe(at));
+    pc.Click(at);
+  }
+}
+
+void RandomUser::ClickAnywhere() {
+  Machine& pc = machinery_->Pc;
+  if (!gGraphicsScreen.IsRunning()) return PressKey();
+  const Point at = PointOnScreen();
+  if (Chance(0.15)) {
+    Note("move to " + Describe(at) + ", right click");
+    pc.MoveMouse(at).RightClick();
+  } else {
+    Note("click at " + Describe(at));
+    pc.Click(at);
+  }
+}
+
+void RandomUser::DragSomething() {
+  Machine& pc = machinery_->Pc;
+  if (!gGraphicsScreen.IsRunning()) return PressKey();
+  const Point from = PointInALayer();
+  const Point to = Chance(0.5) ? PointInALayer() : PointOnScreen();
+  Note("drag from " + Describe(from) + " to " + Describe(to));
+  pc.Drag(from, to);
+}
+
+void RandomUser::TurnWheel() {
+  Machine& pc = machinery_->Pc;
+  if (!gGraphicsScreen.IsRunning()) return PressKey();
+  const Point at = PointInALayer();
+  const int notches = std::uniform_int_distribution<int>(-3, 3)(random_);
+  Note("wheel " + std::to_string(notches) + " at " + Describe(at));
+  pc.MoveMouse(at).Wheel(notches);
+}
+
+void RandomUser::TypeText() {
+  static constexpr char16_t Characters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .-_@:/\\";
+  std::u16string text(1 + Below(Chance(0.1) ? 80 : 12), u' ');
+  for (char16_t& character : text) character = Characters[Below(std::size(Characters) - 1)];
+  Note("type \"" + std::string(text.begin(), text.end()) + "\"");
+  machinery_->Pc.Type(text);
+}
+
+void RandomUser::TypePassword() {
+  const Machinery& m = *machinery_;
+  const std::u16string& password = m.UserPassword.empty() || Chance(0.6) ? m.AdminPassword : m.UserPassword;
+  if (password.empty()) return TypeText();
+  Note("type the password \"" + std::string(password.begin(), password.end()) + "\" and Enter");
+  machinery_->Pc.Type(password).Press(Key::Enter);
+}
+
+void RandomUser::WaitAWhile() {
+  const double seconds = Chance(0.8) ? 0.1 * static_cast<double>(1 + Below(20)) : static_cast<double>(1 + Below(40));
+  Note("wait " + std::to_string(seconds) + " s");
+  machinery_->Pc.Wait(seconds);
+}
+
+void RandomUser::PowerCycle() {
+  Machinery& m = *machinery_;
+  std::string what = "power cycle";
+  if (Chance(0.3)) {
+    m.Language = Below(Languages.size());
+    m.Pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, PackAscii(Languages[m.Language]));
+    what += std::string(", in ") + Languages[m.Language];
+  }
+  if (Chance(0.2)) {
+    m.Monitor = Below(Monitors.size());
+    m.Pc.Display.UseMonitor(Monitors[m.Monitor].second.Width, Monitors[m.Monitor].second.Height);
+    what += std::string(", at ") + Monitors[m.Monitor].first;
+  }
+  Note(what);
+  PowerOn();
+}
+
+void RandomUser::CheckForLeaks() {
+  Machinery& m = *machinery_;
+  ++report_.BootAttempts;
+  // The loader is launched after setup has been torn down. The first setup of a power-on installs what stays, so the
+  // first launch after it is the baseline. After that, what setup left in between is a leak, unless the boot attempt
+  // that is under way holds it. A boot override launches from inside setup, which tells nothing.
+  if (gUiApplication != nullptr) return;
+  const Census now = m.Pc.TakeCensus();
+  const size_t mark = std::exchange(m.LaunchMark, m.Pc.Pool.Allocations());
+  const std::optional<Census> last = std::exchange(m.LastLaunch, now);
+  if (!m.InSetupSinceLaunch) m.LastLaunch.reset();
+  m.InSetupSinceLaunch = false;
+  if (!last || !m.LastLaunch) return;
+  std::string left;
+  for (const std::string& block : HeldBlocks(m.Pc.Pool.LeaksSince(mark))) {
+    if (!block.starts_with("and ") && block.find("core/boot/") == std::string::npos) left += block;
+  }
+  if (!left.empty() || now.Events > last->Events || now.Protocols > last->Protocols) {
+    ADD_FAILURE() << "a boot attempt after setup finds what setup left behind: " << now << " against " << *last
+                  << " at the last attempt\n"
+                  << left;
+  }
+}
+
+}  // namespace foyer::test
