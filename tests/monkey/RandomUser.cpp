@@ -1,5 +1,6 @@
 #include "tests/monkey/RandomUser.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -165,6 +166,10 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
 
 Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
 
+/// What may hold pool from one setup to the next: the boot attempt under way, and the texts of generated rows, whose
+/// tokens are reused and never freed.
+constexpr std::string_view Keepers[] = {"core/boot/", "RowTextToken"};
+
 /// The blocks of a leak report, each with its trace.
 std::vector<std::string> HeldBlocks(const std::string& report) {
   std::vector<std::string> blocks;
@@ -213,6 +218,7 @@ std::string Whereabouts(const Machine& pc) {
 struct RandomUser::Machinery {
   Machine Pc;
   HttpServer Server;
+  Disk* Stick = nullptr;
   std::u16string AdminPassword, UserPassword;
   size_t Monitor = 0;
   size_t Language = 0;
@@ -251,7 +257,7 @@ void RandomUser::FurnishMachine() {
   pc.Chipset.FlashChip(0) = ImageOf(1, 4, 'a');
   pc.Chipset.FlashChip(1) = ImageOf(1, 2);
   pc.Chipset.Provide(reference::AddressSpace::Port, 0x60, {0x00});
-  Disk& stick = pc.AddDisk(UsbStick());
+  Disk& stick = *(m.Stick = &pc.AddDisk(UsbStick()));
   stick.Put(u"\\bios\\r5308b.rom", ImageOf(1, 50)).Put(u"\\QZ7VR4A1.ROM", ImageOf(1, 3));
   stick.Put(u"\\notes.txt", Bytes(300, 'x'));
   // A disk whose loader comes back at once, so that setup comes up again after each boot attempt.
@@ -367,8 +373,10 @@ void RandomUser::Act() {
     TypeText();
   } else if (roll < 950) {
     TypePassword();
-  } else if (roll < 992) {
+  } else if (roll < 985) {
     WaitAWhile();
+  } else if (roll < 992) {
+    PullOrPlugTheStick();
   } else {
     PowerCycle();
   }
@@ -386,7 +394,14 @@ void RandomUser::EnterRandomRow() {
   Machine& pc = machinery_->Pc;
   auto rows = FocusableRows();
   if (rows.empty()) return PressKey();
-  const size_t target = Below(rows.size());
+  // Half of the time a row that leads somewhere: a page, or an action that opens a screen.
+  std::vector<size_t> onward;
+  for (size_t at = 0; at < rows.size(); ++at) {
+    const ControlType type = rows[at]->Record.Type;
+    if (type == ControlType::Goto || type == ControlType::StoredGoto || type == ControlType::Action)
+      onward.push_back(at);
+  }
+  const size_t target = !onward.empty() && Chance(0.5) ? onward[Below(onward.size())] : Below(rows.size());
   Note("row " + std::to_string(target) + " of " + std::to_string(rows.size()) + ", then Enter");
   const UiPage* page = CurrentUiPage();
   for (int steps = 0; steps < 60 && pc.IsIdle() && CurrentUiPage() == page; ++steps) {
@@ -491,6 +506,13 @@ void RandomUser::WaitAWhile() {
   machinery_->Pc.Wait(seconds);
 }
 
+void RandomUser::PullOrPlugTheStick() {
+  Disk& stick = *machinery_->Stick;
+  const bool present = stick.DriveHandle() != nullptr;
+  Note(present ? "pull the stick out" : "plug the stick in");
+  machinery_->Pc.Run([&stick, present] { present ? stick.Unplug() : stick.Plug(); });
+}
+
 void RandomUser::PowerCycle() {
   Machinery& m = *machinery_;
   std::string what = "power cycle";
@@ -523,7 +545,8 @@ void RandomUser::CheckForLeaks() {
   if (!last || !m.LastLaunch) return;
   std::string left;
   for (const std::string& block : HeldBlocks(m.Pc.Pool.LeaksSince(mark))) {
-    if (!block.starts_with("and ") && block.find("core/boot/") == std::string::npos) left += block;
+    const auto holds = [&block](std::string_view part) { return block.find(part) != std::string::npos; };
+    if (!block.starts_with("and ") && std::ranges::none_of(Keepers, holds)) left += block;
   }
   if (!left.empty() || now.Events > last->Events || now.Protocols > last->Protocols) {
     ADD_FAILURE() << "a boot attempt after setup finds what setup left behind: " << now << " against " << *last

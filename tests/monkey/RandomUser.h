@@ -56,6 +56,7 @@ class RandomUser {
   void TypeText();
   void TypePassword();
   void WaitAWhile();
+  void PullOrPlugTheStick();
   void PowerCycle();
 
   Point PointOnScreen();
