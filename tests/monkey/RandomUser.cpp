@@ -167,8 +167,9 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
 Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
 
 /// What may hold pool from one setup to the next: the boot attempt under way, and the texts of generated rows, whose
-/// tokens are reused and never freed.
-constexpr std::string_view Keepers[] = {"core/boot/", "RowTextToken"};
+/// tokens are reused and never freed. The row texts' code is inlined into its callers.
+constexpr std::string_view Keepers[] = {"LaunchAsCurrent", "ActiveBootOrder", "RowText",
+                                        "SetPrompt ",      "SetHelp ",        "OptionWriter::Add("};
 
 /// The blocks of a leak report, each with its trace.
 std::vector<std::string> HeldBlocks(const std::string& report) {
