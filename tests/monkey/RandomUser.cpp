@@ -5,10 +5,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <execinfo.h>
 #include <gtest/gtest.h>
 #include <sanitizer/common_interface_defs.h>
 #include <set>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "browser/security/Passwords.h"
 #include "graphics/screen/LayerList.h"
@@ -17,6 +19,7 @@
 #include "platform/protocols/BootFlow.h"
 #include "platform/uefi/SystemTable.h"
 #include "tests/firmware/kernel/Images.h"
+#include "tests/firmware/kernel/Runner.h"
 #include "tools/flashimage/ImageBuilder.h"
 #include "ui/UiControl.h"
 #include "ui/application/Application.h"
@@ -55,6 +58,38 @@ void WatchTheRun() {
   for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, OnFatalSignal);
   std::signal(SIGALRM, OnAlarm);
   __sanitizer_set_death_callback(SayLastWords);
+}
+
+// Where the firmware waited for input last: its return addresses, taken on its own stack.
+std::array<void*, 64> gWaitingIn;
+int gWaitingDepth = 0;
+
+void NoteWhereTheFirmwareWaits() { gWaitingDepth = backtrace(gWaitingIn.data(), gWaitingIn.size()); }
+
+constexpr std::string_view ScreenFolders[] = {"/board/", "/update/", "/ui/popups/", "/core/boot/",
+                                              "/browser/security/"};
+
+/// The functions of the board's screens, the online services and the popups that the firmware is waiting in.
+std::vector<std::string> ScreensWaitingNow(std::unordered_map<void*, std::string>& names) {
+  std::vector<std::string> screens;
+  for (int at = 0; at < gWaitingDepth; ++at) {
+    void* const pc = gWaitingIn[static_cast<size_t>(at)];
+    auto [known, added] = names.try_emplace(pc);
+    if (added) {
+      char text[512] = "";
+      __sanitizer_symbolize_pc(pc, "%f|%s", text, sizeof(text));
+      std::string found = text;
+      const std::string file = found.substr(std::min(found.find('|'), found.size()));
+      const bool ours = std::ranges::any_of(
+          ScreenFolders, [&](std::string_view folder) { return file.find(folder) != std::string::npos; });
+      for (const std::string_view noise : {"foyer::", "(anonymous namespace)::", "reference::"}) {
+        for (size_t at; (at = found.find(noise)) != std::string::npos;) found.erase(at, noise.size());
+      }
+      if (ours) known->second = found.substr(0, found.find_first_of("(|"));
+    }
+    if (!known->second.empty()) screens.push_back(known->second);
+  }
+  return screens;
 }
 
 constexpr std::array<std::pair<const char*, Resolution>, 5> Monitors = {{
@@ -228,6 +263,8 @@ struct RandomUser::Machinery {
   std::optional<Census> LastLaunch;
   size_t LaunchMark = 0;
   std::set<std::u16string> Titles;
+  std::set<std::string> Screens;
+  std::unordered_map<void*, std::string> FunctionNames;
 };
 
 RandomUser::RandomUser(RandomUserSettings settings)
@@ -300,6 +337,7 @@ void RandomUser::FurnishMachine() {
 
 RandomUserReport RandomUser::Run() {
   WatchTheRun();
+  gIdleProbe = NoteWhereTheFirmwareWaits;
   const auto start = std::chrono::steady_clock::now();
   SCOPED_TRACE("random user, seed " + std::to_string(settings_.Seed) + " (its log: " + settings_.LogPath + ")");
   FurnishMachine();
@@ -314,11 +352,15 @@ RandomUserReport RandomUser::Run() {
   if (testing::Test::HasFailure()) {
     ADD_FAILURE() << "the random user with seed " << settings_.Seed << " failed at step " << step_ - 1;
   }
+  gIdleProbe = nullptr;
   report_.PagesSeen = machinery_->Titles.size();
+  report_.ScreensSeen = machinery_->Screens.size();
   report_.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (log_.is_open()) {
     log_ << "pages seen:";
     for (const std::u16string& title : machinery_->Titles) log_ << " \"" << Utf8(title) << '"';
+    log_ << std::endl << "waited in:";
+    for (const std::string& screen : machinery_->Screens) log_ << ' ' << screen;
     log_ << std::endl;
   }
   return report_;
@@ -352,6 +394,11 @@ void RandomUser::Act() {
     Note("power on, after the machine " + testing::PrintToString(pc.State()));
     PowerOn();
     return;
+  }
+  // Where the firmware waits, now and then, since naming the functions takes a while.
+  if (step_ % 8 == 0) {
+    for (std::string& screen : ScreensWaitingNow(machinery_->FunctionNames))
+      machinery_->Screens.insert(std::move(screen));
   }
   if (CurrentUiPage() != nullptr) {
     machinery_->Titles.insert(pc.PageTitle());

@@ -26,8 +26,9 @@ struct RandomUserReport {
   size_t Actions = 0;
   size_t PowerOns = 0;
   size_t BootAttempts = 0;
-  /// The distinct titles of the setup pages seen.
+  /// The distinct titles of the setup pages seen, and the functions of board screens and popups that were waited in.
   size_t PagesSeen = 0;
+  size_t ScreensSeen = 0;
   double Seconds = 0;
 };
 

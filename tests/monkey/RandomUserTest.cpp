@@ -21,10 +21,11 @@ std::string LogFolder() {
 RandomUserReport RunSeed(uint64_t seed, size_t actions) {
   const std::string log = LogFolder() + "/seed-" + std::to_string(seed) + ".log";
   const RandomUserReport report = RandomUser({.Seed = seed, .Actions = actions, .LogPath = log}).Run();
-  std::printf("seed %llu: %zu actions in %.1f s (%.0f a second), %zu power-ons, %zu boot attempts, %zu pages\n",
-              static_cast<unsigned long long>(seed), report.Actions, report.Seconds,
-              static_cast<double>(report.Actions) / std::max(report.Seconds, 0.001), report.PowerOns,
-              report.BootAttempts, report.PagesSeen);
+  std::printf(
+      "seed %llu: %zu actions in %.1f s (%.0f a second), %zu power-ons, %zu boot attempts, %zu pages, %zu screens\n",
+      static_cast<unsigned long long>(seed), report.Actions, report.Seconds,
+      static_cast<double>(report.Actions) / std::max(report.Seconds, 0.001), report.PowerOns, report.BootAttempts,
+      report.PagesSeen, report.ScreensSeen);
   return report;
 }
 
