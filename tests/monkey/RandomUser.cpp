@@ -119,10 +119,10 @@ struct NamedKey {
 const NamedKey Keys[] = {
     {"Up", Key::Up, 8},
     {"Down", Key::Down, 10},
-    {"Left", Key::Left, 6},
-    {"Right", Key::Right, 8},
+    {"Left", Key::Left, 3},
+    {"Right", Key::Right, 4},
     {"Enter", Key::Enter, 12},
-    {"Esc", Key::Esc, 7},
+    {"Esc", Key::Esc, 4},
     {"Tab", Key::Tab, 3},
     {"Shift+Tab", Shift(Key::Tab), 1},
     {"Space", Key::Space, 2},
@@ -201,10 +201,16 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
 
 Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
 
-/// What may hold pool from one setup to the next: the boot attempt under way, and the texts of generated rows, whose
-/// tokens are reused and never freed. The row texts' code is inlined into its callers.
-constexpr std::string_view Keepers[] = {"LaunchAsCurrent", "ActiveBootOrder", "RowText",
-                                        "SetPrompt ",      "SetHelp ",        "OptionWriter::Add("};
+/// What may hold pool from one setup to the next: the boot attempt under way, the texts of generated rows, whose tokens
+/// are reused and never freed, and what the application's hot keys keep, such as the name of the capture disk. The
+/// row texts' code is inlined into its callers, and the hot keys' handlers into the application's.
+constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
+                                        "ActiveBootOrder",
+                                        "RowText",
+                                        "SetPrompt ",
+                                        "SetHelp ",
+                                        "OptionWriter::Add(",
+                                        "UiApplication::HandleAction"};
 
 /// The blocks of a leak report, each with its trace.
 std::vector<std::string> HeldBlocks(const std::string& report) {
@@ -405,7 +411,7 @@ void RandomUser::Act() {
     machinery_->InSetupSinceLaunch = true;
   }
   const int roll = std::uniform_int_distribution<int>(0, 999)(random_);
-  if (roll < 420) {
+  if (roll < 360) {
     PressKey();
   } else if (roll < 640) {
     EnterRandomRow();
@@ -442,14 +448,14 @@ void RandomUser::EnterRandomRow() {
   Machine& pc = machinery_->Pc;
   auto rows = FocusableRows();
   if (rows.empty()) return PressKey();
-  // Half of the time a row that leads somewhere: a page, or an action that opens a screen.
+  // Mostly a row that leads somewhere: a page, or an action that opens a screen.
   std::vector<size_t> onward;
   for (size_t at = 0; at < rows.size(); ++at) {
     const ControlType type = rows[at]->Record.Type;
     if (type == ControlType::Goto || type == ControlType::StoredGoto || type == ControlType::Action)
       onward.push_back(at);
   }
-  const size_t target = !onward.empty() && Chance(0.5) ? onward[Below(onward.size())] : Below(rows.size());
+  const size_t target = !onward.empty() && Chance(0.7) ? onward[Below(onward.size())] : Below(rows.size());
   Note("row " + std::to_string(target) + " of " + std::to_string(rows.size()) + ", then Enter");
   const UiPage* page = CurrentUiPage();
   for (int steps = 0; steps < 60 && pc.IsIdle() && CurrentUiPage() == page; ++steps) {
@@ -558,7 +564,7 @@ void RandomUser::PullOrPlugTheStick() {
   Disk& stick = *machinery_->Stick;
   const bool present = stick.DriveHandle() != nullptr;
   Note(present ? "pull the stick out" : "plug the stick in");
-  machinery_->Pc.Run([&stick, present] { present ? stick.Unplug() : stick.Plug(); });
+  machinery_->Pc.Run([&stick, present] { present ? stick.Unplug() : stick.Plug(); }).Settle();
 }
 
 void RandomUser::PowerCycle() {
