@@ -201,8 +201,9 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
 
 Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
 
-/// What may hold pool from one setup to the next: the boot attempt under way, the texts of generated rows, whose tokens
-/// are reused and never freed, and what the application's hot keys keep, such as the name of the capture disk. The
+/// What may hold pool from one setup to the next: the boot attempt under way, and the few texts and tables that are
+/// kept once read. Those are the generated rows' texts, whose tokens are reused and never freed, what the application's
+/// hot keys keep (the name of the capture disk), the label of a disabled boot group and the board's slot table. The
 /// row texts' code is inlined into its callers, and the hot keys' handlers into the application's.
 constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
                                         "ActiveBootOrder",
@@ -210,7 +211,9 @@ constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
                                         "SetPrompt ",
                                         "SetHelp ",
                                         "OptionWriter::Add(",
-                                        "UiApplication::HandleAction"};
+                                        "UiApplication::HandleAction",
+                                        "DisabledGroupLabel",
+                                        "LoadBoardPciTable"};
 
 /// The blocks of a leak report, each with its trace.
 std::vector<std::string> HeldBlocks(const std::string& report) {
