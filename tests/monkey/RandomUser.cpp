@@ -215,6 +215,24 @@ constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
                                         "DisabledGroupLabel",
                                         "LoadBoardPciTable"};
 
+/// Every protocol that is installed, as many times as it is.
+std::multiset<std::string> InstalledProtocols(EFI_SYSTEM_TABLE& system) {
+  std::multiset<std::string> found;
+  EFI_BOOT_SERVICES& boot = *system.BootServices;
+  UINTN count = 0;
+  EFI_HANDLE* handles = nullptr;
+  if (boot.LocateHandleBuffer(AllHandles, nullptr, nullptr, &count, &handles) != EFI_SUCCESS) return found;
+  for (UINTN i = 0; i < count; ++i) {
+    EFI_GUID** guids = nullptr;
+    UINTN guidCount = 0;
+    if (boot.ProtocolsPerHandle(handles[i], &guids, &guidCount) != EFI_SUCCESS) continue;
+    for (UINTN g = 0; g < guidCount; ++g) found.insert(testing::PrintToString(*guids[g]));
+    boot.FreePool(guids);
+  }
+  boot.FreePool(handles);
+  return found;
+}
+
 /// The blocks of a leak report, each with its trace.
 std::vector<std::string> HeldBlocks(const std::string& report) {
   std::vector<std::string> blocks;
@@ -270,6 +288,7 @@ struct RandomUser::Machinery {
   // What was in use at the last boot attempt of this power-on, if setup had run before it.
   bool InSetupSinceLaunch = false;
   std::optional<Census> LastLaunch;
+  std::multiset<std::string> LastProtocols;
   size_t LaunchMark = 0;
   std::set<std::u16string> Titles;
   std::set<std::string> Screens;
@@ -310,7 +329,12 @@ void RandomUser::FurnishMachine() {
   // A disk whose loader comes back at once, so that setup comes up again after each boot attempt.
   pc.AddDisk().Put(DefaultLoaderPath, ReturningLoader("returns", EFI_LOAD_ERROR));
   pc.Images.OnLaunch = [this](const Launch&) { CheckForLeaks(); };
-  if (Chance(0.3)) {
+  if (Chance(0.4)) {
+    // The support disc, whose drivers the board copies to a stick.
+    pc.AddDisk({.Layout = Partitioning::Cd, .Model = "Support Disc", .Size = 700 << 20, .Removable = true})
+        .Put(u"\\SATADRV\\f6flpy.inf", {1, 2, 3})
+        .Put(u"\\SATADRV\\x64\\iaStor.sys", Bytes(5000, 7));
+  } else if (Chance(0.3)) {
     pc.AddDisk(DiskOptions{.Bus = DiskBus::Nvme, .Model = "Spare Disk", .Serial = "SN0002"});
   }
 
@@ -567,6 +591,8 @@ void RandomUser::PullOrPlugTheStick() {
   Disk& stick = *machinery_->Stick;
   const bool present = stick.DriveHandle() != nullptr;
   Note(present ? "pull the stick out" : "plug the stick in");
+  // The stick's protocols come and go with it, which the next boot attempt must not count against setup.
+  machinery_->LastLaunch.reset();
   machinery_->Pc.Run([&stick, present] { present ? stick.Unplug() : stick.Plug(); }).Settle();
 }
 
@@ -597,6 +623,8 @@ void RandomUser::CheckForLeaks() {
   const Census now = m.Pc.TakeCensus();
   const size_t mark = std::exchange(m.LaunchMark, m.Pc.Pool.Allocations());
   const std::optional<Census> last = std::exchange(m.LastLaunch, now);
+  std::multiset<std::string> protocols = InstalledProtocols(*m.Pc.SystemTable());
+  const std::multiset<std::string> lastProtocols = std::exchange(m.LastProtocols, protocols);
   if (!m.InSetupSinceLaunch) m.LastLaunch.reset();
   m.InSetupSinceLaunch = false;
   if (!last || !m.LastLaunch) return;
@@ -609,6 +637,9 @@ void RandomUser::CheckForLeaks() {
     ADD_FAILURE() << "a boot attempt after setup finds what setup left behind: " << now << " against " << *last
                   << " at the last attempt\n"
                   << left;
+    std::vector<std::string> added;
+    std::ranges::set_difference(protocols, lastProtocols, std::back_inserter(added));
+    for (const std::string& protocol : added) ADD_FAILURE() << "installed since: " << protocol;
   }
 }
 
