@@ -13,7 +13,6 @@
 #include <unordered_map>
 
 #include "browser/security/Passwords.h"
-#include "graphics/screen/LayerList.h"
 #include "graphics/screen/Screen.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/BootFlow.h"
@@ -268,9 +267,7 @@ std::string Utf8(std::u16string_view text) {
 /// Where the user stands, for the log: the setup page, or the screen without setup.
 std::string Whereabouts(const Machine& pc) {
   if (!pc.IsIdle()) return "[" + testing::PrintToString(pc.State()) + "]";
-  size_t layers = 0;
-  gLayers.ForEachVisible(LayerList::Order::TopDown, [&](const GraphicsLayer&) { ++layers; });
-  const std::string screen = gGraphicsScreen.IsRunning() ? ", " + std::to_string(layers) + " layers" : ", text";
+  const std::string screen = gGraphicsScreen.IsRunning() ? "" : ", text";
   if (CurrentUiPage() == nullptr) return "[no setup" + screen + "]";
   return "[" + Utf8(pc.PageTitle()) + screen + "]";
 }
@@ -501,17 +498,13 @@ Point RandomUser::PointOnScreen() {
           static_cast<int>(Below(std::max<uint32_t>(size.Height, 1)))};
 }
 
-Point RandomUser::PointInALayer() {
-  std::vector<Rect> areas;
-  gLayers.ForEachVisible(LayerList::Order::TopDown, [&](const GraphicsLayer& layer) {
-    if (layer.HasPixels() && layer.Width() > 4 && layer.Height() > 4) areas.push_back(layer.Bounds());
-  });
-  if (areas.empty()) return PointOnScreen();
-  // Mostly the topmost, which is where a popup or a board screen is.
-  const size_t which = Chance(0.6) ? 0 : Below(areas.size());
-  const Rect& area = areas[which];
-  return {area.X + static_cast<int>(Below(static_cast<size_t>(area.Width))),
-          area.Y + static_cast<int>(Below(static_cast<size_t>(area.Height)))};
+Point RandomUser::PointToAim() {
+  // Popups and board screens are not in the page's rows, so half of the time anywhere will do.
+  const auto rows = FocusableRows();
+  if (rows.empty() || Chance(0.5)) return PointOnScreen();
+  const Rect& bounds = rows[Below(rows.size())]->Bounds;
+  return {bounds.X + static_cast<int>(Below(static_cast<size_t>(std::max(bounds.Width, 1)))),
+          bounds.Y + static_cast<int>(Below(static_cast<size_t>(std::max(bounds.Height, 1))))};
 }
 
 void RandomUser::ClickControl() {
@@ -523,7 +516,7 @@ void RandomUser::ClickControl() {
     const Rect& bounds = rows[Below(rows.size())]->Bounds;
     at = {bounds.X + bounds.Width / 4, bounds.Y + bounds.Height / 2};
   } else {
-    at = PointInALayer();
+    at = PointToAim();
   }
   if (Chance(0.2)) {
     Note("double click at " + Describe(at));
@@ -550,8 +543,8 @@ void RandomUser::ClickAnywhere() {
 void RandomUser::DragSomething() {
   Machine& pc = machinery_->Pc;
   if (!gGraphicsScreen.IsRunning()) return PressKey();
-  const Point from = PointInALayer();
-  const Point to = Chance(0.5) ? PointInALayer() : PointOnScreen();
+  const Point from = PointToAim();
+  const Point to = Chance(0.5) ? PointToAim() : PointOnScreen();
   Note("drag from " + Describe(from) + " to " + Describe(to));
   pc.Drag(from, to);
 }
@@ -559,7 +552,7 @@ void RandomUser::DragSomething() {
 void RandomUser::TurnWheel() {
   Machine& pc = machinery_->Pc;
   if (!gGraphicsScreen.IsRunning()) return PressKey();
-  const Point at = PointInALayer();
+  const Point at = PointToAim();
   const int notches = std::uniform_int_distribution<int>(-3, 3)(random_);
   Note("wheel " + std::to_string(notches) + " at " + Describe(at));
   pc.MoveMouse(at).Wheel(notches);

@@ -61,7 +61,7 @@ class RandomUser {
   void PowerCycle();
 
   Point PointOnScreen();
-  Point PointInALayer();
+  Point PointToAim();
   size_t Below(size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random_); }
   bool Chance(double probability) { return std::bernoulli_distribution(probability)(random_); }
   void Note(const std::string& action);
