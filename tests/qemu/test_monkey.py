@@ -7,9 +7,10 @@ things in the same order. The action log is written to build/monkey-qemu-SEED.lo
 import os
 import random
 import re
+import time
 import unittest
 
-from machine import BUILD, Machine, changed_pixels
+from machine import BUILD, Machine, changed_pixels, key_for
 
 ACTIONS = int(os.environ.get("FOYER_QEMU_MONKEY_ACTIONS", "150"))
 SEED = int(os.environ.get("FOYER_QEMU_MONKEY_SEED", "1"))
@@ -26,6 +27,13 @@ KEYS = {
 RARE_KEYS = {"f10": 1, "ctrl+p": 1}
 POWER_ON_KEYS = {"delete": 8, "f2": 2, "f11": 3, "f6": 1, "esc": 1}
 
+# A key that the board's keyboard hands over says so in the log. Some waits read the console themselves, such as the
+# notice that nothing boots, so a key may go without that line; the machine must then have come to rest on the screen.
+DEALT_WITH = re.compile("keyboard: idle|launcher: (power on|halted)")
+QUIET_KEY_TIME = 20
+# Keys in a row that no keyboard reader took: the machine has stopped answering.
+MOST_QUIET_KEYS = 5
+
 
 class RandomUser:
     def __init__(self, pc, seed, log):
@@ -33,10 +41,28 @@ class RandomUser:
         self.random = random.Random(seed)
         self.log = log
         self.step = 0
+        self.quiet_keys = 0
 
     def note(self, text):
         self.log.write(f"{self.step} {text}\n")
         self.log.flush()
+
+    def press(self, *keys):
+        """Like Machine.press, but a key that one of the console's own readers takes counts when the screen rests."""
+        for key in keys:
+            start = len(self.pc.log())
+            self.pc.send(key)
+            deadline = time.monotonic() + QUIET_KEY_TIME
+            while not DEALT_WITH.search(self.pc.log()[start:]) and time.monotonic() < deadline:
+                time.sleep(0.02)
+            if DEALT_WITH.search(self.pc.log()[start:]):
+                self.quiet_keys = 0
+                continue
+            self.quiet_keys += 1
+            assert self.quiet_keys < MOST_QUIET_KEYS, f"{MOST_QUIET_KEYS} keys in a row went unread"
+            self.note(f"no keyboard reader took {key}")
+            self.pc.settle()
+        return self
 
     def pick(self, weights):
         return self.random.choices(list(weights), list(weights.values()))[0]
@@ -44,7 +70,7 @@ class RandomUser:
     def power_on_key(self):
         key = self.pick(POWER_ON_KEYS)
         self.note(f"at power-on: {key}")
-        self.pc.press(key)
+        self.press(key)
 
     def after_reset(self):
         """A reset that an action caused: waits for Foyer, and uses a hot key as a user might."""
@@ -57,11 +83,11 @@ class RandomUser:
         if roll < 0.55:
             key = self.pick(KEYS) if self.random.random() > 0.01 else self.pick(RARE_KEYS)
             self.note(f"key {key}")
-            pc.press(key)
+            self.press(key)
         elif roll < 0.75:
             downs = self.random.randrange(10)
             self.note(f"row {downs} down, then Enter")
-            pc.press("home", *["down"] * downs, "ret")
+            self.press("home", *["down"] * downs, "ret")
         elif roll < 0.87:
             width, height = pc.screenshot().size
             x, y = self.random.randrange(width), self.random.randrange(height)
@@ -72,7 +98,7 @@ class RandomUser:
             text = "".join(self.random.choice("abcdefghijklmnopqrstuvwxyz0123456789") for _ in
                            range(self.random.randrange(1, 10)))
             self.note(f"type {text}")
-            pc.type(text)
+            self.press(*map(key_for, text))
         elif roll < 0.995:
             self.note("wait for the screen to stand still")
             pc.settle()
