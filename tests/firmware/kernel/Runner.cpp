@@ -93,7 +93,9 @@ void Runner::NoteEmptyPoll() {
 
 void Runner::PauseIfIdle() {
   if (!std::exchange(polledJustNow_, false) || !inside_) return;
-  if (emptyPolls_ >= IdlePolls && Now() >= std::max(firstEmptyPoll_ + IdleTime, earliestPause_)) Pause(RunState::Idle);
+  if (emptyPolls_ < IdlePolls || Now() < std::max(firstEmptyPoll_ + IdleTime, earliestPause_)) return;
+  if (gIdleProbe != nullptr) gIdleProbe();
+  Pause(RunState::Idle);
 }
 
 void Runner::CheckTime() {

@@ -14,6 +14,9 @@ inline constexpr uint64_t Microsecond = 10;
 inline constexpr uint64_t Millisecond = 1000 * Microsecond;
 inline constexpr uint64_t Second = 1000 * Millisecond;
 
+/// Runs on the firmware's own stack each time it goes idle, for a test that wants to know where the code waits.
+inline void (*gIdleProbe)() = nullptr;
+
 class Runner {
  public:
   RunState State = RunState::Off;
