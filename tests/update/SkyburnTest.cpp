@@ -451,6 +451,12 @@ TEST(SkyburnAnswers, TheFirstNormalBiosNamesTheFirmware) {
        EFI_SUCCESS, std::string(47, '1'), "/" + std::string(254, 'p')},
       {"line feed in the path", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/p\nq</File>",
        EFI_INVALID_PARAMETER, "", ""},
+      {"carriage return in the path", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/p\rq</File>",
+       EFI_INVALID_PARAMETER, "", ""},
+      {"path that climbs", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/bios/../admin/x.zip</File>",
+       EFI_INVALID_PARAMETER, "", ""},
+      {"backslash alone", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/bios\\x.zip</File>",
+       EFI_INVALID_PARAMETER, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
