@@ -155,6 +155,17 @@ TEST_F(Skyburn, ProgramsTheLatestFirmwareAndKeepsACopyOnTheStick) {
   EXPECT_THAT(site.Server.Addresses, testing::ElementsAre(0x6402000Au, 0x6402000Au));
 }
 
+TEST_F(Skyburn, AMemberThatPromisesMoreThanItHoldsGivesWhatItHolds) {
+  // Some archivers write a rounded-up size: the image is what the data unpacks to.
+  std::string& zip = site.Server.Paths[SiteArchivePath].Body;
+  zip[24] = static_cast<char>(zip[24] + 1);
+  StartUpdate(u"Web Server").Answer(u"Update");
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == site.Image);
+}
+
 TEST(SkyburnServers, EachChoiceAsksItsOwnHostForItsPath) {
   struct Choice {
     std::u16string_view Name;
@@ -450,6 +461,12 @@ TEST(SkyburnAnswers, TheFirstNormalBiosNamesTheFirmware) {
            "</File>",
        EFI_SUCCESS, std::string(47, '1'), "/" + std::string(254, 'p')},
       {"line feed in the path", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/p\nq</File>",
+       EFI_INVALID_PARAMETER, "", ""},
+      {"carriage return in the path", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/p\rq</File>",
+       EFI_INVALID_PARAMETER, "", ""},
+      {"path that climbs", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/bios/../admin/x.zip</File>",
+       EFI_INVALID_PARAMETER, "", ""},
+      {"backslash alone", "<Bios Version=\"1.4\" Type=\"Normal\"><File OS=\"BIOS\">/bios\\x.zip</File>",
        EFI_INVALID_PARAMETER, "", ""},
   };
   for (const Case& c : cases) {

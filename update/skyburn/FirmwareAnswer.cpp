@@ -34,6 +34,12 @@ std::optional<std::string_view> TextUpTo(std::string_view text, size_t from, cha
 
 bool IsDigit(char character) { return character >= '0' && character <= '9'; }
 
+/// A path that the download server is asked for: it stays on the request's line, and it climbs out of no folder, in
+/// either kind of separator.
+bool IsSafeServerPath(std::string_view path) {
+  return FitsInRequest(path) && !path.contains('\\') && !path.contains("..");
+}
+
 EFI_STATUS CopyInto(std::span<char> out, std::string_view text) {
   if (text.size() >= out.size()) return EFI_BAD_BUFFER_SIZE;
   text.copy(out.data(), text.size());
@@ -72,7 +78,7 @@ EFI_STATUS ParseFirmwareAnswer(std::string_view answer, FirmwareLine line, Firmw
   if (close == npos) return EFI_UNSUPPORTED;
   const auto path = TextUpTo(answer, close + 1, '<');
   if (!path || path->empty()) return EFI_UNSUPPORTED;
-  if (!FitsInRequest(*path)) return EFI_INVALID_PARAMETER;
+  if (!IsSafeServerPath(*path)) return EFI_INVALID_PARAMETER;
 
   std::string_view version = bios->first;
   if (!version.empty() && !IsDigit(version.front())) version.remove_prefix(1);

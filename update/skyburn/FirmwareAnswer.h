@@ -21,7 +21,8 @@ enum class FirmwareLine : bool { Normal, China };
 
 /// The first Bios element of the right type, with its version (without a leading letter) and the BIOS file's path.
 /// EFI_UNSUPPORTED: no such element, or no path after it. EFI_BAD_BUFFER_SIZE: a text too long for its buffer.
-/// EFI_INVALID_PARAMETER: a path with a control character, which would end the request's line.
+/// EFI_INVALID_PARAMETER: a path with a control character, which would end the request's line, or with a backslash or
+/// "..", which could reach outside the server's folder.
 EFI_STATUS ParseFirmwareAnswer(std::string_view answer, FirmwareLine line, FirmwareOffer& offer);
 
 /// The text of the first Description element; EFI_UNSUPPORTED when there is none.
