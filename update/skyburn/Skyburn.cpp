@@ -225,6 +225,8 @@ class UpdateSession {
     if (query == EFI_UNSUPPORTED) return Stop(Str::SkyburnUpToDate);
     if (Failed(query)) return Stop(Str::SkyburnNoUpdate);
     Disconnect();
+    // The offer stands alone: the box that waited for it would show round its edges.
+    CloseProgressPopup();
     if (!Confirmed()) return Stop();
 
     const auto url = FileUrl();
