@@ -72,6 +72,10 @@ def parse_nvram(store):
         name_at = at + header.size
         data_at = name_at + name_size
         if data_at + data_size > len(store):
+            # A machine powered off while the firmware wrote a header leaves a record that never became valid, which
+            # the firmware itself takes for the end of the store.
+            if state not in (added, being_replaced):
+                return variables
             raise ValueError("a variable runs past the end of the store")
         if state in (added, being_replaced):
             name = store[name_at:data_at].decode("utf-16-le").rstrip("\0")
