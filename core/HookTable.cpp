@@ -1,6 +1,6 @@
 #include "core/HookTable.h"
 
-#include "board/SetupCopy.h"
+#include "board/SetupSnapshot.h"
 #include "board/boardscope/Boardscope.h"
 #include "board/bootnames/DriveNames.h"
 #include "board/bootnames/NamedBoot.h"
@@ -55,7 +55,7 @@ struct HookTable {
   // The setup password is asked before anything else, since what follows depends on the access it gives.
   using EnterSetup =
       Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
-           ThunderboltStatusHook, ReloadSetupCopy, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
+           ThunderboltStatusHook, SnapshotSetupVariables, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
            InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
            InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "board/SetupCopy.h"
+#include "board/SetupSnapshot.h"
 #include "board/hooks/ChipsetVariables.h"
 #include "browser/data/Caches.h"
 #include "browser/forms/Callbacks.h"
@@ -129,7 +129,8 @@ EFI_STATUS CopyBoardInfoToSetup() {
 void ResetIfSetupChanged() {
   const auto now = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid);
   if (!now || !ReadVariable<IntelSetupVariable>(IntelSetupName, SetupVariableGuid)) return;
-  if (NeedsReset(*now, gSetupCopy)) gRuntimeServices->ResetSystem(EfiResetPlatformSpecific, EFI_SUCCESS, 0, nullptr);
+  if (NeedsReset(*now, gSetupSnapshot))
+    gRuntimeServices->ResetSystem(EfiResetPlatformSpecific, EFI_SUCCESS, 0, nullptr);
 }
 
 EFI_STATUS DiskInfoReadyHook() {

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "board/SetupCopy.h"
+#include "board/SetupSnapshot.h"
 #include "board/hooks/ChipsetVariables.h"
 #include "board/hooks/SetupHooks.h"
 #include "core/lib/Services.h"
@@ -46,7 +46,7 @@ TEST(SetupResetExit, ResetsThePlatformItselfOnlyForSettingsThatNeedIt) {
     pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
     pc.Nvram.Set(IntelSetupName, SetupVariableGuid, Pack(IntelSetupVariable{}));
     pc.StartDriver();
-    ReloadSetupCopy();
+    ASSERT_EQ(SnapshotSetupVariables(), EFI_SUCCESS);
     test.After(setup);
     pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
     pc.Run([] { ResetIfSetupChanged(); });
@@ -58,7 +58,7 @@ TEST(SetupResetExit, ResetsThePlatformItselfOnlyForSettingsThatNeedIt) {
 TEST(SetupResetExit, WithoutTheChipsetSettingsNothingIsReset) {
   Machine pc;
   pc.StartDriver();
-  ReloadSetupCopy();
+  ASSERT_EQ(SnapshotSetupVariables(), EFI_SUCCESS);
   SetupVariable setup = pc.StoredSetup();
   setup.IommuSupport ^= 1;
   pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
