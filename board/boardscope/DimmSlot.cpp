@@ -124,7 +124,7 @@ EFI_STATUS ReadSpdByte(uint8_t slot, uint16_t offset, uint8_t& value) {
 EFI_STATUS BoardscopeDimmSlot::Initialize(BoardscopePage&) {
   const auto slot = static_cast<uint8_t>(Parameters[0]);
   std::array<uint8_t, SpdSize> spd = {};
-  Present = ReadSpdByte(slot, 0, spd[0]) != EFI_DEVICE_ERROR;
+  Present = ReadSpdByte(slot, BytesUsed, spd[BytesUsed]) != EFI_DEVICE_ERROR;
   if (Present) {
     for (uint16_t offset = 0; offset < SpdSize; ++offset) ReadSpdByte(slot, offset, spd[offset]);
     module_ = DecodeSpd(spd);

@@ -7,7 +7,6 @@ constexpr int32_t MediumTimeBasePs = 125;
 
 constexpr uint8_t XmpProfile2Enabled = 0x02;
 constexpr uint8_t XmpRevisionWithoutProfiles = 0x10;
-constexpr uint16_t XmpProfileStride = 47;
 constexpr uint8_t Package3ds = 2;
 
 /// Of the density, bus-width and device-width codes, those the standard defines.
@@ -86,8 +85,10 @@ void ComputeDdrTimings(uint32_t tck, uint32_t taa, uint32_t trcd, uint32_t trp, 
 void ComputeXmpTimings(uint8_t profile, std::span<const uint8_t, SpdSize / 2> upper, DdrTimings& out) {
   const uint16_t b = profile == 2 ? XmpProfileStride : 0;
   const auto at = [&](uint16_t offset) { return upper[offset + b - SpdSize / 2]; };
-  ComputeDdrTimings(Picoseconds(at(396), at(431)), Picoseconds(at(401), at(430)), Picoseconds(at(402), at(429)),
-                    Picoseconds(at(403), at(428)), Tras(at(404), at(405)), out);
+  ComputeDdrTimings(
+      Picoseconds(at(XmpCycleTime), at(XmpFineCycleTime)), Picoseconds(at(XmpCasLatency), at(XmpFineCasLatency)),
+      Picoseconds(at(XmpRasToCas), at(XmpFineRasToCas)), Picoseconds(at(XmpRowPrecharge), at(XmpFineRowPrecharge)),
+      Tras(at(XmpActiveToPrechargeHigh), at(XmpActiveToPrechargeLow)), out);
 }
 
 DimmModule DecodeSpd(std::span<const uint8_t, SpdSize> spd) {

@@ -13,6 +13,10 @@ inline constexpr size_t SpdSize = 512;
 
 /// Where a DDR4 module's SPD image keeps what the overview reads.
 enum SpdOffset : uint16_t {
+  BytesUsed = 0,
+  SpdRevision = 1,
+  DramType = 2,
+  ModuleType = 3,
   DensityAndBanks = 4,
   PackageType = 6,
   ModuleOrganization = 12,
@@ -27,12 +31,27 @@ enum SpdOffset : uint16_t {
   FineRasToCas = 122,
   FineCasLatency = 123,
   FineCycleTime = 125,
+  /// The maker's JEDEC bank (continuation count), and the last byte of its ID.
+  ModuleMakerBank = 320,
   ModuleMaker = 321,
   XmpSignature0 = 384,
   XmpSignature1 = 385,
   XmpProfilesEnabled = 386,
   XmpRevisionByte = 387,
+  // The first XMP profile; the second's bytes stand `XmpProfileStride` further on.
+  XmpCycleTime = 396,
+  XmpCasLatency = 401,
+  XmpRasToCas = 402,
+  XmpRowPrecharge = 403,
+  XmpActiveToPrechargeHigh = 404,
+  XmpActiveToPrechargeLow = 405,
+  XmpFineRowPrecharge = 428,
+  XmpFineRasToCas = 429,
+  XmpFineCasLatency = 430,
+  XmpFineCycleTime = 431,
 };
+
+inline constexpr uint16_t XmpProfileStride = 47;
 
 /// The first two bytes of an XMP record.
 inline constexpr uint8_t XmpMagic[2] = {0x0C, 0x4A};

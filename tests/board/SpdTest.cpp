@@ -70,13 +70,14 @@ TEST(Spd, ReadsTheXmpProfilesThatAreEnabled) {
   spd[XmpSignature0] = XmpMagic[0];
   spd[XmpSignature1] = XmpMagic[1];
   spd[XmpRevisionByte] = 0x20;
-  spd[396] = 5;
-  spd[401] = 80;
-  spd[402] = spd[403] = 90;
-  spd[405] = 190;
-  spd[443] = 6;
-  spd[448] = spd[449] = spd[450] = 90;
-  spd[452] = 210;
+  spd[XmpCycleTime] = 5;
+  spd[XmpCasLatency] = 80;
+  spd[XmpRasToCas] = spd[XmpRowPrecharge] = 90;
+  spd[XmpActiveToPrechargeLow] = 190;
+  spd[XmpProfileStride + XmpCycleTime] = 6;
+  spd[XmpProfileStride + XmpCasLatency] = spd[XmpProfileStride + XmpRasToCas] =
+      spd[XmpProfileStride + XmpRowPrecharge] = 90;
+  spd[XmpProfileStride + XmpActiveToPrechargeLow] = 210;
   const DdrTimings first = {1600, 3200, 16, 18, 18, 38};
   const DdrTimings second = {1333, 2666, 15, 15, 15, 35};
 

@@ -141,7 +141,7 @@ TEST_F(Skyburn, ProgramsTheLatestFirmwareAndKeepsACopyOnTheStick) {
   ASSERT_TRUE(pc.WasReset());
   EXPECT_TRUE(pc.Chipset.FlashChip(0) == site.Image);
   EXPECT_TRUE(stick.Get(KeptImage) == site.Image);
-  EXPECT_EQ(pc.Nvram.Get(u"NetConfigData").at(105), 2);
+  EXPECT_EQ(pc.Nvram.Get(u"NetConfigData").at(offsetof(NetConfigData, ServerChoice)), 2);
 
   ASSERT_EQ(site.Server.Requests.size(), 3u);
   EXPECT_EQ(site.Server.Requests[0],

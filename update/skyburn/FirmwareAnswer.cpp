@@ -16,6 +16,23 @@ constexpr std::string_view DescriptionMarker = "<Description>";
 
 constexpr size_t npos = std::string_view::npos;
 
+/// The record before each member of a ZIP archive; only the sizes are looked at.
+struct [[gnu::packed]] ZipLocalHeader {
+  uint32_t Signature;
+  uint16_t VersionNeeded;
+  uint16_t Flags;
+  uint16_t Method;
+  uint16_t ModifiedTime;
+  uint16_t ModifiedDate;
+  uint32_t Crc32;
+  uint32_t CompressedSize;
+  uint32_t UncompressedSize;
+  uint16_t NameLength;
+  uint16_t ExtraLength;
+};
+static_assert(sizeof(ZipLocalHeader) == 30 && offsetof(ZipLocalHeader, CompressedSize) == 18 &&
+              offsetof(ZipLocalHeader, NameLength) == 26);
+
 /// Where the marker begins at or after `from`, without regard to the case of a-z.
 size_t FindNoCase(std::string_view text, std::string_view marker, size_t from) {
   for (size_t at = from; at + marker.size() <= text.size(); ++at) {
@@ -96,13 +113,9 @@ Result<std::string_view> ParseXmlDescription(std::string_view answer) {
 
 Result<ZipMember> ReadZipMember(ByteSpan archive) {
   ByteReader in(archive);
-  TRY(in.Skip(18));
-  const auto compressedSize = TRY(in.Read<uint32_t>());
-  const auto uncompressedSize = TRY(in.Read<uint32_t>());
-  const auto nameLength = TRY(in.Read<uint16_t>());
-  const auto extraLength = TRY(in.Read<uint16_t>());
-  TRY(in.Skip(size_t{nameLength} + extraLength));
-  return ZipMember{TRY(in.Take(compressedSize)), uncompressedSize};
+  const auto header = TRY(in.Read<ZipLocalHeader>());
+  TRY(in.Skip(size_t{header.NameLength} + header.ExtraLength));
+  return ZipMember{TRY(in.Take(header.CompressedSize)), header.UncompressedSize};
 }
 
 }  // namespace foyer

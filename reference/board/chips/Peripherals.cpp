@@ -60,10 +60,10 @@ struct ModuleTimings {
 
 constexpr SpdImage MakeSpd(const ModuleTimings& t) {
   SpdImage spd = {};
-  spd[0] = 0x23;  // 384 bytes used, 512 in all
-  spd[1] = 0x11;
-  spd[2] = 0x0C;  // DDR4
-  spd[3] = 0x02;  // unbuffered DIMM
+  spd[BytesUsed] = 0x23;  // 384 bytes used, 512 in all
+  spd[SpdRevision] = 0x11;
+  spd[DramType] = 0x0C;    // DDR4
+  spd[ModuleType] = 0x02;  // unbuffered DIMM
   spd[DensityAndBanks] = t.Density;
   spd[ModuleOrganization] = t.Organization;
   spd[BusWidth] = 0x03;  // 64-bit bus
@@ -73,7 +73,7 @@ constexpr SpdImage MakeSpd(const ModuleTimings& t) {
   for (const size_t at : {FineCasLatency, FineRasToCas, FineRowPrecharge}) spd[at] = t.LatencyFine;
   spd[ActiveToPrechargeHigh] = static_cast<uint8_t>(t.ActiveToPrecharge >> 8);
   spd[ActiveToPrechargeLow] = static_cast<uint8_t>(t.ActiveToPrecharge);
-  spd[320] = 0x01;
+  spd[ModuleMakerBank] = 0x01;
   spd[ModuleMaker] = t.Maker;
   if (t.Xmp) {
     spd[XmpSignature0] = XmpMagic[0];
@@ -81,13 +81,14 @@ constexpr SpdImage MakeSpd(const ModuleTimings& t) {
     spd[XmpProfilesEnabled] = 0x03;
     spd[XmpRevisionByte] = 0x20;
     // DDR4-3200 16-18-18-38 and DDR4-2666 15-15-15-35.
-    spd[396] = 5;
-    spd[401] = 80;
-    spd[402] = spd[403] = 90;
-    spd[405] = 190;
-    spd[443] = 6;
-    spd[448] = spd[449] = spd[450] = 90;
-    spd[452] = 210;
+    spd[XmpCycleTime] = 5;
+    spd[XmpCasLatency] = 80;
+    spd[XmpRasToCas] = spd[XmpRowPrecharge] = 90;
+    spd[XmpActiveToPrechargeLow] = 190;
+    spd[XmpProfileStride + XmpCycleTime] = 6;
+    spd[XmpProfileStride + XmpCasLatency] = spd[XmpProfileStride + XmpRasToCas] =
+        spd[XmpProfileStride + XmpRowPrecharge] = 90;
+    spd[XmpProfileStride + XmpActiveToPrechargeLow] = 210;
   }
   return spd;
 }
