@@ -3,7 +3,10 @@
 #include "browser/forms/Conditions.h"
 #include "browser/forms/FormSets.h"
 #include "browser/setup/Saving.h"
+#include "core/lib/Event.h"
 #include "core/lib/Scope.h"
+#include "core/lib/Services.h"
+#include "graphics/screen/Screen.h"
 #include "ui/application/Header.h"
 #include "ui/application/Hotkeys.h"
 
@@ -120,6 +123,32 @@ void UiGoToParentPage() {
 void UiFrameRefreshClock() {
   UiPage* page = CurrentUiPage();
   if (page != nullptr) page->Frame(FrameKind::Clock).Draw();
+}
+
+namespace {
+
+// Runs at TPL_NOTIFY, so it never runs again before it has returned.
+void PageClockNotify(EFI_EVENT event, void*) {
+  static_cast<void>(DrawFromTimer([] { UiFrameRefreshClock(); }));
+  gBootServices->SetTimer(event, TimerRelative, Seconds(1));
+}
+
+}  // namespace
+
+void StartPageClock(EFI_EVENT& timer) {
+  if (timer != nullptr) return;
+  auto created = CreateTimerEvent(PageClockNotify, nullptr, TimerRelative, Seconds(1), TPL_NOTIFY);
+  if (created) timer = created->Release();
+}
+
+void CatchUpPageClock(EFI_EVENT timer) {
+  if (timer != nullptr) gBootServices->SignalEvent(timer);
+}
+
+void StopPageClock(EFI_EVENT& timer) {
+  if (timer == nullptr) return;
+  gBootServices->SetTimer(timer, TimerCancel, 0);
+  gBootServices->CloseEvent(std::exchange(timer, nullptr));
 }
 
 }  // namespace foyer

@@ -72,4 +72,11 @@ void UiGoToParentPage();
 /// Draws the clock of the current page, if setup is running, for a modal screen that keeps it going.
 void UiFrameRefreshClock();
 
+/// For a flow that waits in long exchanges under a popup: a timer in `timer` that draws the page's clock once a second,
+/// through the screen's guard against drawing from a timer. Starts it unless it runs.
+void StartPageClock(EFI_EVENT& timer);
+/// Has a running page clock catch up at once, as when a popup has just opened over the page.
+void CatchUpPageClock(EFI_EVENT timer);
+void StopPageClock(EFI_EVENT& timer);
+
 }  // namespace foyer

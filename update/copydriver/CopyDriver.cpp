@@ -32,17 +32,8 @@ struct CopyBox {
 struct CopyState {
   CopyBox* Box;
   EFI_EVENT Timer;
-  volatile bool Redrawing;
 };
 constinit CopyState gCopy{};
-
-void CopyRedrawNotify(EFI_EVENT event, void*) {
-  if (gCopy.Redrawing) return;
-  gCopy.Redrawing = true;
-  static_cast<void>(DrawFromTimer([] { UiFrameRefreshClock(); }));
-  gBootServices->SetTimer(event, TimerRelative, Seconds(1));
-  gCopy.Redrawing = false;
-}
 
 void ShowBox() {
   const DrawingGuard guard;
@@ -57,20 +48,14 @@ EFI_STATUS OpenCopyProgress(std::u16string_view text) {
   TRY(box->Box.Initialize(HiiGetString(Str::CopyDriver), text, MessageBoxType::TextOnly));
   gCopy.Box = box.Release();
   ShowBox();
-  if (gCopy.Timer == nullptr) {
-    gBootServices->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, CopyRedrawNotify, nullptr, &gCopy.Timer);
-    if (gCopy.Timer != nullptr) gBootServices->SetTimer(gCopy.Timer, TimerRelative, Seconds(1));
-  }
-  if (gCopy.Timer != nullptr) gBootServices->SignalEvent(gCopy.Timer);
+  StartPageClock(gCopy.Timer);
+  CatchUpPageClock(gCopy.Timer);
   return EFI_SUCCESS;
 }
 
 void CloseCopyProgress() {
   Owned<CopyBox>(std::exchange(gCopy.Box, nullptr)).Reset();
-  if (gCopy.Timer != nullptr) {
-    gBootServices->SetTimer(gCopy.Timer, TimerCancel, 0);
-    gBootServices->CloseEvent(std::exchange(gCopy.Timer, nullptr));
-  }
+  StopPageClock(gCopy.Timer);
 }
 
 void ShowFileName(std::u16string_view name) {

@@ -88,15 +88,6 @@ EFI_STATUS MessageBoxSlot(const CHAR16* title, const CHAR16* text, uint8_t type,
 }
 
 /// Runs at TPL_NOTIFY: the compositor's guard keeps it from drawing while the flow draws or changes layers.
-void ProgressRedrawNotify(EFI_EVENT event, void*) {
-  static_cast<void>(DrawFromTimer([] { UiFrameRefreshClock(); }));
-  gBootServices->SetTimer(event, TimerRelative, Seconds(1));
-}
-
-void SignalRedrawTimer() {
-  if (gRedrawTimer != nullptr) gBootServices->SignalEvent(gRedrawTimer);
-}
-
 CHAR16* GetStringUnlessNone(EFI_HII_HANDLE hii, EFI_STRING_ID token) {
   if (token == 0xFFFF) return nullptr;
   return HiiGetString(hii, token).Release();
@@ -279,17 +270,9 @@ EFI_STATUS RapidburnProgramImage() {
   return Succeeded(status) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
 }
 
-ProgressRedrawTimer::ProgressRedrawTimer() {
-  if (gRedrawTimer != nullptr) return;
-  auto timer = CreateTimerEvent(ProgressRedrawNotify, nullptr, TimerRelative, Seconds(1), TPL_NOTIFY);
-  if (timer) gRedrawTimer = timer->Release();
-}
+ProgressRedrawTimer::ProgressRedrawTimer() { StartPageClock(gRedrawTimer); }
 
-ProgressRedrawTimer::~ProgressRedrawTimer() {
-  if (gRedrawTimer == nullptr) return;
-  gBootServices->SetTimer(gRedrawTimer, TimerCancel, 0);
-  gBootServices->CloseEvent(std::exchange(gRedrawTimer, nullptr));
-}
+ProgressRedrawTimer::~ProgressRedrawTimer() { StopPageClock(gRedrawTimer); }
 
 EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t kind) {
   String message;
@@ -301,7 +284,7 @@ EFI_STATUS OpenProgressPopup(const CHAR16* title, const CHAR16* text, uint8_t ki
   }
   CloseProgressPopup();
   const EFI_STATUS status = ShowProgressBox(ProgressCommand::Open, title, text, nullptr, 0, &gProgressBox, nullptr);
-  SignalRedrawTimer();
+  CatchUpPageClock(gRedrawTimer);
   return status;
 }
 

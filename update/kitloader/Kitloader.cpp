@@ -65,7 +65,6 @@ struct ProgressState {
   uint32_t LastPercent;
   /// The megabytes that the title shows.
   uint64_t ShownDone;
-  volatile bool Redrawing;
 };
 constinit ProgressState gProgress{};
 
@@ -80,22 +79,11 @@ struct TargetState {
 };
 constinit TargetState gTarget{};
 
-void RedrawNotify(EFI_EVENT event, void*) {
-  if (gProgress.Redrawing) return;
-  gProgress.Redrawing = true;
-  static_cast<void>(DrawFromTimer([] { UiFrameRefreshClock(); }));
-  gBootServices->SetTimer(event, TimerRelative, Seconds(1));
-  gProgress.Redrawing = false;
-}
-
 void CloseKitloaderProgress() {
   if (gProgress.Box != nullptr) {
     static_cast<void>(ShowProgressBox(ProgressCommand::Close, nullptr, nullptr, nullptr, 0, &gProgress.Box, nullptr));
   }
-  if (gProgress.Timer != nullptr) {
-    gBootServices->SetTimer(gProgress.Timer, TimerCancel, 0);
-    gBootServices->CloseEvent(std::exchange(gProgress.Timer, nullptr));
-  }
+  StopPageClock(gProgress.Timer);
 }
 
 void OpenKitloaderProgress(std::u16string_view text) {
@@ -105,12 +93,8 @@ void OpenKitloaderProgress(std::u16string_view text) {
   gProgress.ShownDone = 0;
   static_cast<void>(
       ShowProgressBox(ProgressCommand::Open, copy.CStr(), copy.CStr(), nullptr, 0, &gProgress.Box, nullptr));
-  if (gProgress.Timer == nullptr) {
-    gBootServices->CreateEvent(EVT_TIMER | EVT_NOTIFY_SIGNAL, TPL_NOTIFY, RedrawNotify, nullptr, &gProgress.Timer);
-    if (gProgress.Timer != nullptr) gBootServices->SetTimer(gProgress.Timer, TimerRelative, Seconds(1));
-  }
-  // The page's clock catches up at once.
-  if (gProgress.Timer != nullptr) gBootServices->SignalEvent(gProgress.Timer);
+  StartPageClock(gProgress.Timer);
+  CatchUpPageClock(gProgress.Timer);
 }
 
 void SetKitloaderProgress(uint32_t percent) {
@@ -124,7 +108,7 @@ void SetKitloaderProgressText(uint64_t done, uint64_t total) {
   gProgress.ShownDone = (done >> 20) + 1;
   const String text = Format(u"%s (%dMB of %dMB)", gTarget.Name.View(), done >> 20, total >> 20).ValueOr();
   static_cast<void>(RedrawProgressBox(gProgress.Box, text.CStr(), nullptr, gProgress.LastPercent));
-  if (gProgress.Timer != nullptr) gBootServices->SignalEvent(gProgress.Timer);
+  CatchUpPageClock(gProgress.Timer);
 }
 
 constexpr DownloadProgressSink Progress = {.Percent = SetKitloaderProgress, .BytesDone = SetKitloaderProgressText};
