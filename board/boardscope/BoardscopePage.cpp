@@ -1,5 +1,6 @@
 #include "board/boardscope/BoardscopePage.h"
 
+#include "assets/Pictures.h"
 #include "core/HookTable.h"
 #include "core/lib/HiiString.h"
 #include "graphics/screen/Screen.h"
@@ -26,7 +27,7 @@ bool PassesRowPresenceTest(const BoardscopeItemRow& row) {
 
 EFI_STATUS BoardscopeBackground::Initialize(BoardscopePage& page) {
   const BoardscopeLayout& layout = ActiveBoardscopeLayout();
-  picture_ = TRY(LoadItemImage(BoardscopePictureGuid, layout.Picture));
+  picture_ = TRY(LoadItemImage(Picture::BoardscopeBoard, layout.Picture));
   const Extent size = picture_->Bounds().Size();
   picture_->Position = {static_cast<int>(static_cast<unsigned>(gGraphicsScreen.Width - size.Width) / 2),
                         static_cast<int>(static_cast<unsigned>(gGraphicsScreen.Height - size.Height) / 2)};

@@ -43,7 +43,4 @@ std::span<BoardscopeItemRow> BoardscopeItemTable();
 /// An item of that class, with nothing found yet.
 Result<Owned<BoardscopeItem>> CreateBoardscopeItem(BoardscopeItemClass kind);
 
-/// The board picture.
-inline constexpr EFI_GUID BoardscopePictureGuid = "325F55E5-F7CC-4FC8-AECF-666C6F20363D"_guid;
-
 }  // namespace foyer

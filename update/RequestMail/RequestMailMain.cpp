@@ -1,4 +1,5 @@
 // The request page's protocol, its runner and the operations of its class.
+#include "assets/Pictures.h"
 #include "board/screen/BoardScreen.h"
 #include "core/lib/Debug.h"
 #include "core/lib/Services.h"
@@ -142,13 +143,13 @@ EFI_STATUS RequestMailRun(RequestMailProtocol* /*self*/) {
 
 const RequestMailLayout RequestMailLayout1024 = {
     .Screen = {1024, 768},
-    .IssueFaceImage = "3A102651-824C-4F6E-8450-FA9CAA345DBF"_guid,
-    .IssueFocusImage = "BAA87375-83B4-4CB1-80E3-97659F6E7FDA"_guid,
-    .AttachImage = "6B2256A7-33D3-4A15-8BB5-F7AD80930B0A"_guid,
-    .AttachFocusImage = "AFCC42DC-CB52-4433-ACD6-F1161DC6BEA6"_guid,
-    .RemoveImage = "76DFF168-D29C-4005-9A2B-C47BFCF83980"_guid,
-    .RemoveFocusImage = "EFF858D9-F52F-4811-AE83-256BA4586B95"_guid,
-    .HighlightImage = "F6C1245F-77BF-44BE-AB4D-DECDC6796B5D"_guid,
+    .IssueFaceImage = Picture::HelplineIssue1024,
+    .IssueFocusImage = Picture::HelplineIssueFocus1024,
+    .AttachImage = Picture::HelplineAttach1024,
+    .AttachFocusImage = Picture::HelplineAttachFocus1024,
+    .RemoveImage = Picture::HelplineRemove1024,
+    .RemoveFocusImage = Picture::HelplineRemoveFocus1024,
+    .HighlightImage = Picture::HelplineHighlight1024,
     .PanelY = 115,
     .Panel = {950, 560},
     .PanelBorder = 2,
@@ -185,13 +186,13 @@ const RequestMailLayout RequestMailLayout1024 = {
 
 const RequestMailLayout RequestMailLayout1920 = {
     .Screen = {1920, 1080},
-    .IssueFaceImage = "11C2F3EA-F72D-4C9E-8268-B08A3893F1D3"_guid,
-    .IssueFocusImage = "47A0694F-BB26-45F6-93F0-42E509CDB6AB"_guid,
-    .AttachImage = "7E3F9130-7EB5-49F3-8A70-61A52C80709F"_guid,
-    .AttachFocusImage = "0DDCDE6E-AB43-4085-8D54-A1FA7DC12D0C"_guid,
-    .RemoveImage = "CDE9CA2C-03DD-4E76-915F-51D5B2592760"_guid,
-    .RemoveFocusImage = "4DA0B893-9417-43BA-8F66-E21EE525E802"_guid,
-    .HighlightImage = "D09439D4-0307-4FB7-A478-5C0F089F0EFE"_guid,
+    .IssueFaceImage = Picture::HelplineIssue1920,
+    .IssueFocusImage = Picture::HelplineIssueFocus1920,
+    .AttachImage = Picture::HelplineAttach1920,
+    .AttachFocusImage = Picture::HelplineAttachFocus1920,
+    .RemoveImage = Picture::HelplineRemove1920,
+    .RemoveFocusImage = Picture::HelplineRemoveFocus1920,
+    .HighlightImage = Picture::HelplineHighlight1920,
     .PanelY = 160,
     .Panel = {1700, 780},
     .PanelBorder = 2,
