@@ -63,24 +63,25 @@ struct FaultPlan {
 
 inline bool IsFullSweep() { return std::getenv("FOYER_FULL_SWEEP") != nullptr; }
 
-/// With FOYER_FULL_SWEEP set, every operation fails in turn, or those of one share of them with
-/// FOYER_SWEEP_SHARD=i/n; otherwise about `budget` of them, spread evenly over the story, the first and the last
-/// among them.
+/// With FOYER_FULL_SWEEP set, every operation fails in turn; otherwise about `budget` of them, spread evenly over the
+/// story, the first and the last among them. FOYER_SWEEP_SHARD=i/n keeps one share of either: the i-th point of the
+/// sweep and every n-th after it.
 inline std::vector<size_t> SweepPoints(size_t count, size_t budget) {
-  std::vector<size_t> points;
+  std::vector<size_t> every;
+  if (IsFullSweep()) {
+    for (size_t nth = 1; nth <= count; ++nth) every.push_back(nth);
+  } else if (budget != 0) {
+    const size_t stride = count <= budget ? 1 : (count + budget - 1) / budget;
+    for (size_t nth = 1; nth <= count; nth += stride) every.push_back(nth);
+    if (!every.empty() && every.back() != count) every.push_back(count);
+  }
+
   size_t shard = 0;
   size_t shards = 1;
   if (const char* share = std::getenv("FOYER_SWEEP_SHARD")) std::sscanf(share, "%zu/%zu", &shard, &shards);
-  if (IsFullSweep()) {
-    for (size_t nth = 1; nth <= count; ++nth) {
-      if (shards == 0 || nth % shards == shard) points.push_back(nth);
-    }
-    return points;
-  }
-  if (budget == 0) return points;
-  const size_t stride = count <= budget ? 1 : (count + budget - 1) / budget;
-  for (size_t nth = 1; nth <= count; nth += stride) points.push_back(nth);
-  if (!points.empty() && points.back() != count) points.push_back(count);
+  if (shards <= 1) return every;
+  std::vector<size_t> points;
+  for (size_t index = shard; index < every.size(); index += shards) points.push_back(every[index]);
   return points;
 }
 
