@@ -68,15 +68,15 @@ TEST(RtcAlarm, EnabledIsWrittenOnlyWithATime) {
   pc.Choose(u"RTC Alarm Power On", u"Enabled").Press(Key::Esc);
   EXPECT_TRUE(pc.ShowsValue(u"RTC Alarm Power On", u"Disabled"));
 
-  // In alarm mode Tab goes from the day grid to the hour.
+  // The picker opens on today, the 15th; in alarm mode Tab goes from the day grid to the hour.
   pc.Choose(u"RTC Alarm Power On", u"Enabled").Press({Key::Right, Key::Right, Key::Tab, u'7'});
   pc.Click(u"Ok");
   EXPECT_TRUE(pc.ShowsValue(u"RTC Alarm Power On", u"Enabled"));
-  EXPECT_TRUE(pc.Shows(u"2nd, 07:"));
+  EXPECT_TRUE(pc.Shows(u"17th, 07:"));
   pc.Press(Key::F10).Answer(u"Yes");
   const SetupVariable stored = pc.StoredSetup();
   EXPECT_EQ(stored.RtcAlarm, 1);
-  EXPECT_EQ(stored.RtcAlarmDay, 2);
+  EXPECT_EQ(stored.RtcAlarmDay, 17);
   EXPECT_EQ(stored.RtcAlarmHour, 7);
 }
 

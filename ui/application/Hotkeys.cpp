@@ -13,12 +13,12 @@ namespace {
 constexpr UiHotkey ApplicationHotkeyTable[] = {
     // The boot menu's key may still be held down from power-on.
     {SCAN_F11, [] {}},
+    {SCAN_F12, [] { static_cast<void>(ScreenCaptureHotKey()); }},
     {SCAN_F10, HotKeyF10},
     {SCAN_F7, HotKeyF7},
     {SCAN_F9, HotKeyF9, IsLoadDefaultsKeyAllowed},
     {SCAN_F1, HotKeyF1},
     {SCAN_ESC, HotKeyEscape},
-    {SCAN_F12, [] { static_cast<void>(ScreenCaptureHotKey()); }},
     {SCAN_F5, ToggleFavoriteItem},
 };
 

@@ -154,8 +154,8 @@ Rect PickerCalendar::DayCell(const EFI_TIME& /*time*/, int day) const {
 }
 
 EFI_STATUS PickerCalendar::Draw(EFI_TIME& time, Point origin) {
-  // An alarm's day is a day of any month, which the clock has nothing to say about.
-  if (!Changed && !alarm_) {
+  // Until the user picks a day, the calendar keeps to today's, an alarm's calendar too.
+  if (!Changed) {
     const EFI_TIME now = ReadClock();
     time.Year = now.Year, time.Month = now.Month, time.Day = now.Day;
   }
@@ -166,6 +166,8 @@ EFI_STATUS PickerCalendar::Draw(EFI_TIME& time, Point origin) {
   area_ = Rect::At(origin, Measure(alarm_));
   TRY(CreateShapeLayer(area_, PanelShape));
   if (alarm_) {
+    // An alarm's days are those of the longest month, and day 0 is every day.
+    time.Day = static_cast<uint8_t>(std::min<int>(time.Day, 31));
     const String text = HiiGetString(Str::EveryDay);
     everyDay_ = {area_.X + ActiveLayout().CalendarInsets.Side / 2, area_.Y + RowHeight(),
                  GetStringPixelWidth(text, CellFont()), RowHeight()};
@@ -374,7 +376,6 @@ bool UiDateTimePicker::CountDownToRedraw() {
 EFI_STATUS UiDateTimePicker::OpenPicker() {
   saved_ = Bounds;
   time_ = ReadClock();
-  if (alarmMode_) time_.Day = 0;
   calendar_.Select(PickerCalendar::Part::Days);
   calendar_.Changed = false;
   timeFields_.Release();
