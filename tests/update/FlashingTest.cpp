@@ -318,6 +318,45 @@ TEST_F(Flashing, RequestsThatCannotBeCarriedOutAreDeletedAndTheBootGoesOn) {
   }
 }
 
+TEST_F(Flashing, ARequestThatTheStoreCannotTakeBackWritesNothingAndTheBootGoesOn) {
+  constexpr std::u16string_view path = u"\\bios\\R5308.ROM";
+  Stick().Put(path, ImageOf(1, 60));
+  SetManagementEngineState(5);
+  const Bytes backup = pc.Chipset.FlashChip(1);
+  constexpr std::u16string_view names[] = {u"KlmSBUtility", u"FlashEntireROM", u"MeReFlash", u"SelRomFile",
+                                           u"DualBiosStep"};
+  struct Case {
+    /// The variable that can be neither written nor deleted.
+    std::u16string_view Refused;
+    std::vector<std::pair<std::u16string_view, Bytes>> Requests;
+  };
+  const Case cases[] = {
+      {u"KlmSBUtility", {{u"KlmSBUtility", Request(0, path)}}},
+      {u"KlmSBUtility", {{u"KlmSBUtility", Request(0x0002, path)}}},
+      {u"KlmSBUtility", {{u"KlmSBUtility", Request(0x0005, path)}}},
+      {u"KlmSBUtility", {{u"KlmSBUtility", Request(0x0008, path)}, {u"FlashEntireROM", {1}}}},
+      {u"FlashEntireROM", {{u"KlmSBUtility", Request(0x0008, path)}}},
+      {u"MeReFlash", {{u"KlmSBUtility", Request(0x0004, path)}}},
+      {u"MeReFlash", {{u"MeReFlash", {1}}, {u"SelRomFile", Utf16(path)}}},
+      {u"MeReFlash", {{u"MeReFlash", {4}}, {u"SelRomFile", Utf16(path)}}},
+      {u"DualBiosStep", {{u"DualBiosStep", {1}}}},
+  };
+  for (const Case& request : cases) {
+    const std::string name(request.Refused.begin(), request.Refused.end());
+    for (const auto& [variable, data] : request.Requests) SetRequest(variable, data);
+    pc.Nvram.RefusedWrites[std::u16string(request.Refused)] = EFI_WRITE_PROTECTED;
+    for (int boot = 0; boot < 2; ++boot) {
+      pc.PowerOn().Wait(10);
+      EXPECT_FALSE(pc.WasReset()) << name << " boot " << boot;
+      EXPECT_FALSE(pc.Shows(u"Programming success, press Enter to reboot system")) << name;
+      EXPECT_TRUE(ChipUntouched()) << name;
+      EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup) << name;
+    }
+    pc.Nvram.RefusedWrites.clear();
+    for (const std::u16string_view variable : names) pc.Nvram.Remove(variable, FlashUpdateVariableGuid);
+  }
+}
+
 TEST_F(Flashing, AWholeChipRequestTakesTwoBootsAndWritesTheFilesLastSixteenMegabytes) {
   // The file is checked from its start, the chip gets its last 16 MiB: the identity lies where both find it.
   Bytes file(0x1000, 0x5A);
@@ -504,6 +543,16 @@ TEST_F(Flashing, SetupStartsTheUtilityAndTheBackup) {
   pc.Press(Key::Enter);
   ASSERT_TRUE(pc.WasReset());
   EXPECT_EQ(pc.Nvram.Get(u"DualBiosStep", FlashUpdateVariableGuid), Bytes{1});
+}
+
+TEST_F(Flashing, ABackupThatCannotBeScheduledSaysSoAndDoesNotReset) {
+  pc.Nvram.RefusedWrites[u"DualBiosStep"] = EFI_OUT_OF_RESOURCES;
+  pc.EnterSetup().Open(u"Tools").Focus(u"Back Up Firmware to the Other Chip").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"UEFI update failed. The system will not be restarted."));
+  EXPECT_FALSE(pc.Shows(u"The duplicating process will start shortly after the system reboots"));
+  pc.Press(Key::Enter);
+  EXPECT_FALSE(pc.WasReset());
+  EXPECT_TRUE(pc.IsIdle());
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ std::optional<uint8_t> ReadByteVariable(const CHAR16* name) {
 
 void DeleteRequest(const CHAR16* name) { DeleteVariable(name, FlashUpdateVariableGuid); }
 
+/// Deletes a request before the work it asks for. A request that stays in the store would be taken up again at the
+/// next boot, so nothing is written unless it is gone.
+bool RequestGone(const CHAR16* name) {
+  const EFI_STATUS status = DeleteVariable(name, FlashUpdateVariableGuid);
+  return Succeeded(status) || status == EFI_NOT_FOUND;
+}
+
 /// The path that a variable's UCS-2 characters make, without a terminator; an odd last byte is dropped, and the path
 /// ends at its first NUL.
 Result<String> PathFrom(ByteSpan characters) {
@@ -155,15 +162,17 @@ uint8_t* PassesSecureCheck(MutableByteSpan rom, std::initializer_list<const CHAR
 /// Takes two boots: the first only records that the second is to write the whole chip.
 RawWrite FlashWholeChip(MutableByteSpan rom) {
   if (!ReadByteVariable(WholeChipVariable)) {
-    WriteByteVariable(WholeChipVariable, 1);
+    // Without its mark the next boot would find the request as this one did, and reset again.
+    if (Failed(WriteByteVariable(WholeChipVariable, 1))) {
+      DeleteRequest(RequestVariable);
+      return RawWrite::Ended;
+    }
     ClearSioFlashBits();
     ColdResetSystem();
   }
   if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
   const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable, WholeChipVariable});
-  if (checked == nullptr) return RawWrite::Ended;
-  DeleteRequest(RequestVariable);
-  DeleteRequest(WholeChipVariable);
+  if (checked == nullptr || !RequestGone(RequestVariable) || !RequestGone(WholeChipVariable)) return RawWrite::Ended;
   const String title = HiiGetString(Str::RapidburnTitle);
   return WriteRawAndReset(title.CStr(), checked, WholeChipBlocks, FlashBase, 1);
 }
@@ -171,22 +180,37 @@ RawWrite FlashWholeChip(MutableByteSpan rom) {
 RawWrite FlashBiosRegion(MutableByteSpan rom) {
   if (!LocateProtocol<FlashAccessProtocol>()) return RawWrite::NoFlashAccess;
   const uint8_t* checked = PassesSecureCheck(rom, {RequestVariable});
-  if (checked == nullptr) return RawWrite::Ended;
-  DeleteRequest(RequestVariable);
+  if (checked == nullptr || !RequestGone(RequestVariable)) return RawWrite::Ended;
   const String title = HiiGetString(Str::RapidburnTitle);
   return WriteRawAndReset(title.CStr(), checked + FirmwareRegionOffset, FirmwareRegionBlocks, FirmwareRegionBase, 1);
 }
 
-[[noreturn]] void RequestMeReflash(FlashRequest& request) {
-  WriteByteVariable(MeReflashVariable, std::to_underlying(MeReflashStep::MeUpdate));
-  WriteVariable(SelectedFileVariable, FlashUpdateVariableGuid, RequestAttributes, ContentBytes(request.Path.View()));
+/// What stays of the request once the management engine's part is handed on: nothing, or the rest of the record.
+EFI_STATUS KeepRestOfRequest(FlashRequest& request) {
   if (request.Flags == std::to_underlying(FlashRequestFlag::ManagementEngine)) {
+    return RequestGone(RequestVariable) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
+  }
+  // The record as it was read, of its own size, with only the request for the management engine taken out.
+  auto flags = static_cast<uint16_t>(request.Flags & ~std::to_underlying(FlashRequestFlag::ManagementEngine));
+  std::memcpy(request.Record.data() + offsetof(FlashRequestHeader, RequestFlags), &flags, sizeof(flags));
+  return WriteVariable(RequestVariable, FlashUpdateVariableGuid, RequestAttributes, request.Record);
+}
+
+/// Hands the management engine's part of the request on to the next boot, and resets. Returns, with every variable
+/// of the request deleted, when the store does not take the hand-over: a request left as it was would reset the board
+/// at every boot, and half of one could update the engine alone.
+void RequestMeReflash(FlashRequest& request) {
+  EFI_STATUS status = WriteByteVariable(MeReflashVariable, std::to_underlying(MeReflashStep::MeUpdate));
+  if (Succeeded(status)) {
+    status = WriteVariable(SelectedFileVariable, FlashUpdateVariableGuid, RequestAttributes,
+                           ContentBytes(request.Path.View()));
+  }
+  if (Succeeded(status)) status = KeepRestOfRequest(request);
+  if (Failed(status)) {
+    DeleteRequest(MeReflashVariable);
+    DeleteRequest(SelectedFileVariable);
     DeleteRequest(RequestVariable);
-  } else {
-    // The record as it was read, of its own size, with only the request for the management engine taken out.
-    auto flags = static_cast<uint16_t>(request.Flags & ~std::to_underlying(FlashRequestFlag::ManagementEngine));
-    std::memcpy(request.Record.data() + offsetof(FlashRequestHeader, RequestFlags), &flags, sizeof(flags));
-    WriteVariable(RequestVariable, FlashUpdateVariableGuid, RequestAttributes, request.Record);
+    return;
   }
   ClearSioFlashBits();
   ColdResetSystem();
@@ -261,15 +285,14 @@ void KlmSBUtilityHandler() {
   // A raw write returns when it was refused or failed, which ends the request, or when the board has no flash access,
   // which leaves the normal programming below.
   if (request->Has(FlashRequestFlag::WholeChip) && FlashWholeChip(LastChipImage(image->Rom)) == RawWrite::Ended) return;
-  if (request->Has(FlashRequestFlag::ManagementEngine)) RequestMeReflash(*request);
+  if (request->Has(FlashRequestFlag::ManagementEngine)) return RequestMeReflash(*request);
   if (request->Has(FlashRequestFlag::FirmwareRegionOnly) &&
       FlashBiosRegion(LastChipImage(image->Rom)) == RawWrite::Ended) {
     return;
   }
   uint8_t* checked = PassesSecureCheck(image->Rom, {RequestVariable, WholeChipVariable});
-  if (checked == nullptr) return;
+  if (checked == nullptr || !RequestGone(RequestVariable) || !RequestGone(WholeChipVariable)) return;
 
-  EndRequest();
   const String title = HiiGetString(Str::RapidburnTitle);
   gBoardFlash->ImageBuffer = checked;
   gBoardFlash->ImageTitle = title.CStr();
@@ -288,8 +311,8 @@ void MeReflashHandler() {
   const auto path = ReadSelectedFile();
   if (!path) return;
   // The request is done with once it is taken up: programmed, or refused.
-  DeleteRequest(MeReflashVariable);
   DeleteRequest(SelectedFileVariable);
+  if (!RequestGone(MeReflashVariable)) return;
   EnterFullScreenMode();
   if (Succeeded(SetRequestedImage(*path))) RapidburnUpdateSelected(0);
   FreeImageCandidates();
@@ -300,8 +323,8 @@ void MeUpdateHandler() {
   if (ReadByteVariable(MeReflashVariable) != std::to_underlying(MeReflashStep::MeUpdate)) return;
   const auto path = ReadSelectedFile();
   if (!path) return;
-  DeleteRequest(MeReflashVariable);
   DeleteRequest(SelectedFileVariable);
+  if (!RequestGone(MeReflashVariable)) return;
   auto image = LoadImageFile(*path, nullptr, ImageCheck::BoardIdentity);
   const uint8_t* checked = image ? PassesSecureCheck(image->Rom, {}) : nullptr;
   if (checked == nullptr) return;
@@ -328,15 +351,18 @@ EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path) {
 
 EFI_STATUS DualImageBackupPrompt() {
   const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
+  // The promise of a backup after the reset is made only once the next boot will find the request.
+  if (const EFI_STATUS status = WriteByteVariable(BackupVariable, 1); Failed(status)) {
+    ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::UpdateFailed), MessageBoxType::Ok);
+    return status;
+  }
   ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::DuplicatingAfterReboot), MessageBoxType::Ok);
-  WriteByteVariable(BackupVariable, 1);
   ClearSioFlashBits();
   ColdResetSystem();
 }
 
 void DualImageStepHandler() {
-  if (ReadByteVariable(BackupVariable) != 1) return;
-  DeleteRequest(BackupVariable);
+  if (ReadByteVariable(BackupVariable) != 1 || !RequestGone(BackupVariable)) return;
   auto* access = LocateProtocol<FlashAccessProtocol>();
   if (gBoardFlash == nullptr || access == nullptr) return;
   if (!ManagementEngineWantsRebootPath()) return;

@@ -23,7 +23,8 @@ static_assert(sizeof(FlashRequestHeader) == 9 && offsetof(FlashRequestHeader, Re
 enum class MeReflashStep : uint8_t { NormalUpdate = 1, MeUpdate = 4 };
 
 // The handlers run in this order at every hand-over. One that programs ends in a reset; each request is deleted
-// before its chip is written, or when it is refused, so that no request programs twice.
+// before its chip is written, or when it is refused, and nothing is written while it cannot be, so that no request
+// programs twice.
 void RapidburnRecoveryHandler();
 void KlmSBUtilityHandler();
 void DualImageStepHandler();
@@ -38,7 +39,8 @@ bool ManagementEngineWantsRebootPath();
 /// request are written, or neither is left.
 EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path);
 
-/// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets.
+/// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets. Returns
+/// only when the request cannot be stored, which it says.
 EFI_STATUS DualImageBackupPrompt();
 
 /// The super-I/O sequences that route the flash controller to one chip or give the choice back to the board.
