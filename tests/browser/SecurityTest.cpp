@@ -1,8 +1,11 @@
 // Setup's passwords, the disks' passwords, the page that repairs drivers, and the graphical boot menu.
+#include <algorithm>
 #include <gmock/gmock.h>
+#include <span>
 
 #include "browser/security/Passwords.h"
 #include "core/lib/Variable.h"
+#include "graphics/screen/Screen.h"
 #include "platform/SetupSignals.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/HddSecurity.h"
@@ -289,6 +292,25 @@ TEST(BootMenu, F11ShowsTheDevicesAndBootsTheChoice) {
   ASSERT_TRUE(pc.Shows(u"Please select boot device:"));
   pc.Press(Key::Down).Press(Key::Enter);
   EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("second"));
+}
+
+TEST(BootMenu, ItsClockKeepsTimeAndTakesNoClick) {
+  Machine pc;
+  pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+  pc.PowerOn().Press(Key::F11).Wait(1);
+  const Rect clock = ActiveLayout().ClockRect;
+  const size_t before = pc.Display.Blts.size();
+  pc.Wait(3);
+  const auto sentToClock = [&](const BltRecord& blt) {
+    const Rect sent = {static_cast<int>(blt.X), static_cast<int>(blt.Y), static_cast<int>(blt.Width),
+                       static_cast<int>(blt.Height)};
+    return !sent.Intersect(clock).Empty();
+  };
+  const std::span sent = std::span(pc.Display.Blts).subspan(before);
+  EXPECT_TRUE(std::ranges::any_of(sent, sentToClock));
+  pc.Click(clock.Center());
+  EXPECT_TRUE(pc.Shows(u"Please select boot device:"));
+  EXPECT_FALSE(pc.Shows(u"System date/time setting"));
 }
 
 TEST(BootMenu, ItsButtonsWearTheThemeAndTheirLabelsShareABaseline) {

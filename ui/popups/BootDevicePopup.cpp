@@ -11,6 +11,7 @@
 #include "graphics/text/Font.h"
 #include "strings/Tokens.h"
 #include "ui/ModalLoop.h"
+#include "ui/controls/Clock.h"
 #include "ui/popups/DeviceList.h"
 
 namespace foyer {
@@ -42,6 +43,8 @@ class UiBootDevicePopup : public UiDeviceList {
   UiButton enterSetup_;
   /// Boots the default, or without a boot device starts the machine again.
   UiButton second_;
+  /// Shows the time and takes no input.
+  UiClock clock_;
   bool buttonPressed_ = false;
 };
 
@@ -51,6 +54,8 @@ EFI_STATUS UiBootDevicePopup::Initialize() {
   TRY(SetRows(HiiGetString(Str::SelectBootDevice), std::move(names)));
   TRY(MakeButtons());
   LayOut();
+  clock_.DisplayOnly = true;
+  clock_.Bounds = ActiveLayout().ClockRect;
   return EFI_SUCCESS;
 }
 
@@ -95,6 +100,8 @@ EFI_STATUS UiBootDevicePopup::Draw() {
   TRY(UiDeviceList::Draw());
   TRY(enterSetup_.Draw());
   TRY(second_.Draw());
+  // A clock that cannot read the time must not keep the menu from being shown.
+  static_cast<void>(clock_.Draw());
   const int y = second_.Bounds.Y - Gap;
   return CreateLineLayer({Bounds.X + SeparatorMargins.Left, y}, {Bounds.Right() - SeparatorMargins.Right, y},
                          SeparatorColor);
@@ -122,7 +129,8 @@ EFI_STATUS UiBootDevicePopup::HandleAction(ActionRecord& action) {
   }
   const EFI_STATUS status = UiDeviceList::HandleAction(action);
   if (Succeeded(status) && !IsEmpty()) FocusOn(*this);
-  return status;
+  // Its timer actions keep the clock going.
+  return status == EFI_UNSUPPORTED ? clock_.HandleAction(action) : status;
 }
 
 }  // namespace
