@@ -66,17 +66,15 @@ Result<Vector<String>> ShowProfileFileHeader(const OpenFile& directory, const Fi
   return lines;
 }
 
-/// Asks for the profile's name, then writes the file in one piece and says whether that worked.
-EFI_STATUS SaveProfileToFile(const OpenFile& file) {
+/// Asks for the profile's name, then writes the file in one piece. `writing` tells whether it got that far.
+EFI_STATUS SaveProfileToFile(const OpenFile& file, bool& writing) {
   const BoardIdentityRecord* board = TRY(RequireProtocol<const BoardIdentityRecord>());
   const Buffer packed = TRY(PackUserDefaultData());
   const String name = TRY(
       ShowEditPopup(HiiGetString(Str::EnterProfileName), ProfileFileNameLength, TextEntry::Plain, DefaultProfileName));
   const Buffer contents = TRY(BuildProfileFile(*board, name, packed));
-  EFI_STATUS status = file.Write(contents);
-  if (Succeeded(status)) status = file.Flush();
-  ShowMessageByTokens(Str::SaveProfileToDiskTitle, Succeeded(status) ? Str::ProfileSaved : Str::ProfileSaveFailed);
-  return status;
+  writing = true;
+  return file.Write(contents);
 }
 
 /// Restores a profile file of this board and firmware once the user agrees. A file of any other kind changes
@@ -110,8 +108,20 @@ class ProfileFileOwner final : public FileBrowserOwner {
   Result<Vector<String>> DescribeFile(const OpenFile& directory, const FileInfo& file) override {
     return ShowProfileFileHeader(directory, file);
   }
-  EFI_STATUS SaveFile(const OpenFile& file) override { return SaveProfileToFile(file); }
+  EFI_STATUS SaveFile(const OpenFile& file) override {
+    writing_ = false;
+    return SaveProfileToFile(file, writing_);
+  }
+  /// Says whether the profile was saved once the file has its name, so that a file left under its temporary name is
+  /// no success. A save given up before the writing says nothing.
+  void SaveEnded(EFI_STATUS status) override {
+    if (writing_)
+      ShowMessageByTokens(Str::SaveProfileToDiskTitle, Succeeded(status) ? Str::ProfileSaved : Str::ProfileSaveFailed);
+  }
   EFI_STATUS LoadFile(const OpenFile& file) override { return LoadProfileFromFile(file); }
+
+ private:
+  bool writing_ = false;
 };
 
 /// The dialog window, titled for saving or loading, with the file browser on it.

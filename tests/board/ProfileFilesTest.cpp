@@ -51,6 +51,12 @@ TEST(ProfileFiles, ASavedProfileComesBackWithoutCarryingOrReplacingThePasswords)
   EXPECT_TRUE(pc.Shows(u"Failed to save, please try again."));
   pc.Answer(u"Ok");
   EXPECT_TRUE(stick.List().empty());
+  // Written in full, but left under its temporary name: no success either.
+  stick.RenameFailure.At(1);
+  pc.Press(Key::Enter).Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Failed to save, please try again.")) << "rather than Profile saved.";
+  pc.Answer(u"Ok");
+  EXPECT_FALSE(stick.Has(u"BOARD.BIN"));
 
   pc.Press(Key::Enter).Press(Key::Backspace, 12).Type(u"Twenty characters!!!").Press(Key::Enter);
   EXPECT_TRUE(pc.Shows(u"Save User UEFI Setup Profile to Disk") && pc.Shows(u"Profile saved."));

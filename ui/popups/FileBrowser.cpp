@@ -539,10 +539,16 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
   const String writing = TRY(Joined(name, WritingSuffix));
   if (auto stale = directory.Open(writing, ReadWrite)) static_cast<void>(stale->Delete());
   OpenFile file = TRY(directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE));
+  const EFI_STATUS status = Replace(directory, file, name, replaces);
+  owner_.SaveEnded(status);
+  return status;
+}
+
+EFI_STATUS UiFileBrowser::Replace(const OpenFile& directory, OpenFile& file, const String& name, bool replaces) {
   EFI_STATUS status = owner_.SaveFile(file);
   if (Succeeded(status)) status = file.Flush();
   if (Succeeded(status) && replaces) {
-    auto old = directory.Open(name, ReadWrite);
+    auto old = directory.Open(name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
     status = old ? old->Delete() : old.Status();
   }
   if (status != EFI_SUCCESS) {

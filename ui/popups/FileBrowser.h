@@ -21,6 +21,8 @@ class FileBrowserOwner {
   }
   /// Writes the file, which is new and empty. A failure leaves any file of that name as it was.
   virtual EFI_STATUS SaveFile(const OpenFile& /*file*/) { return EFI_SUCCESS; }
+  /// After `SaveFile`: how the save ended, which succeeds only once the file stands under its own name.
+  virtual void SaveEnded(EFI_STATUS /*status*/) {}
   virtual EFI_STATUS LoadFile(const OpenFile& /*file*/) { return EFI_SUCCESS; }
 };
 
@@ -94,6 +96,8 @@ class UiFileBrowser : public UiControl {
   void OpenChosenEntry();
   void Confirm();
   EFI_STATUS SaveAs(const OpenFile& directory, std::u16string_view typed);
+  /// Has the owner write `file`, which then takes the place of `name`.
+  EFI_STATUS Replace(const OpenFile& directory, OpenFile& file, const String& name, bool replaces);
   EFI_STATUS LoadFrom(const OpenFile& directory, std::u16string_view name);
   Result<String> ConfirmedName() const;
   void Tell(Str message) const;

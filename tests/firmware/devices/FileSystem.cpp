@@ -229,6 +229,7 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
     const Node* namesake = parent ? parent->Child(name) : nullptr;
     if ((namesake != nullptr && namesake != node_.get()) || (node_->IsFolder() && info->FileSize != 0))
       return EFI_ACCESS_DENIED;
+    if (name != node_->Name && volume_.RenameFailure.Strikes()) return EFI_DEVICE_ERROR;
     node_->Name = name;
     return Resize(info->FileSize);
   }

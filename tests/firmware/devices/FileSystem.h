@@ -20,8 +20,8 @@ class FileSystem {
   bool ReadOnly = false;
   /// Like a volume without long names, refuses to create a name of more than eight characters before its extension.
   bool ShortNamesOnly = false;
-  /// These fail with EFI_DEVICE_ERROR.
-  Fault ReadFailure, WriteFailure, FlushFailure;
+  /// These fail with EFI_DEVICE_ERROR; a rename is a SetInfo that changes the name.
+  Fault ReadFailure, WriteFailure, FlushFailure, RenameFailure;
   /// So does every write to a file of one of these names, given without its folder.
   std::vector<std::u16string> Unwritable;
 
