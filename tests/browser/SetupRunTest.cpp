@@ -157,5 +157,24 @@ TEST_F(SentForms, ADriversWriteChangesOnlyTheFieldsThatItNames) {
   EXPECT_EQ(Saved(), expected);
 }
 
+TEST_F(SentForms, ANestedSendFormIsRefusedWithAMessage) {
+  Switch(page, "Fan").Interactive();
+  EFI_STATUS nested = EFI_NOT_STARTED;
+  driver.OnCallback = [&](const DriverCallback& call) {
+    if (call.Action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+    const auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+    const EFI_HII_HANDLE handles[] = {driver.Handle()};
+    nested = browser->SendForm(browser, handles, 1, nullptr, 0, nullptr, nullptr);
+    return EFI_SUCCESS;
+  };
+  Show().Choose(u"Fan", u"On");
+  EXPECT_TRUE(pc.Shows(u"SendForm Unsupported"));
+  EXPECT_TRUE(pc.Shows(u"SendForm Not suppored Nestedly or from Valid Setup Context!"));
+  pc.Answer(u"Ok");
+  EXPECT_EQ(nested, EFI_UNSUPPORTED);
+  EXPECT_TRUE(pc.ShowsValue(u"Fan", u"On"));
+  EXPECT_EQ(Saved()[0], 1);
+}
+
 }  // namespace
 }  // namespace foyer::test
