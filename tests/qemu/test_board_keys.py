@@ -66,13 +66,13 @@ class BoardKeys(unittest.TestCase):
 
             # The Main tab's focused item cannot be marked, so the header has no mark button there.
             no_mark = pc.enter_setup().screenshot().crop(MARK)
-            favorites = pc.click(*MY_FAVORITE).screenshot()
-            self.assertFalse(same(favorites.crop(MARK), no_mark))
+            # Under load the screen can stand still for a while before a step shows, so each waits for its change.
+            pc.click(*MY_FAVORITE).wait_until(lambda: not same(pc.screenshot().crop(MARK), no_mark), "a mark button")
+            favorites = pc.settle().screenshot()
             # Boot Beep is the page's only item: changing the one there changes the board's Boot Beep.
-            pc.press("ret", "down", "ret").settle()
-            self.assertFalse(same(pc.screenshot(), favorites))
-            pc.press("f5").settle()
-            self.assertTrue(same(pc.screenshot().crop(MARK), no_mark), "the mark button outlived its item")
+            pc.press("ret", "down", "ret").wait_until(lambda: not same(pc.screenshot(), favorites), "Boot Beep changed")
+            pc.settle().press("f5")
+            pc.wait_until(lambda: same(pc.screenshot().crop(MARK), no_mark), "the mark button to go with its item")
             pc.press("f10", "ret").wait_for_start()
             self.assertEqual(pc.variable("Setup", SETUP)[BOOT_BEEP], 1)
             self.assertIsNone(pc.variable("SetupFavorite", BOARD))
