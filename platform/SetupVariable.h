@@ -39,14 +39,19 @@ struct ProcessorFacts {
   uint8_t CoreCount;
   uint8_t HasHyperThreading;
   uint8_t TurboRatioLimits[3];
-  uint8_t MinimumRatio;
-  uint8_t MaximumCacheRatio;
   uint8_t MaximumRatio;
+  uint8_t MinimumRatio;
   uint8_t HasTurbo;
-  uint8_t HasVirtualization;
   uint8_t IsUnlocked;
+  uint8_t HasVirtualization;
   uint8_t HasGraphics;
+  uint8_t MaximumCacheRatio;
 };
+static_assert(sizeof(ProcessorFacts) == 12 && offsetof(ProcessorFacts, TurboRatioLimits) == 2 &&
+              offsetof(ProcessorFacts, MaximumRatio) == 5 && offsetof(ProcessorFacts, MinimumRatio) == 6 &&
+              offsetof(ProcessorFacts, HasTurbo) == 7 && offsetof(ProcessorFacts, IsUnlocked) == 8 &&
+              offsetof(ProcessorFacts, HasVirtualization) == 9 && offsetof(ProcessorFacts, HasGraphics) == 10 &&
+              offsetof(ProcessorFacts, MaximumCacheRatio) == 11);
 
 /// The `Setup` variable. The driver relies on the fields whose offsets are asserted below; the others are the reference
 /// board's own options, and a new one takes its bytes from a `Spare` array.

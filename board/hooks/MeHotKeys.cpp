@@ -29,7 +29,7 @@ constinit void* gMebxKeyHandle1 = nullptr;
 constinit void* gMebxKeyHandle2 = nullptr;
 constinit void* gCiraKeyHandle = nullptr;
 // The power-on screen can be ready more than once in a boot; each key is offered at most once, also after it was
-// pressed or withdrawn.
+// withdrawn.
 constinit bool gMebxOffered = false;
 constinit bool gCiraOffered = false;
 
@@ -112,14 +112,15 @@ bool MebxMenuAllowed() {
 }  // namespace
 
 bool RegisterMebxHotKey() {
-  if (gMebxOffered || !MebxMenuAllowed()) return false;
+  if (!MebxMenuAllowed()) return false;
   const auto me = FindMeInterface();
   if (!me) return false;
-  gMebxOffered = true;
+  // Once the key has been pressed, each later pass keeps the console in text until the engine's menu is over.
   if (((*me)->Requests & MeInterfaceRecord::MebxRequested) != 0) {
     LeaveGraphicsUntilMebxEnds();
     return false;
   }
+  if (std::exchange(gMebxOffered, true)) return false;
   ShowString(Str::MebxPrompt);
   const auto input = ConsoleInputEx();
   if (!input) return false;

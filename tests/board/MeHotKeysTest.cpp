@@ -3,6 +3,7 @@
 #include "board/hooks/ChipsetVariables.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/ManagementEngine.h"
+#include "platform/uefi/ConsoleControl.h"
 #include "reference/board/mouse/Mouse.h"
 #include "tests/firmware/Machine.h"
 
@@ -71,6 +72,29 @@ TEST_F(MeHotKeys, AConsoleThatArrivesAfterAKeyOffersNothingAgain) {
   EXPECT_EQ(TimesShown(CiraPrompt), 1u);
   EXPECT_EQ(TimesShown(MebxPrompt), 1u);
   EXPECT_EQ(pc.TakeCensus().KeyNotifications, keys);
+}
+
+TEST_F(MeHotKeys, ALaterPassAfterCtrlPKeepsTheConsoleInText) {
+  const auto consoleMode = [this] {
+    EFI_CONSOLE_CONTROL_SCREEN_MODE mode = EfiConsoleControlScreenText;
+    pc.Run([&] {
+      auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
+      ASSERT_NE(console, nullptr);
+      console->GetMode(console, &mode, nullptr, nullptr);
+    });
+    return mode;
+  };
+  pc.Without("Mouse").PowerOn();
+  pc.Press(CtrlP(u'p'));
+  // Something shows graphics again before the engine's menu has run.
+  pc.Run([] {
+    auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
+    ASSERT_EQ(console->SetMode(console, EfiConsoleControlScreenGraphics), EFI_SUCCESS);
+  });
+  ASSERT_EQ(consoleMode(), EfiConsoleControlScreenGraphics);
+  pc.Run([] { ASSERT_EQ(reference::StartMouse(), EFI_SUCCESS); }).Settle();
+  EXPECT_EQ(consoleMode(), EfiConsoleControlScreenText);
+  EXPECT_EQ(TimesShown(MebxPrompt), 1u);
 }
 
 TEST_F(MeHotKeys, EachPromptHasItsOwnConditions) {

@@ -5,6 +5,7 @@
 #include "board/hooks/SetupHooks.h"
 #include "core/lib/Services.h"
 #include "platform/SetupForms.h"
+#include "platform/protocols/BoardSetupInfo.h"
 #include "platform/protocols/SataDiskInfo.h"
 #include "reference/board/services/BoardServices.h"
 #include "tests/firmware/Machine.h"
@@ -164,15 +165,34 @@ TEST(SetupEntry, ACollectorThatFailsIsAskedAgainAndNotMarked) {
   EXPECT_EQ(marks, 0u);
 }
 
+/// Each byte tells where it came from: byte i of the record holds 0x10 + i.
+constinit BoardSetupInfoRecord gNumberedFacts = {
+    .Reserved0 = 0x10,
+    .MaximumRatio = 0x11,
+    .HasTurbo = 0x12,
+    .CoreCount = 0x13,
+    .HasVirtualization = 0x14,
+    .HasHyperThreading = 0x15,
+    .HasGraphics = 0x16,
+    .Reserved7 = {0x17, 0x18},
+    .IsUnlocked = 0x19,
+    .TurboRatioLimits = {0x1A, 0x1B, 0x1C},
+    .MinimumRatio = 0x1D,
+    .MaximumCacheRatio = 0x1E,
+};
+
 TEST(LoadingDefaults, TheBoardsProcessorFactsBecomeChangesThatF10Stores) {
   Machine pc;
+  pc.Without("BoardSetupInfo").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(gNumberedFacts)); });
   pc.PowerOn().EnterSetup();
   pc.Run([] { EXPECT_EQ(CopyBoardInfoToSetup(), EFI_SUCCESS); });
   EXPECT_EQ(pc.StoredSetup().Processor.CoreCount, 0) << "only a pending change";
   pc.Press(Key::F10).Answer(u"Yes");
   ASSERT_TRUE(pc.WasReset());
-  const ProcessorFacts facts = pc.StoredSetup().Processor;
-  EXPECT_EQ(Pack(facts), (Bytes{8, 1, 47, 46, 45, 8, 40, 42, 1, 1, 1, 1}));
+  // `Setup` bytes 118 to 129, by the record byte that each one takes.
+  const Bytes stored = Pack(pc.StoredSetup());
+  EXPECT_EQ(Bytes(stored.begin() + 118, stored.begin() + 130),
+            (Bytes{0x13, 0x15, 0x1A, 0x1B, 0x1C, 0x11, 0x1D, 0x12, 0x19, 0x14, 0x16, 0x1E}));
 
   Machine bare;
   bare.Without("BoardSetupInfo").PowerOn().EnterSetup();
