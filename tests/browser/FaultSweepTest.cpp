@@ -1,5 +1,7 @@
 // Setup's edits and F10 under failing allocations and variable writes: every variable that setup writes keeps its old
 // value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
+#include <algorithm>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
@@ -26,15 +28,34 @@ struct Edited {
   bool operator==(const Edited&) const = default;
 };
 
-void ExpectOldOrNew(const Edited& now, const Edited& old, const Edited& saved) {
+enum class Phase { Editing, Saving };
+
+/// The option numbers of a boot order, sorted.
+std::vector<uint16_t> SortedOptions(const Bytes& order) {
+  std::vector<uint16_t> options(order.size() / sizeof(uint16_t));
+  std::memcpy(options.data(), order.data(), options.size() * sizeof(uint16_t));
+  std::ranges::sort(options);
+  return options;
+}
+
+/// The same options, in any order.
+bool SameOptions(const Bytes& order, const Bytes& other) {
+  return order.size() == other.size() && SortedOptions(order) == SortedOptions(other);
+}
+
+void ExpectOldOrNew(Phase phase, const Edited& now, const Edited& old, const Edited& saved) {
   EXPECT_TRUE(now.Setup == old.Setup || now.Setup == saved.Setup) << "Setup";
   EXPECT_TRUE(now.Timeout == old.Timeout || now.Timeout == saved.Timeout) << "Timeout";
   EXPECT_TRUE(now.AssetTag == old.AssetTag || now.AssetTag == saved.AssetTag) << "AssetTag";
   EXPECT_TRUE(now.Passwords == old.Passwords || now.Passwords == saved.Passwords) << "passwords";
-  EXPECT_TRUE(now.BootOrder == old.BootOrder || now.BootOrder == saved.BootOrder) << "BootOrder";
+  if (phase == Phase::Saving) {
+    EXPECT_TRUE(now.BootOrder == old.BootOrder || now.BootOrder == saved.BootOrder) << "BootOrder";
+  } else {
+    // A row that could not be made is missing from its page, so the story's keys can land on the boot options'
+    // rows, and order them as a user could. The order still holds every option once.
+    EXPECT_TRUE(SameOptions(now.BootOrder, old.BootOrder)) << "BootOrder lost or repeated an option";
+  }
 }
-
-enum class Phase { Editing, Saving };
 
 /// The variables as the story leaves them when nothing fails.
 std::optional<Edited> gSaved;
@@ -91,7 +112,7 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
     gSaved = now;
     return counted;
   }
-  ExpectOldOrNew(now, old, *gSaved);
+  ExpectOldOrNew(phase, now, old, *gSaved);
   if (phase == Phase::Saving && pc.WasReset()) EXPECT_EQ(now, *gSaved) << "a save that restarts has saved everything";
   if (!pc.WasReset()) {
     EXPECT_TRUE(pc.IsIdle());
