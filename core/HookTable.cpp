@@ -53,11 +53,11 @@ struct HookTable {
       Hook<0xFFFF0002, PasswordClearHook, MemoryTimingEditorHook, PreSetupCheckDefault, CheckGraphicsCardCount,
            ShowPostBanner, RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked before anything else, since what follows depends on the access it gives.
-  using EnterSetup =
-      Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
-           ThunderboltStatusHook, SnapshotSetupVariables, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
-           InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
-           InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
+  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
+                          UnregisterMeHotKeys, ThunderboltStatusHook, SnapshotSetupVariables, ReloadSetupCopy,
+                          RenameHardDriveBootOptions, InstallCopyDriverProtocol, InstallKitloaderProtocol,
+                          FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
+                          InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff =

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "browser/data/Defaults.h"
+#include "browser/data/SetupData.h"
+#include "browser/data/Storage.h"
 #include "browser/forms/Callbacks.h"
 #include "browser/forms/Conditions.h"
 #include "browser/forms/ControlDefaults.h"
@@ -39,11 +41,22 @@ bool IsUnchanged(uint32_t index) {
   return SameBytes(gValueCache.Entry(index), stored.empty() ? gStandardDefaultsCache.Entry(index) : stored.Span());
 }
 
+/// A variable of another driver's form set that the driver itself keeps. The setup data's own variables are written
+/// whatever the driver holds, since board code reads them from storage.
+bool IsKeptByOtherDriver(uint32_t index) {
+  const VariableRecord& variable = *GetVariableRecord(index);
+  return index >= gSetupData.Lists.VariableCount() && !IsDirectNvramVariable(index, variable) &&
+         !Has(variable.Flags, VariableFlags::CacheOnly) && !Has(variable.Flags, VariableFlags::NeverStored);
+}
+
 EFI_STATUS SaveVariable(uint32_t index) {
   if (gValueCache.Entry(index).empty()) return EFI_SUCCESS;
   if (index == FixedVariable::BootOrder) return SaveOptionOrder(OptionKind::Boot);
   if (index == FixedVariable::DriverOrder) return SaveOptionOrder(OptionKind::Driver);
   if (index == FixedVariable::LegacyDevOrder) return SaveLegacyDevOrder();
+  // A driver may act on every configuration that it is given (a network boot driver adds a boot option each time), so
+  // it is given only one that differs from what it holds.
+  if (IsKeptByOtherDriver(index) && SameBytes(gValueCache.Entry(index), ReadVariableByIndex(index))) return EFI_SUCCESS;
   const EFI_STATUS status = WriteVariableByIndex(index, gValueCache.Entry(index));
   return Failed(status) && !IsUnchanged(index) ? status : EFI_SUCCESS;
 }

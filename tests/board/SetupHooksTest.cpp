@@ -56,6 +56,17 @@ TEST(SetupResetExit, ResetsThePlatformItselfOnlyForSettingsThatNeedIt) {
   }
 }
 
+TEST(SetupEntry, TakesTheSnapshotAndTheBoardsCopyOfSetupAsStored) {
+  Machine pc;
+  SetupVariable setup = {};
+  setup.NumLock = 1;
+  setup.SataMode = 11;
+  pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+  pc.PowerOn().EnterSetup();
+  EXPECT_EQ(Pack(gSetupSnapshot), Pack(setup));
+  EXPECT_EQ(Pack(gSetupCopy), Pack(setup));
+}
+
 TEST(SetupResetExit, WithoutTheChipsetSettingsNothingIsReset) {
   Machine pc;
   pc.StartDriver();

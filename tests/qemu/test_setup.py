@@ -1,5 +1,6 @@
 """Setup from entry to exit: edits by keyboard and mouse outlive F10's reset, Esc stores nothing, F9 brings the
-defaults back, and another driver's SendForm shows one of the platform's own form sets."""
+defaults back, saves leave the other drivers' settings alone, and another driver's SendForm shows one of the platform's
+own form sets."""
 
 import re
 import time
@@ -8,6 +9,7 @@ import uuid
 
 from machine import IN_SETUP, Machine
 
+GLOBAL = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"
 SETUP = "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9"
 BOARD = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 NUM_LOCK, BOOT_BEEP = 0, 2
@@ -41,9 +43,14 @@ class Setup(unittest.TestCase):
         setup = pc.variable("Setup", SETUP)
         return setup[NUM_LOCK], setup[BOOT_BEEP]
 
+    @staticmethod
+    def boot_options(pc):
+        return sorted(name for name, vendor in pc.nvram() if vendor == GLOBAL and re.fullmatch("Boot[0-9A-F]{4}", name))
+
     def test_edits_outlive_the_reset_esc_stores_nothing_and_f9_loads_the_defaults(self):
         with Machine() as pc:
             to_boot_tab(pc.power_on().enter_setup())
+            options = self.boot_options(pc)
             choose_num_lock(pc, "down")
             pc.click(*BOOT_BEEP_VALUE).press("down", "ret")
             pc.press("f10", "ret").wait_for_start()
@@ -58,6 +65,8 @@ class Setup(unittest.TestCase):
             answer_until_idle(pc)
             pc.press("f10", "ret").wait_for_start()
             self.assertEqual(self.stored(pc), (1, 0))
+            # The platform's network boot driver adds a boot option whenever it is given its settings.
+            self.assertEqual(self.boot_options(pc), options)
 
     def test_text_typed_at_ten_keys_a_second_loses_no_character(self):
         tag = "Foyer-Lab, rack 7/42"

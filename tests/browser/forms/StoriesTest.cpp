@@ -97,6 +97,19 @@ TEST_F(DriverPage, AFailedCheckKeepsThePageOrStopsTheSave) {
   EXPECT_THAT(driver.Routed, testing::IsEmpty());
 }
 
+// A driver may act on every configuration it is given: the platform's network boot driver adds a boot option each time.
+TEST_F(DriverPage, ASaveGivesTheDriverOnlyWhatChanged) {
+  OpenDriverPage(pc, u"Device");
+  pc.Press(Key::F10).Answer(u"Yes");
+  EXPECT_TRUE(pc.WasReset());
+  EXPECT_THAT(driver.Routed, testing::IsEmpty());
+
+  OpenDriverPage(pc.PowerOn(), u"Device").Choose(u"Mode", u"Fast");
+  pc.Press(Key::F10).Answer(u"Yes");
+  EXPECT_EQ(driver.Routed.size(), 1);
+  EXPECT_EQ(driver.Block[0], 1);
+}
+
 TEST_F(DriverPage, ADriverMayRemoveThePageThatCalledIt) {
   form.Action("Detach").Id(2).Interactive();
   driver.OnCallback = [&](const DriverCallback& call) {
