@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "browser/setup/Boxes.h"
 #include "core/boot/BootMenu.h"
 #include "core/boot/BootOptions.h"
 #include "core/lib/ByteReader.h"
@@ -13,6 +12,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/uefi/DevicePath.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 #include "ui/popups/ListPopup.h"
 

@@ -1,6 +1,5 @@
 #include "board/capture/ScreenCapture.h"
 
-#include "browser/setup/Boxes.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/File.h"
 #include "core/lib/HiiString.h"
@@ -9,6 +8,7 @@
 #include "core/post/Display.h"
 #include "platform/uefi/UsbIo.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

@@ -1,8 +1,8 @@
 // What keys and the mouse do on the fan-curve editor: a keyboard focus that moves between the tab column, the modes,
 // the sources, the drag points and the command row, and the questions asked before edits are lost.
 #include "board/fan/FanTuningScreen.h"
-#include "browser/setup/Boxes.h"
 #include "core/lib/HiiString.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

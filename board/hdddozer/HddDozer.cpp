@@ -6,7 +6,6 @@
 #include "board/hdddozer/AafTable.h"
 #include "board/hdddozer/SlotBus.h"
 #include "board/hooks/ChipsetVariables.h"
-#include "browser/setup/Boxes.h"
 #include "core/HookTable.h"
 #include "core/Mouse.h"
 #include "core/lib/ByteReader.h"
@@ -22,6 +21,7 @@
 #include "platform/uefi/AcpiTable.h"
 #include "strings/Tokens.h"
 #include "ui/GraphicsSession.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 
 namespace foyer {

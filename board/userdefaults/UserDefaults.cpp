@@ -1,7 +1,6 @@
 #include "board/userdefaults/UserDefaults.h"
 
 #include "board/userdefaults/ProfileSet.h"
-#include "browser/setup/Boxes.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -9,6 +8,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/UserDefault.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 
 namespace foyer {

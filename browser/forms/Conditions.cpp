@@ -5,8 +5,8 @@
 #include "browser/forms/QuestionValues.h"
 #include "browser/ifr/Expression.h"
 #include "browser/security/Passwords.h"
-#include "browser/setup/MessageBox.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

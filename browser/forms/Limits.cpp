@@ -1,8 +1,8 @@
 #include "browser/forms/Limits.h"
 
-#include "browser/setup/Boxes.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/SimpleTextOutput.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

@@ -1,7 +1,6 @@
 #include "browser/health/DriverHealth.h"
 
 #include "browser/data/Caches.h"
-#include "browser/setup/Boxes.h"
 #include "core/lib/Language.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -10,6 +9,7 @@
 #include "platform/uefi/DriverHealth.h"
 #include "strings/Tokens.h"
 #include "ui/DevicePathText.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "browser/data/Caches.h"
 #include "browser/security/PostPrompt.h"
-#include "browser/setup/Boxes.h"
 #include "browser/setup/SetupScreen.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Event.h"
@@ -15,6 +14,7 @@
 #include "core/post/PostScreen.h"
 #include "platform/uefi/DiskInfo.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 
 namespace foyer {

@@ -2,7 +2,6 @@
 #include "browser/security/Passwords.h"
 #include "browser/security/PostPrompt.h"
 #include "browser/security/UsbKey.h"
-#include "browser/setup/Boxes.h"
 #include "core/HookTable.h"
 #include "core/boot/BootFlow.h"
 #include "core/lib/ByteReader.h"
@@ -15,6 +14,7 @@
 #include "platform/SetupVariable.h"
 #include "platform/uefi/SimpleTextInput.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 
 namespace foyer {

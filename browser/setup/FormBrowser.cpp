@@ -4,7 +4,6 @@
 #include "browser/forms/Callbacks.h"
 #include "browser/forms/ConfigRouting.h"
 #include "browser/forms/FormSets.h"
-#include "browser/setup/Boxes.h"
 #include "browser/setup/SetupRun.h"
 #include "core/boot/Handoff.h"
 #include "core/lib/Event.h"
@@ -12,6 +11,7 @@
 #include "core/post/PostScreen.h"
 #include "core/post/PostStatus.h"
 #include "platform/uefi/FormBrowser2.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 namespace {

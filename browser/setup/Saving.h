@@ -1,7 +1,7 @@
 // Saving the edits, throwing them away, and replacing them with defaults.
 #pragma once
 
-#include "browser/setup/MessageBox.h"
+#include "ui/popups/Boxes.h"
 
 namespace foyer {
 

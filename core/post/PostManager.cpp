@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "browser/setup/Boxes.h"
 #include "core/boot/Handoff.h"
 #include "core/lib/Services.h"
 #include "core/post/PostMessages.h"
 #include "core/post/PostScreen.h"
 #include "core/post/PostStatus.h"
 #include "core/post/QuietBoot.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/ListPopup.h"
 
 namespace foyer {

@@ -4,12 +4,12 @@
 #include "browser/forms/Callbacks.h"
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
-#include "browser/setup/Boxes.h"
 #include "browser/setup/Saving.h"
 #include "browser/setup/SetupScreen.h"
 #include "core/lib/ByteReader.h"
 #include "graphics/screen/Screen.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 
 namespace foyer {

@@ -1,4 +1,4 @@
-#include "browser/setup/Boxes.h"
+#include "ui/popups/Boxes.h"
 
 #include <algorithm>
 
@@ -88,6 +88,12 @@ EFI_STATUS ShowMessageBoxEx(const CHAR16* title, const CHAR16* message, const CH
   if (box->Answer() && selection != nullptr) *selection = *box->Answer();
   if (box->PressedHotKey() && key != nullptr) *key = *box->PressedHotKey();
   return EFI_SUCCESS;
+}
+
+uint8_t ShowMessageBox(const MessageBoxDescriptor& descriptor, MessageBoxType type) {
+  EFI_HII_HANDLE strings = descriptor.MessageHandle != nullptr ? descriptor.MessageHandle : OwnStringsHandle();
+  const String title = HiiGetString(OwnStringsHandle(), descriptor.Title);
+  return AskMessageBox(title, HiiGetString(strings, descriptor.Message), type).ValueOr(NoButton);
 }
 
 }  // namespace foyer

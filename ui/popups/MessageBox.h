@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "browser/setup/MessageBox.h"
 #include "ui/controls/Memo.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/Popup.h"
 
 namespace foyer {

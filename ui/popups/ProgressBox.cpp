@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "browser/setup/Boxes.h"
 #include "graphics/screen/Screen.h"
 #include "graphics/text/DrawText.h"
 #include "graphics/text/Font.h"
 #include "ui/input/UiAction.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/MessageBox.h"
 #include "ui/popups/PopupScreen.h"
 #include "ui/widgets/ProgressBar.h"

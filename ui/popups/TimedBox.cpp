@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "browser/setup/Boxes.h"
 #include "core/lib/Event.h"
 #include "core/lib/Scope.h"
 #include "core/post/Display.h"
 #include "graphics/screen/FixedLayers.h"
 #include "graphics/screen/Screen.h"
 #include "ui/application/Application.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/MessageBox.h"
 #include "ui/popups/PopupScreen.h"
 

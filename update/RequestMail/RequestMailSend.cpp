@@ -4,13 +4,13 @@
 
 #include "browser/data/Caches.h"
 #include "browser/forms/Question.h"
-#include "browser/setup/Boxes.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "graphics/text/TextRuns.h"
 #include "platform/protocols/BoardIdentity.h"
 #include "platform/protocols/Boardscope.h"
 #include "ui/application/Application.h"
+#include "ui/popups/Boxes.h"
 #include "update/RequestMail/RequestMail.h"
 
 namespace foyer {

@@ -1,11 +1,11 @@
 // The request page's push buttons: Submit with its checks, Cancel, and the attachment's Attach and Remove; the contact
 // fields kept in `RequestMailItemData`; and the file dialog that attaches a file.
-#include "browser/setup/Boxes.h"
 #include "core/lib/BrowserData.h"
 #include "core/lib/Debug.h"
 #include "core/lib/Print.h"
 #include "core/lib/Variable.h"
 #include "platform/SetupVariable.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/EditPopup.h"
 #include "ui/popups/FileDialog.h"
 #include "update/RequestMail/RequestMail.h"

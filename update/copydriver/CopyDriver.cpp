@@ -1,6 +1,5 @@
 #include "update/copydriver/CopyDriver.h"
 
-#include "browser/setup/Boxes.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Event.h"
 #include "core/lib/Services.h"
@@ -11,6 +10,7 @@
 #include "ui/application/Application.h"
 #include "ui/files/File.h"
 #include "ui/files/Volumes.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/ListPopup.h"
 #include "ui/popups/MessageBox.h"
 #include "ui/popups/PopupScreen.h"

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/identity/BoardIdentity.h"
-#include "browser/setup/Boxes.h"
 #include "core/boot/BootMenu.h"
 #include "core/lib/ByteReader.h"
 #include "core/lib/HiiString.h"
@@ -12,6 +11,7 @@
 #include "core/lib/Variable.h"
 #include "platform/Hardware.h"
 #include "strings/Tokens.h"
+#include "ui/popups/Boxes.h"
 #include "update/flash/ImageScan.h"
 #include "update/flash/Rapidburn.h"
 #include "update/flash/SpiFlash.h"

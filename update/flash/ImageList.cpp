@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "browser/setup/Boxes.h"
 #include "core/Mouse.h"
 #include "core/boot/BootFlow.h"
 #include "core/boot/BootMenu.h"
@@ -15,6 +14,7 @@
 #include "strings/Tokens.h"
 #include "ui/ModalLoop.h"
 #include "ui/controls/Clock.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/ListBox.h"
 #include "ui/widgets/Button.h"
 #include "update/flash/ImageScan.h"

@@ -4,7 +4,6 @@
 
 #include "board/identity/BoardIdentity.h"
 #include "browser/security/Passwords.h"
-#include "browser/setup/Boxes.h"
 #include "core/Mouse.h"
 #include "core/boot/BootMenu.h"
 #include "core/lib/ByteReader.h"
@@ -22,6 +21,7 @@
 #include "strings/Tokens.h"
 #include "ui/GraphicsSession.h"
 #include "ui/application/Application.h"
+#include "ui/popups/Boxes.h"
 #include "update/flash/FlashRequests.h"
 #include "update/flash/ImageScan.h"
 #include "update/flash/MemoryFvb.h"

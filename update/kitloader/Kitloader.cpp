@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "browser/setup/Boxes.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Event.h"
 #include "core/lib/Print.h"
@@ -14,6 +13,7 @@
 #include "ui/application/Application.h"
 #include "ui/files/File.h"
 #include "ui/files/Volumes.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/ListPopup.h"
 #include "update/net/DriverXml.h"
 #include "update/net/HttpClient.h"

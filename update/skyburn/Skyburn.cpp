@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "browser/setup/Boxes.h"
 #include "core/Mouse.h"
 #include "core/lib/BrowserData.h"
 #include "core/lib/Event.h"
@@ -21,6 +20,7 @@
 #include "platform/uefi/SimpleTextInput.h"
 #include "strings/Tokens.h"
 #include "ui/files/Volumes.h"
+#include "ui/popups/Boxes.h"
 #include "ui/popups/PictureMessageBox.h"
 #include "update/flash/FlashRequests.h"
 #include "update/flash/ImageFile.h"

@@ -1,11 +1,49 @@
-// Message, progress and timed boxes made from plain texts, for the driver's own features and for other drivers. They
-// work at power-on as well as in setup.
+// Message, progress and timed boxes, for the driver's own features and for other drivers: those whose texts are HII
+// strings, and those made from plain texts. They work at power-on as well as in setup.
 #pragma once
 
-#include "browser/setup/MessageBox.h"
+#include "core/lib/HiiString.h"
 #include "platform/protocols/PostManager.h"
 
 namespace foyer {
+
+struct MessageBoxDescriptor {
+  constexpr MessageBoxDescriptor(Str title, Str message) : Title(TokenOf(title)), Message(TokenOf(message)) {}
+  constexpr MessageBoxDescriptor(EFI_STRING_ID title, EFI_STRING_ID message, EFI_HII_HANDLE messageHandle = nullptr)
+      : Title(title), Message(message), MessageHandle(messageHandle) {}
+
+  /// Always one of the driver's own strings.
+  EFI_STRING_ID Title;
+  EFI_STRING_ID Message;
+  /// Null for the driver's own strings.
+  EFI_HII_HANDLE MessageHandle = nullptr;
+};
+
+/// Only the low four bits choose the buttons.
+enum class MessageBoxType : uint8_t {
+  TextOnly = 0,
+  Ok = 1,
+  OkCancel = 2,
+  YesNo = 3,
+  CustomButtons = 4,
+  Progress = 5,
+  NoButtons = 6,
+  YesNoPreferNo = 7,
+  Information = 17,
+};
+
+/// The first button (Ok, Yes), the second one or Esc, and a box that could not be shown.
+inline constexpr uint8_t FirstButton = 0;
+inline constexpr uint8_t SecondButton = 1;
+inline constexpr uint8_t NoButton = 255;
+
+/// Answers the chosen button. It needs the graphical screen, but no running setup.
+uint8_t ShowMessageBox(const MessageBoxDescriptor& descriptor, MessageBoxType type);
+
+/// True when the user answers Yes.
+inline bool Confirm(const MessageBoxDescriptor& question) {
+  return ShowMessageBox(question, MessageBoxType::YesNo) == FirstButton;
+}
 
 /// Answers the chosen button, or `NoButton` when the box could not be shown.
 uint8_t ShowMessageBoxText(std::u16string_view title, std::u16string_view message,
