@@ -2,6 +2,7 @@
 from, twice in a row. What it applied is stored by F10, and thrown away with the other edits when they are discarded."""
 
 import struct
+import time
 import unittest
 
 from PIL import ImageDraw
@@ -44,7 +45,11 @@ def confirm(pc):
 
 class MemoryTimings(unittest.TestCase):
     def assert_page_is_back(self, pc, page):
-        pc.move(*REST)
+        # A loaded machine can take a moment over the last of the redraw and the pointer's move.
+        pc.move(*REST).settle()
+        deadline = time.monotonic() + 10
+        while changed_pixels(without_changes(pc.screenshot()), page) != 0 and time.monotonic() < deadline:
+            time.sleep(0.1)
         self.assertEqual(changed_pixels(without_changes(pc.screenshot()), page), 0)
 
     def test_the_trimmer_edits_twice_and_only_f10_keeps_its_values(self):
