@@ -9,6 +9,7 @@
 #include "reference/board/chips/Peripherals.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/Deflate.h"
+#include "tests/support/FaultSweep.h"
 #include "tests/support/HttpServer.h"
 #include "tools/flashimage/ImageBuilder.h"
 #include "update/flash/FlashRequests.h"
@@ -501,6 +502,64 @@ TEST(SkyburnArchives, TheFirstMembersDataMustLieInsideTheArchive) {
   longName[26] = static_cast<char>(0xFF);
   longName[27] = static_cast<char>(0xFF);
   EXPECT_FALSE(ReadZipMember({reinterpret_cast<const uint8_t*>(longName.data()), longName.size()}));
+}
+
+/// With the management engine busy, the download is kept on a stick and the next boot programs it. Whatever fails on
+/// the way, a request names a whole image on the stick, nothing is programmed before the reset, and the chip ends with
+/// the old image or the new one.
+size_t UpdateThroughAStick(Faulty kind, std::optional<FaultPlan> plan) {
+  Machine pc;
+  const Bytes running = ImageOf(1, 4, 'a');
+  pc.Chipset.FlashChip(0) = running;
+  pc.BeforeEntry([] { reference::Peripherals().MeInterfaceStatus = 3 << 16; });
+  UpdateSite site;
+  Disk& stick = pc.AddDisk(UsbStick());
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Update Firmware Online");
+
+  test::Fault& fault = FaultOf(pc, kind, &stick);
+  if (plan) {
+    plan->ApplyTo(fault);
+  } else {
+    fault.Never();
+  }
+  {
+    // Without memory the row may not be drawn to be found: that is no fault of the driver's.
+    testing::TestPartResultArray steps;
+    const testing::ScopedFakeTestPartResultReporter quiet(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+    UpdateNow(pc);
+  }
+  AnswerIfAsked(pc, u"Update");
+  // The notice before the reset; a stick that could not be found is asked for once more.
+  for (int step = 0; step < 3 && pc.IsIdle(); ++step) {
+    if (!pc.Shows(u"After Pressing <Enter>, the system will automatically reboot.") &&
+        !pc.Shows(u"Please Insert a USB Storage Device"))
+      break;
+    pc.Press(Key::Enter);
+  }
+  const size_t counted = fault.Counted();
+  fault.Never();
+  ExpectStillAnswers(pc);
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == running) << "programmed before the reset";
+  if (pc.Nvram.Has(u"MeReFlash", FlashUpdateVariableGuid))
+    EXPECT_TRUE(stick.Get(KeptImage) == site.Image) << "a request names a whole image";
+  if (!plan) EXPECT_TRUE(pc.WasReset());
+
+  pc.PowerOn();
+  if (pc.IsIdle() && pc.Shows(u"Programming success, press Enter to reboot system")) pc.Press(Key::Enter);
+  const Bytes& chip = pc.Chipset.FlashChip(0);
+  EXPECT_TRUE(chip == running || chip == site.Image) << "the chip holds one whole image";
+  if (!plan) EXPECT_TRUE(chip == site.Image);
+  return counted;
+}
+
+TEST(FaultSweep, TheInternetUpdateThroughAStickSurvivesEveryFailure) {
+  constexpr size_t Budget = 4;
+  Sweep("allocations", [](auto plan) { return UpdateThroughAStick(Faulty::Allocations, plan); }, Budget);
+  Sweep("variable writes", [](auto plan) { return UpdateThroughAStick(Faulty::VariableWrites, plan); }, Budget);
+  Sweep("file writes", [](auto plan) { return UpdateThroughAStick(Faulty::FileWrites, plan); }, Budget);
 }
 
 }  // namespace
