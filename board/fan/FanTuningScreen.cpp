@@ -735,7 +735,8 @@ void FanTuningScreen::DrawFanCommandButtons() {
 }
 
 EFI_STATUS FanTuningScreen::MakeHelpBox() {
-  const FontSize font = Smaller(layout_->LegendFont, 3);
+  // The legend's size, only narrower.
+  const FontSize font = {layout_->LegendFont.Width - 3, layout_->LegendFont.Height};
   const String grab = HiiGetString(Str::FanHelpGrab);
   const String select = HiiGetString(Str::FanHelpSelect);
   const int margin = font.Height / 2 + 2;

@@ -223,6 +223,18 @@ TEST(FanTuning, EveryScreenModeHasALayout) {
   }
 }
 
+TEST(FanTuning, TheKeysHelpBesideAFocusedPointIsInTheLegendsHeightButNarrower) {
+  Machine pc;
+  CustomizeCpuFan(OpenFanCurves(pc));
+  // The legend's font at 1024x768 is 14 pixels high and wide.
+  const TextSearch help = {.FontHeight = 14, .FontWidth = 11};
+  // A word of each line: the panel's shading runs across it, too far for a whole line to read as one ink.
+  EXPECT_FALSE(FindTexts(u"Enter", help).empty());
+  EXPECT_FALSE(FindTexts(u"select.", help).empty());
+  pc.Press(Key::Down);
+  EXPECT_TRUE(FindTexts(u"Enter", help).empty()) << "only while a point has the keys";
+}
+
 TEST(FanTuning, StoredBytesOutsideTheGraphAreShownWithinItAndLeftAlone) {
   Machine pc;
   StoreSetup(pc, [](SetupVariable& setup) {

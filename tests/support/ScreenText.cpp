@@ -90,7 +90,8 @@ std::vector<SeenText> FindTexts(std::u16string_view text, TextSearch search) {
   if (!gGraphicsScreen.IsRunning()) return found;
   text.remove_prefix(std::min(text.find_first_not_of(u' '), text.size()));
   for (const int height : FontHeights(search)) {
-    const auto bitmap = RenderGlyphString(text, {height, height}, Colors::White);
+    const int width = search.FontWidth != 0 ? search.FontWidth : height;
+    const auto bitmap = RenderGlyphString(text, {width, height}, Colors::White);
     if (bitmap && !bitmap->Pixels.Empty()) Scan(bitmap->Pixels, search, found);
   }
   return found;

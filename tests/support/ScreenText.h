@@ -25,6 +25,8 @@ struct TextSearch {
   int Margin = 0;
   /// Every size that the setup screen uses, when it is 0.
   int FontHeight = 0;
+  /// As high as it is wide, when it is 0.
+  int FontWidth = 0;
 };
 
 /// Every place where the text stands.
