@@ -20,13 +20,6 @@ namespace {
 constexpr int MinimumNameWidth = 272;
 constexpr int NamePadding = 32;
 constexpr int ScrollBarRoom = 24;
-constexpr int TitleRowHeight = 19;
-constexpr int LabelPadding = 16;
-/// Between the buttons, and between them and the separator. Under them the popup keeps its side margin, which takes
-/// in its edge.
-constexpr int Gap = 16;
-constexpr Margins SeparatorMargins = {.Left = 24, .Right = 32};
-constexpr Color SeparatorColor = 0xACADB1;
 
 class UiBootDevicePopup : public UiDeviceList {
  public:
@@ -86,14 +79,14 @@ void UiBootDevicePopup::LayOut() {
   const int scrollBarRoom = HasScrollBar() ? ScrollBarRoom : 0;
   const int listWidth = std::max(IsEmpty() ? 0 : MinimumNameWidth, TextWidth()) + NamePadding + scrollBarRoom;
   const int listHeight = (IsEmpty() ? MessageRows : VisibleRows()) * layout.RowHeight;
-  CenterOnScreen({std::max(listWidth, 2 * button.Width + Gap) + 2 * side,
-                  top + TitleRowHeight + listHeight + bottom + Gap + button.Height + side});
+  CenterOnScreen({std::max(listWidth, 2 * button.Width + ButtonGap) + 2 * side,
+                  top + TitleRowHeight + listHeight + bottom + ButtonGap + button.Height + side});
 
   PlaceRows(
       {Bounds.X + side, Bounds.Y + top + TitleRowHeight, Bounds.Width - 2 * side - scrollBarRoom, layout.RowHeight});
   const int buttonY = Bounds.Bottom() - side - button.Height;
-  enterSetup_.SetPosition({Bounds.Center().X - Gap / 2 - button.Width, buttonY});
-  second_.SetPosition({Bounds.Center().X + Gap / 2, buttonY});
+  enterSetup_.SetPosition({Bounds.Center().X - ButtonGap / 2 - button.Width, buttonY});
+  second_.SetPosition({Bounds.Center().X + ButtonGap / 2, buttonY});
 }
 
 EFI_STATUS UiBootDevicePopup::Draw() {
@@ -102,9 +95,7 @@ EFI_STATUS UiBootDevicePopup::Draw() {
   TRY(second_.Draw());
   // A clock that cannot read the time must not keep the menu from being shown.
   static_cast<void>(clock_.Draw());
-  const int y = second_.Bounds.Y - Gap;
-  return CreateLineLayer({Bounds.X + SeparatorMargins.Left, y}, {Bounds.Right() - SeparatorMargins.Right, y},
-                         SeparatorColor);
+  return DrawButtonSeparator(second_.Bounds.Y);
 }
 
 void UiBootDevicePopup::FocusOn(const UiControl& part) {

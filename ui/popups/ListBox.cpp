@@ -162,4 +162,11 @@ void UiListBox::Scroll(const ScrollEvent& event) {
   if (selected < rows_.First) selected_ = static_cast<size_t>(rows_.End() - 1);
 }
 
+EFI_STATUS UiListBox::DrawButtonSeparator(int buttonsY) const {
+  constexpr Margins Inset = {.Left = 24, .Right = 32};
+  constexpr Color LineColor = 0xACADB1;
+  const int y = buttonsY - ButtonGap;
+  return CreateLineLayer({Bounds.X + Inset.Left, y}, {Bounds.Right() - Inset.Right, y}, LineColor);
+}
+
 }  // namespace foyer

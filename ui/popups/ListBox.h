@@ -57,6 +57,16 @@ class UiListBox : public UiPopup {
   Color SelectedTextColor = Colors::White;
   Color HighlightColor = 0x1897A3;
 
+ protected:
+  // The look of a list with a row of buttons under it, as the boot menu and the image list have.
+  static constexpr int TitleRowHeight = 19;
+  /// Between the buttons, and between them and the line above them.
+  static constexpr int ButtonGap = 16;
+  /// What a button is wider than its label.
+  static constexpr int LabelPadding = 16;
+  /// The line between the list and the buttons whose tops stand at `buttonsY`.
+  EFI_STATUS DrawButtonSeparator(int buttonsY) const;
+
  private:
   Rect RowArea(int index) const;
   void MoveSelection(int rows);

@@ -25,12 +25,7 @@ namespace {
 constexpr int MinimumTextWidth = 29;
 constexpr int TextPadding = 32;
 constexpr int ScrollBarPadding = 56;
-constexpr int LabelPadding = 16;
-constexpr int TitleRowHeight = 19;
-constexpr int Gap = 16;
 constexpr int ScreenMargin = 64;
-constexpr Margins SeparatorMargins = {.Left = 24, .Right = 32};
-constexpr Color SeparatorColor = 0xACADB1;
 
 class UiImageListPage : public UiListBox {
  public:
@@ -106,7 +101,8 @@ EFI_STATUS UiImageListPage::MakeButtons(int widest) {
   }
   // A row of buttons wider than the list is narrowed, and labels that no longer fit end in "...".
   const int count = static_cast<int>(buttonCount_);
-  const int width = std::min(labelWidth + LabelPadding, std::max(LabelPadding, (widest - (count - 1) * Gap) / count));
+  const int width =
+      std::min(labelWidth + LabelPadding, std::max(LabelPadding, (widest - (count - 1) * ButtonGap) / count));
   for (const auto& [button, label] : labels) {
     button->SetThemedFaces();
     TRY(button->SetFittedText(HiiGetString(label), width - LabelPadding));
@@ -120,17 +116,17 @@ void UiImageListPage::LayOut(int textWidth) {
   const auto [side, top, bottom] = layout.ListBoxMetrics;
   const Extent button = update_.Bounds.Size();
   const int count = static_cast<int>(buttonCount_);
-  const int rowWidth = count * button.Width + (count - 1) * Gap;
+  const int rowWidth = count * button.Width + (count - 1) * ButtonGap;
   const int listWidth = textWidth + (HasScrollBar() ? ScrollBarPadding : TextPadding);
-  CenterOnScreen({std::max(listWidth, rowWidth) + 2 * side,
-                  top + TitleRowHeight + VisibleRows() * layout.RowHeight + bottom + Gap + button.Height + Gap});
+  CenterOnScreen({std::max(listWidth, rowWidth) + 2 * side, top + TitleRowHeight + VisibleRows() * layout.RowHeight +
+                                                                bottom + ButtonGap + button.Height + ButtonGap});
   const int scrollBarRoom = HasScrollBar() ? ScrollBarPadding - TextPadding : 0;
   PlaceRows(
       {Bounds.X + side, Bounds.Y + top + TitleRowHeight, Bounds.Width - 2 * side - scrollBarRoom, layout.RowHeight});
   int x = Bounds.Center().X - rowWidth / 2;
   for (UiButton* part : Buttons()) {
-    part->SetPosition({x, Bounds.Bottom() - Gap - button.Height});
-    x += button.Width + Gap;
+    part->SetPosition({x, Bounds.Bottom() - ButtonGap - button.Height});
+    x += button.Width + ButtonGap;
   }
 }
 
@@ -138,9 +134,7 @@ EFI_STATUS UiImageListPage::Draw() {
   TRY(UiListBox::Draw());
   for (UiButton* part : Buttons()) TRY(part->Draw());
   TRY(clock_.Draw());
-  const int y = update_.Bounds.Y - Gap;
-  return CreateLineLayer({Bounds.X + SeparatorMargins.Left, y}, {Bounds.Right() - SeparatorMargins.Right, y},
-                         SeparatorColor);
+  return DrawButtonSeparator(update_.Bounds.Y);
 }
 
 void UiImageListPage::Choose(size_t row) { gBootMenuSelection = static_cast<uint16_t>(row); }
