@@ -29,6 +29,17 @@ TEST(HeaderClock, RunsAndSetsTheRealTimeClock) {
   Machine pc;
   pc.EnterSetup();
   EXPECT_TRUE(pc.Shows(u"Sat 06/15/2024, 12:3"));
+  // It goes on while the page rests, at most a second behind the real-time clock.
+  pc.Wait(3.5);
+  const auto shows = [&pc](int second) {
+    const EFI_TIME now = pc.Nvram.Clock();
+    const int minute = now.Minute - (second < 0 ? 1 : 0);
+    second = (second + 60) % 60;
+    const auto twoDigits = [](int n) { return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)}; };
+    const std::u16string text = u"12:" + twoDigits(minute) + u":" + twoDigits(second);
+    return pc.Shows(text);
+  };
+  EXPECT_TRUE(shows(pc.Nvram.Clock().Second) || shows(pc.Nvram.Clock().Second - 1)) << "the clock stood still";
   // Tab three times from the day grid reaches the hour; typing 0 9 makes it nine; Tab three more reaches Ok.
   pc.Click(u"Sat 06/15/2024").Press({Key::Tab, Key::Tab, Key::Tab, u'0', u'9'});
   pc.Press({Key::Tab, Key::Tab, Key::Tab, Key::Enter});

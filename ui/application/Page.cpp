@@ -108,7 +108,14 @@ EFI_STATUS UiPage::Route(ActionRecord& action) {
   if (action.IsKey() && HandleHeaderFocusKey(action.Code()) == EFI_SUCCESS) return EFI_SUCCESS;
 
   for (UiFrame& frame : frames_) {
-    if (frame.HandleAction(action) == EFI_SUCCESS || IsRetired()) return EFI_SUCCESS;
+    if (IsRetired()) return EFI_SUCCESS;
+    if (frame.HandleAction(action) != EFI_SUCCESS) continue;
+    if (IsRetired() || !action.IsTimer() || frame.Kind() != FrameKind::Clock) return EFI_SUCCESS;
+    // A tick that only the clock wanted changes only the clock: the rest of the page need not be drawn again.
+    const DrawingGuard guard;
+    frame.Draw();
+    UpdateScreen();
+    return EFI_UNSUPPORTED;
   }
 
   if (Has(Record.Flags, PageFlags::Modal)) {
