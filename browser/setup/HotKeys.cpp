@@ -1,22 +1,73 @@
 #include "browser/setup/HotKeys.h"
 
+#include <algorithm>
+
 #include "browser/data/SetupLists.h"
 #include "browser/setup/FormBrowser.h"
 #include "browser/setup/Saving.h"
 #include "browser/setup/SetupScreen.h"
+#include "graphics/screen/Screen.h"
+#include "graphics/text/Font.h"
 #include "strings/Tokens.h"
+#include "ui/popups/MessageBox.h"
 
 namespace foyer {
 namespace {
 
 bool IsOnRootPage() { return CurrentPageRecord() == GetPageRecord(0); }
 
+/// A line of the key help: the key up to its colon, and what it does after the blanks.
+struct KeyHelpLine {
+  std::u16string_view Key, Meaning;
+};
+
+KeyHelpLine SplitKeyHelpLine(std::u16string_view line) {
+  const size_t colon = line.find(u':');
+  const size_t meaning = colon == line.npos ? line.npos : line.find_first_not_of(u' ', colon + 1);
+  if (meaning == line.npos || meaning == colon + 1) return {line, {}};
+  return {line.substr(0, colon + 1), line.substr(meaning)};
+}
+
+/// The key help's texts line up under one another in the body font, which the blanks of its lines could only do in a
+/// font whose characters are all as wide: each key is padded with as many blanks as reach the widest key and two more.
+Result<String> AlignKeyHelp(std::u16string_view help) {
+  constexpr std::u16string_view LineEnd = u"\r\n";
+  const FontSize font = BodyFont();
+  const int blank = std::max(1, GetStringPixelWidth(u" ", font));
+  int column = 0;
+  for (std::u16string_view rest = help; !rest.empty();) {
+    const size_t end = std::min(rest.find(LineEnd), rest.size());
+    const KeyHelpLine line = SplitKeyHelpLine(rest.substr(0, end));
+    if (!line.Meaning.empty()) column = std::max(column, GetStringPixelWidth(line.Key, font) + 2 * blank);
+    rest.remove_prefix(std::min(end + LineEnd.size(), rest.size()));
+  }
+
+  String aligned;
+  for (std::u16string_view rest = help; !rest.empty();) {
+    const size_t end = std::min(rest.find(LineEnd), rest.size());
+    const KeyHelpLine line = SplitKeyHelpLine(rest.substr(0, end));
+    TRY(aligned.Append(line.Key));
+    if (!line.Meaning.empty()) {
+      const int room = column - GetStringPixelWidth(line.Key, font);
+      for (int blanks = (room + blank / 2) / blank; blanks > 0; --blanks) TRY(aligned.Append(u' '));
+      TRY(aligned.Append(line.Meaning));
+    }
+    if (end < rest.size()) TRY(aligned.Append(LineEnd));
+    rest.remove_prefix(std::min(end + LineEnd.size(), rest.size()));
+  }
+  return aligned;
+}
+
 }  // namespace
 
 void HotKeyEscape() { SetLeaveSetup(!SendFormHandles().empty() || DiscardChangesAndExit()); }
 
 void HotKeyF1() {
-  if (!IsOnRootPage()) ShowMessageBox({Str::GeneralHelp, Str::KeyHelp}, MessageBoxType::Information);
+  if (IsOnRootPage()) return;
+  const String help = HiiGetString(Str::KeyHelp);
+  const Result<String> aligned = AlignKeyHelp(help);
+  static_cast<void>(AskMessageBox(HiiGetString(Str::GeneralHelp), aligned ? aligned->View() : help.View(),
+                                  MessageBoxType::Information));
 }
 
 void HotKeyF7() {

@@ -57,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(Setup, Displays,
 
 using Screen = ShownForms;
 
+TEST(KeyHelp, ItsTextsLineUpInTheBodyFont) {
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.EnterSetup().Open(u"Advanced").Press(Key::F1);
+    ASSERT_TRUE(pc.Shows(u"General Help"));
+    std::vector<int> starts;
+    for (const std::u16string_view meaning : {u"Select Screen", u"Change Option", u"Next Page", u"Discard Changes",
+                                              u"Save and Exit", u"Go to Top of Screen"}) {
+      const auto seen = FindText(meaning, {.Margin = 2});
+      ASSERT_TRUE(seen) << std::string(meaning.begin(), meaning.end());
+      starts.push_back(seen->Area.X);
+    }
+    // Blanks pad to the nearest whole blank, and letters stand a pixel or two inside their advance.
+    EXPECT_LE(std::ranges::max(starts) - std::ranges::min(starts), 8) << size.Width << testing::PrintToString(starts);
+  }
+}
+
 TEST_F(Screen, ASmallDisplayFollowsThePointerOverTheWholeScreen) {
   pc.Display.Modes = {{800, 600}};
   AddRows(page, 1, 3);
