@@ -49,7 +49,7 @@ class OptionWriter {
 
 /// Gives a token of the driver's own the same text as a form's, language by language.
 EFI_STRING_ID CopyToOwnStrings(ReusableToken& copy, EFI_HII_HANDLE handle, EFI_STRING_ID token) {
-  const EFI_STRING_ID own = copy.Set(HiiGetString(handle, token, "en-US").CStr());
+  const EFI_STRING_ID own = copy.Set(HiiGetString(handle, token, English).CStr());
   for (const PlatformLanguage& language : gPlatformLanguages) {
     if (own == NoString) break;
     HiiSetStringForLanguage(gHiiHandle, own, language.AsciiCode,

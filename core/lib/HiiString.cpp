@@ -10,8 +10,6 @@
 namespace foyer {
 namespace {
 
-constexpr std::string_view English = "en-US";
-
 /// A language code with the terminator that the string protocol wants.
 class LanguageCode {
  public:

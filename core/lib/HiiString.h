@@ -33,6 +33,9 @@ EFI_STATUS HiiLibInit();
 extern EFI_HII_HANDLE gHiiHandle;
 inline EFI_HII_HANDLE OwnStringsHandle() { return reinterpret_cast<EFI_HII_HANDLE>(UINTPTR_MAX); }
 
+/// The language that every string package has, and that the driver recognises questions by.
+inline constexpr std::string_view English = "en-US";
+
 /// The text in the best language that the list has, starting from `language` or else the current one. A null string
 /// when there is no such text, and an empty one for token 0.
 String HiiGetString(EFI_HII_HANDLE handle, EFI_STRING_ID token, std::string_view language = {});

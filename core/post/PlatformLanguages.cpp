@@ -14,7 +14,7 @@ Result<AsciiString> ReadLanguageList() {
     const std::string_view list = FieldText({reinterpret_cast<const char*>(value.data()), value.size()});
     if (list.find_first_not_of(';') != list.npos) return AsciiString::Copy(list);
   }
-  return AsciiString::Copy("en-US");
+  return AsciiString::Copy(English);
 }
 
 /// Tokens are never freed, so a language that was listed before keeps its own.

@@ -52,7 +52,7 @@ void UiFrame::MarkRetired() {
 Result<UiControl*> UiFrame::AddControl(const ControlRecord& record) {
   // Questions that get a control of their own kind are known by their English prompts.
   const EFI_STRING_ID token = GetQuestionPrompt(record.Opcode);
-  const String prompt = token != 0 ? HiiGetString(record.HiiHandle, token, "en-US") : String();
+  const String prompt = token != 0 ? HiiGetString(record.HiiHandle, token, English) : String();
   if (prompt == u"System Language") {
     KeepLanguageQuestion(record);
     return EFI_UNSUPPORTED;

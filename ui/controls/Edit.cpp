@@ -19,7 +19,7 @@ constexpr uint8_t WarningAttribute = 12;
 enum class PromptOption : char16_t { Auto = 'a', FixedDigits = 'f', Secret = 's', WarnAt = 'w' };
 
 std::optional<uint32_t> FindPromptOption(const ControlRecord& question, PromptOption option) {
-  const String prompt = HiiGetString(question.HiiHandle, GetQuestionPrompt(question.Opcode), "en-US");
+  const String prompt = HiiGetString(question.HiiHandle, GetQuestionPrompt(question.Opcode), English);
   for (std::u16string_view rest = prompt; !rest.empty(); rest.remove_prefix(1)) {
     const std::optional<BraceEscape> escape = ParseBraceEscape(rest);
     if (escape && PromptOption{escape->Command} == option) return escape->Numbers[0];

@@ -42,7 +42,7 @@ void UiSubmenu::SetDimensions(Extent size) { UiSetupControl::SetDimensions({Acti
 
 EFI_GUID UiSubmenu::Icon() const {
   const ImageTriple& defaults = ActiveLayout().DefaultMenuIcons;
-  const String help = HiiGetString(Record.HiiHandle, Record.HelpToken, "en-US");
+  const String help = HiiGetString(Record.HiiHandle, Record.HelpToken, English);
   if (help.View().starts_with(MenuIconPrefix)) {
     const EFI_GUID* icon = FindMenuIconByGuid(help.View().substr(MenuIconPrefix.size()));
     return icon != nullptr ? *icon : defaults[InteractiveIcon];

@@ -97,7 +97,7 @@ Extent PickerCalendar::Measure(bool alarm) {
   if (alarm) {
     cellWidth_ = layout.CalendarInsets.Side / 2 + 2 * font.Width;
   } else {
-    cellWidth_ = GetStringPixelWidth(HiiGetString(OwnStringsHandle(), TokenOf(Str::WeekdayWed), "en-US"), font);
+    cellWidth_ = GetStringPixelWidth(HiiGetString(OwnStringsHandle(), TokenOf(Str::WeekdayWed), English), font);
     for (const Str name : Weekdays) cellWidth_ = std::max(cellWidth_, GetStringPixelWidth(HiiGetString(name), font));
   }
   const int grid = 7 * cellWidth_ + 6 * blankWidth_;

@@ -164,7 +164,7 @@ EFI_STATUS RequestMailPage::BuildIssueButton() {
   const int width = frameLayer_.Width() - 2 * layout.Margin;
   const Extent size = {width, layout.IssueButtonHeight};
   issueText_ = RequestMailText(PageText::IssuePrompt);
-  issueTextEnglish_ = RequestMailText(PageText::IssuePrompt, "en-US");
+  issueTextEnglish_ = RequestMailText(PageText::IssuePrompt, English);
   PixelBuffer faces[2];
   const Shape* shapes[2] = {&IssueFace, &IssueFaceLit};
   const EFI_GUID* icons[2] = {&layout.IssueFaceImage, &layout.IssueFocusImage};

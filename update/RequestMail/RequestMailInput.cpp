@@ -191,7 +191,7 @@ void RequestMailPage::ChooseIssue(size_t entry) {
       String::Copy(text.View().substr(0, fitting < text.size() && fitting >= 3 ? fitting - 3 : fitting)).ValueOr();
   if (fitting < text.size() && Failed(shown.Append(u"..."))) return;
   issueText_ = std::move(shown);
-  issueTextEnglish_ = HiiGetString(gHiiHandle, token, "en-US");
+  issueTextEnglish_ = HiiGetString(gHiiHandle, token, English);
 }
 
 Result<size_t> RequestMailPage::EntryRows(size_t entry) const {
