@@ -423,6 +423,7 @@ TEST_F(Helpline, TheMailNamesTheIssueInEnglishWhateverTheScreenSpeaks) {
   pc.Press(Key::Enter);
   ASSERT_TRUE(SentMail());
   EXPECT_THAT(SentMail()->Parts[0], HasSubstr("\nIssue Item :MAC address invalid in both CMOS and Flash.\n"));
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Hardware Monitor:\nM/B Temperature31 ?C\nCPU Temperature38 ?C\n"));
 }
 
 TEST_F(Helpline, ThePointerOverTheNoteShowsBothLines) {

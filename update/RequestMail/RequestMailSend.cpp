@@ -68,14 +68,15 @@ Result<AsciiString> ToMailAscii(std::u16string_view text, bool keepLineBreaks = 
 }
 
 /// Each label in the monitor's package is followed by the string of its value. Without a package, no string can be
-/// read and the section stays empty.
+/// read and the section stays empty. Labels are matched in English, as the mail is written, whatever language setup
+/// shows: the monitor's package need not have the others.
 Result<String> DumpHardwareMonitor(const RequestMailTables& tables, EFI_HII_HANDLE package) {
   String text = TRY(String::Copy(u"Hardware Monitor:\n"));
   if (package == nullptr) return text;
   Vector<String> strings;
-  for (EFI_STRING_ID id = 0; id < MonitorStringIds; ++id) TRY(strings.Append(HiiGetString(package, id)));
+  for (EFI_STRING_ID id = 0; id < MonitorStringIds; ++id) TRY(strings.Append(HiiGetString(package, id, English)));
   for (const size_t item : MonitorOrder) {
-    const String label = HiiGetString(gHiiHandle, tables.MonitorItems[item]);
+    const String label = HiiGetString(gHiiHandle, tables.MonitorItems[item], English);
     for (size_t id = 0; id + 1 < strings.size(); ++id) {
       if (strings[id].IsNull() || strings[id].View() != label.View()) continue;
       const String line = TRY(Format(u"%s%s\n", label.View(), strings[id + 1].View()));
