@@ -34,26 +34,25 @@ Result<String> AlignKeyHelp(std::u16string_view help) {
   constexpr std::u16string_view LineEnd = u"\r\n";
   const FontSize font = BodyFont();
   const int blank = std::max(1, GetStringPixelWidth(u" ", font));
+  Vector<KeyHelpLine> lines;
   int column = 0;
   for (std::u16string_view rest = help; !rest.empty();) {
     const size_t end = std::min(rest.find(LineEnd), rest.size());
     const KeyHelpLine line = SplitKeyHelpLine(rest.substr(0, end));
+    TRY(lines.Append(line));
     if (!line.Meaning.empty()) column = std::max(column, GetStringPixelWidth(line.Key, font) + 2 * blank);
     rest.remove_prefix(std::min(end + LineEnd.size(), rest.size()));
   }
 
   String aligned;
-  for (std::u16string_view rest = help; !rest.empty();) {
-    const size_t end = std::min(rest.find(LineEnd), rest.size());
-    const KeyHelpLine line = SplitKeyHelpLine(rest.substr(0, end));
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const KeyHelpLine& line = lines[index];
+    if (index != 0) TRY(aligned.Append(LineEnd));
     TRY(aligned.Append(line.Key));
-    if (!line.Meaning.empty()) {
-      const int room = column - GetStringPixelWidth(line.Key, font);
-      for (int blanks = (room + blank / 2) / blank; blanks > 0; --blanks) TRY(aligned.Append(u' '));
-      TRY(aligned.Append(line.Meaning));
-    }
-    if (end < rest.size()) TRY(aligned.Append(LineEnd));
-    rest.remove_prefix(std::min(end + LineEnd.size(), rest.size()));
+    if (line.Meaning.empty()) continue;
+    const int room = column - GetStringPixelWidth(line.Key, font);
+    for (int blanks = (room + blank / 2) / blank; blanks > 0; --blanks) TRY(aligned.Append(u' '));
+    TRY(aligned.Append(line.Meaning));
   }
   return aligned;
 }
