@@ -1,9 +1,9 @@
 // Setup's edits and F10 under failing allocations and variable writes: every variable that setup writes keeps its old
 // value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
-#include <algorithm>
-#include <cstring>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
+#include <vector>
 
 #include "platform/SetupVariable.h"
 #include "tests/firmware/Machine.h"
@@ -30,44 +30,49 @@ struct Edited {
 
 enum class Phase { Editing, Saving };
 
-/// The option numbers of a boot order, sorted.
-std::vector<uint16_t> SortedOptions(const Bytes& order) {
-  std::vector<uint16_t> options(order.size() / sizeof(uint16_t));
-  std::memcpy(options.data(), order.data(), options.size() * sizeof(uint16_t));
-  std::ranges::sort(options);
-  return options;
-}
-
-/// The same options, in any order.
-bool SameOptions(const Bytes& order, const Bytes& other) {
-  return order.size() == other.size() && SortedOptions(order) == SortedOptions(other);
-}
-
-void ExpectOldOrNew(Phase phase, const Edited& now, const Edited& old, const Edited& saved) {
+void ExpectOldOrNew(const Edited& now, const Edited& old, const Edited& saved) {
   EXPECT_TRUE(now.Setup == old.Setup || now.Setup == saved.Setup) << "Setup";
   EXPECT_TRUE(now.Timeout == old.Timeout || now.Timeout == saved.Timeout) << "Timeout";
   EXPECT_TRUE(now.AssetTag == old.AssetTag || now.AssetTag == saved.AssetTag) << "AssetTag";
   EXPECT_TRUE(now.Passwords == old.Passwords || now.Passwords == saved.Passwords) << "passwords";
-  if (phase == Phase::Saving) {
-    EXPECT_TRUE(now.BootOrder == old.BootOrder || now.BootOrder == saved.BootOrder) << "BootOrder";
-  } else {
-    // A row that could not be made is missing from its page, so the story's keys can land on the boot options'
-    // rows, and order them as a user could. The order still holds every option once.
-    EXPECT_TRUE(SameOptions(now.BootOrder, old.BootOrder)) << "BootOrder lost or repeated an option";
-  }
+  EXPECT_TRUE(now.BootOrder == old.BootOrder || now.BootOrder == saved.BootOrder) << "BootOrder";
 }
 
 /// The variables as the story leaves them when nothing fails.
 std::optional<Edited> gSaved;
 
+/// The story's steps, each one action of a user's.
+const std::vector<std::function<void(Machine&)>> EditSteps = {
+    // A text row keeps the arrow keys for its cursor until the focus leaves it.
+    [](Machine& pc) { pc.Open(u"Main"); },
+    [](Machine& pc) { pc.Focus(u"Asset Tag"); },
+    [](Machine& pc) { pc.Type(u"Desk 12").Press(Key::Enter).Press(Key::Up); },
+    [](Machine& pc) { pc.Open(u"Boot"); },
+    [](Machine& pc) { pc.Choose(u"Bootup Num-Lock", u"Off"); },
+    [](Machine& pc) { pc.Focus(u"Setup Prompt Timeout"); },
+    [](Machine& pc) { pc.Type(u"7").Press(Key::Enter); },
+    [](Machine& pc) { pc.Focus(u"Boot Option #1"); },
+    [](Machine& pc) { pc.Press(u'-'); },
+    [](Machine& pc) { pc.Open(u"Security"); },
+    [](Machine& pc) { pc.Open(u"Administrator Password"); },
+    [](Machine& pc) { pc.Type(u"sesame").Press(Key::Enter).Type(u"sesame").Press(Key::Enter); },
+};
+
 void Edit(Machine& pc) {
-  // A text row keeps the arrow keys for its cursor until the focus leaves it.
-  pc.Open(u"Main").Focus(u"Asset Tag").Type(u"Desk 12").Press(Key::Enter).Press(Key::Up);
-  pc.Open(u"Boot").Choose(u"Bootup Num-Lock", u"Off");
-  pc.Focus(u"Setup Prompt Timeout").Type(u"7").Press(Key::Enter);
-  pc.Focus(u"Boot Option #1").Press(u'-');
-  pc.Open(u"Security").Open(u"Administrator Password");
-  pc.Type(u"sesame").Press(Key::Enter).Type(u"sesame").Press(Key::Enter);
+  for (const auto& step : EditSteps) step(pc);
+}
+
+/// The story under failing allocations. A step that fails may leave a message, or a page without the row that could
+/// not be made, where the next step expected that row: the story then stops, as a user who looked would, rather than
+/// send its keys to whatever row has the focus.
+void EditUntilAStepFails(Machine& pc) {
+  testing::TestPartResultArray steps;
+  const testing::ScopedFakeTestPartResultReporter quiet(
+      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+  for (const auto& step : EditSteps) {
+    step(pc);
+    if (steps.size() != 0) return;
+  }
 }
 
 size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
@@ -86,11 +91,7 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
   };
   if (phase == Phase::Editing) {
     arm();
-    // A step that fails may leave a message where the next step expected a row: that is no fault of the driver's.
-    testing::TestPartResultArray steps;
-    const testing::ScopedFakeTestPartResultReporter quiet(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
-    Edit(pc);
+    EditUntilAStepFails(pc);
   } else {
     Edit(pc);
     arm();
@@ -112,7 +113,7 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
     gSaved = now;
     return counted;
   }
-  ExpectOldOrNew(phase, now, old, *gSaved);
+  ExpectOldOrNew(now, old, *gSaved);
   if (phase == Phase::Saving && pc.WasReset()) EXPECT_EQ(now, *gSaved) << "a save that restarts has saved everything";
   if (!pc.WasReset()) {
     EXPECT_TRUE(pc.IsIdle());
