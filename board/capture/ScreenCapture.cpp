@@ -144,7 +144,7 @@ Result<File> CreateCaptureFile() {
   if (auto file = CreateUnderFreeName(root, now, FormatLongName)) return file;
 
   auto file = CreateUnderFreeName(root, now, FormatShortName);
-  if (!file) gCaptureMessage = Str::CaptureCannotCreateFile;
+  if (!file) gCaptureMessage = Str::CannotCreateFile;
   return file;
 }
 
@@ -165,7 +165,7 @@ EFI_STATUS CaptureScreen() {
 
 Result<String> CaptureFailureText() {
   const String text = HiiGetString(gCaptureMessage);
-  if (gCaptureMessage != Str::CaptureCannotCreateFile) return String::Copy(text);
+  if (gCaptureMessage != Str::CannotCreateFile) return String::Copy(text);
   return Format(u"%s : %s", text.View(), std::u16string_view(gCaptureFileName));
 }
 

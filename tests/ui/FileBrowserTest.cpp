@@ -90,6 +90,22 @@ TEST_F(FileBrowsing, ReplacesAFileOnlyWhenAskedToAndOnlyOnceTheNewOneIsWritten) 
   EXPECT_THAT(stick.List(), ElementsAre("REPORT.TXT"));
 }
 
+TEST_F(FileBrowsing, SaysSoWhenTheFileCannotBeMade) {
+  // A folder holds the name.
+  stick.MakeFolder(u"REPORT.TXT");
+  EXPECT_TRUE(SaveAs(u"REPORT").Shows(u"Can not Create File."));
+  pc.Answer(u"Ok");
+  EXPECT_FALSE(result) << "the browser stays open for another name";
+
+  // The stick was write-protected after it was chosen.
+  stick.ReadOnly = true;
+  EXPECT_TRUE(
+      pc.Press(Key::Tab).Press(Key::Backspace, 20).Type(u"OTHER").Press(Key::Enter).Shows(u"Can not Create File."));
+  pc.Answer(u"Ok");
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(stick.List().empty()) << "no file was written";
+}
+
 TEST_F(FileBrowsing, LoadingFindsTheNameWithThePatternsExtension) {
   stick.Put(u"PROFILE.BIN", Text("profile")).Put(u"PROFILE.BAK", Text("backup"));
   Open(FileBrowserMode::Load, u"*.BIN");

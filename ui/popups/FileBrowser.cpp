@@ -529,7 +529,10 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
   bool replaces = false;
   if (auto existing = directory.Open(name, ReadWrite)) {
     const auto info = existing->Info();
-    if (!info || info->IsDirectory()) return EFI_ACCESS_DENIED;
+    if (!info || info->IsDirectory()) {
+      Tell(Str::CannotCreateFile);
+      return EFI_ACCESS_DENIED;
+    }
     const uint8_t answer = AskMessageBox(MessageTitle, HiiGetString(Str::OverwriteFile), MessageBoxType::YesNoPreferNo)
                                .ValueOr(SecondButton);
     if (answer != FirstButton) return EFI_ABORTED;
@@ -538,8 +541,12 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
 
   const String writing = TRY(Joined(name, WritingSuffix));
   if (auto stale = directory.Open(writing, ReadWrite)) static_cast<void>(stale->Delete());
-  OpenFile file = TRY(directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE));
-  const EFI_STATUS status = Replace(directory, file, name, replaces);
+  auto file = directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE);
+  if (!file) {
+    Tell(Str::CannotCreateFile);
+    return file.Status();
+  }
+  const EFI_STATUS status = Replace(directory, *file, name, replaces);
   owner_.SaveEnded(status);
   return status;
 }
