@@ -29,11 +29,14 @@ KeyHelpLine SplitKeyHelpLine(std::u16string_view line) {
 }
 
 /// The key help's texts line up under one another in the body font, which the blanks of its lines could only do in a
-/// font whose characters are all as wide: each key is padded with as many blanks as reach the widest key and two more.
+/// font whose characters are all as wide: each key is padded to the widest key and two blanks more, with blanks and
+/// then with the font's narrowest space for the pixels that a whole blank would overshoot.
 Result<String> AlignKeyHelp(std::u16string_view help) {
   constexpr std::u16string_view LineEnd = u"\r\n";
+  constexpr char16_t HairSpace = u'\x200A';
   const FontSize font = BodyFont();
   const int blank = std::max(1, GetStringPixelWidth(u" ", font));
+  const int hair = GetStringPixelWidth(std::u16string_view(&HairSpace, 1), font);
   Vector<KeyHelpLine> lines;
   int column = 0;
   for (std::u16string_view rest = help; !rest.empty();) {
@@ -51,7 +54,12 @@ Result<String> AlignKeyHelp(std::u16string_view help) {
     TRY(aligned.Append(line.Key));
     if (line.Meaning.empty()) continue;
     const int room = column - GetStringPixelWidth(line.Key, font);
-    for (int blanks = (room + blank / 2) / blank; blanks > 0; --blanks) TRY(aligned.Append(u' '));
+    // A font without a narrow space pads with whole blanks alone, to the nearest one.
+    const bool fine = hair > 0 && hair < blank;
+    const int blanks = fine ? room / blank : (room + blank / 2) / blank;
+    const int hairs = fine ? (room - blanks * blank + hair / 2) / hair : 0;
+    for (int count = 0; count < blanks; ++count) TRY(aligned.Append(u' '));
+    for (int count = 0; count < hairs; ++count) TRY(aligned.Append(HairSpace));
     TRY(aligned.Append(line.Meaning));
   }
   return aligned;

@@ -70,8 +70,8 @@ TEST(KeyHelp, ItsTextsLineUpInTheBodyFont) {
       ASSERT_TRUE(seen) << std::string(meaning.begin(), meaning.end());
       starts.push_back(seen->Area.X);
     }
-    // Blanks pad to the nearest whole blank, and letters stand a pixel or two inside their advance.
-    EXPECT_LE(std::ranges::max(starts) - std::ranges::min(starts), 8) << size.Width << testing::PrintToString(starts);
+    // Letters stand a pixel or so inside their advance, which differs from letter to letter.
+    EXPECT_LE(std::ranges::max(starts) - std::ranges::min(starts), 2) << size.Width << testing::PrintToString(starts);
   }
 }
 

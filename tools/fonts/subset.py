@@ -20,6 +20,7 @@ BLOCKS = [
     (0x0384, 0x03CE),  # Greek
     (0x0400, 0x04FF),  # Cyrillic
     (0x1E00, 0x1EFF),  # more accented Latin
+    (0x2000, 0x200A),  # spaces of every width
     (0x2010, 0x22FF),  # punctuation, currencies, letter-like signs, arrows, mathematics
     (0x2460, 0x2473),  # circled numbers
     (0x2500, 0x2606),  # boxes, blocks, shapes, stars
