@@ -2,7 +2,6 @@
 // value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
 #include <functional>
 #include <gmock/gmock.h>
-#include <gtest/gtest-spi.h>
 #include <vector>
 
 #include "platform/SetupVariable.h"
@@ -66,12 +65,10 @@ void Edit(Machine& pc) {
 /// not be made, where the next step expected that row: the story then stops, as a user who looked would, rather than
 /// send its keys to whatever row has the focus.
 void EditUntilAStepFails(Machine& pc) {
-  testing::TestPartResultArray steps;
-  const testing::ScopedFakeTestPartResultReporter quiet(
-      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+  const QuietSteps quiet;
   for (const auto& step : EditSteps) {
     step(pc);
-    if (steps.size() != 0) return;
+    if (quiet.AnyFailed()) return;
   }
 }
 

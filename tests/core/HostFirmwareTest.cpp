@@ -10,6 +10,7 @@
 #include "platform/uefi/HiiConfigRouting.h"
 #include "tests/firmware/Machine.h"
 #include "tests/firmware/kernel/Paths.h"
+#include "tests/support/FaultSweep.h"
 
 namespace foyer::test {
 namespace {
@@ -86,6 +87,23 @@ TEST(HostFirmware, CodeThatNeverAsksForInputFailsTheTest) {
   };
   EXPECT_NONFATAL_FAILURE(pc.StartFirmware().Run(hang), "an hour has passed");
   EXPECT_EQ(pc.State(), RunState::Hung);
+}
+
+TEST(HostFirmware, ReportsItsComplaintsEvenThroughAStorysQuietSteps) {
+  Machine pc;
+  const auto hang = [] {
+    for (;;) gBootServices->Stall(1'000'000);
+  };
+  testing::TestPartResultArray seen;
+  {
+    const testing::ScopedFakeTestPartResultReporter outer(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &seen);
+    const QuietSteps quiet;
+    ADD_FAILURE() << "the story's row is not there";
+    pc.StartFirmware().Run(hang);
+  }
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_THAT(seen.GetTestPartResult(0).message(), testing::HasSubstr("firmware: an hour has passed"));
 }
 
 TEST(HostFirmware, NotificationsWaitForThePriorityToDropAndRunHighestFirst) {

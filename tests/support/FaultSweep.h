@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/firmware/Machine.h"
@@ -36,13 +37,43 @@ inline void ExpectStillAnswers(const Machine& pc) {
   }
 }
 
+/// Keeps to itself the failures of a story's own steps, such as a row that could not be made and so is not found.
+/// What the firmware reports of the driver while they run (a wrong priority, a closed event, a bad free, a driver
+/// that never becomes idle) still fails the test, once the steps are over.
+class QuietSteps {
+ public:
+  QuietSteps() { quiet_.emplace(testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps_); }
+  QuietSteps(const QuietSteps&) = delete;
+  QuietSteps& operator=(const QuietSteps&) = delete;
+  ~QuietSteps() {
+    quiet_.reset();
+    for (int index = 0; index < steps_.size(); ++index) {
+      const testing::TestPartResult& result = steps_.GetTestPartResult(index);
+      if (IsFirmwareComplaint(result.message()))
+        ADD_FAILURE_AT(result.file_name() != nullptr ? result.file_name() : "", result.line_number())
+            << result.message();
+    }
+  }
+
+  /// A step has failed.
+  bool AnyFailed() const { return steps_.size() != 0; }
+
+ private:
+  /// The firmware's complaints begin a line of the failure's message with "firmware: ", after the line that
+  /// ADD_FAILURE puts first.
+  static bool IsFirmwareComplaint(std::string_view message) {
+    return message.starts_with("firmware: ") || message.contains("\nfirmware: ");
+  }
+
+  testing::TestPartResultArray steps_;
+  std::optional<testing::ScopedFakeTestPartResultReporter> quiet_;
+};
+
 /// Presses the button of a message box that is shown. Once memory has run out for good, a box may stay on the
 /// screen without the memory to light its buttons, which is no step that a story could take.
 inline void AnswerIfAsked(Machine& pc, std::u16string_view label) {
   if (!pc.IsIdle() || !pc.Shows(label)) return;
-  testing::TestPartResultArray steps;
-  const testing::ScopedFakeTestPartResultReporter quiet(
-      testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+  const QuietSteps quiet;
   pc.Answer(label);
 }
 

@@ -526,9 +526,7 @@ size_t UpdateThroughAStick(Faulty kind, std::optional<FaultPlan> plan) {
   }
   {
     // Without memory the row may not be drawn to be found: that is no fault of the driver's.
-    testing::TestPartResultArray steps;
-    const testing::ScopedFakeTestPartResultReporter quiet(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &steps);
+    const QuietSteps quiet;
     UpdateNow(pc);
   }
   AnswerIfAsked(pc, u"Update");
