@@ -97,13 +97,26 @@ TEST_F(FileBrowsing, SaysSoWhenTheFileCannotBeMade) {
   pc.Answer(u"Ok");
   EXPECT_FALSE(result) << "the browser stays open for another name";
 
+  // A file that may not be written, and one that an earlier save left under the name that the new contents take
+  // first, and that cannot be removed.
+  stick.Put(u"LOCKED.TXT", Text("kept")).Protect(u"LOCKED.TXT");
+  stick.MakeFolder(u"STUCK.TXT~").Put(u"STUCK.TXT~/PART", Text("x"));
+  for (const std::u16string_view name : {u"LOCKED", u"STUCK"}) {
+    EXPECT_TRUE(
+        pc.Press(Key::Tab).Press(Key::Backspace, 20).Type(name).Press(Key::Enter).Shows(u"Can not Create File."));
+    pc.Answer(u"Ok");
+    EXPECT_FALSE(result);
+  }
+  EXPECT_EQ(stick.Get(u"LOCKED.TXT"), Text("kept"));
+  EXPECT_FALSE(stick.Has(u"STUCK.TXT"));
+
   // The stick was write-protected after it was chosen.
   stick.ReadOnly = true;
   EXPECT_TRUE(
       pc.Press(Key::Tab).Press(Key::Backspace, 20).Type(u"OTHER").Press(Key::Enter).Shows(u"Can not Create File."));
   pc.Answer(u"Ok");
   EXPECT_FALSE(result);
-  EXPECT_TRUE(stick.List().empty()) << "no file was written";
+  EXPECT_THAT(stick.List(), ElementsAre("LOCKED.TXT", "STUCK.TXT~/PART")) << "no file was written";
 }
 
 TEST_F(FileBrowsing, LoadingFindsTheNameWithThePatternsExtension) {

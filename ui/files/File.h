@@ -18,6 +18,7 @@ struct FileInfo {
 
   bool IsDirectory() const { return (Head.Attribute & EFI_FILE_DIRECTORY) != 0; }
   bool IsHidden() const { return (Head.Attribute & EFI_FILE_HIDDEN) != 0; }
+  bool IsReadOnly() const { return (Head.Attribute & EFI_FILE_READ_ONLY) != 0; }
   /// The record laid out as the file protocol lays it out, with `Size` to match.
   Result<Buffer> Record() const;
 };

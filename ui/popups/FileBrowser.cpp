@@ -527,9 +527,10 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
   const String name = TRY(Joined(typed, MatchWildcard(Pattern, typed) ? u"" : ExtensionOf(Pattern)));
   constexpr uint64_t ReadWrite = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
   bool replaces = false;
-  if (auto existing = directory.Open(name, ReadWrite)) {
+  if (auto existing = directory.Open(name, EFI_FILE_MODE_READ)) {
+    // A folder, or a file that may not be written, can take no new contents under its name.
     const auto info = existing->Info();
-    if (!info || info->IsDirectory()) {
+    if (!info || info->IsDirectory() || info->IsReadOnly()) {
       Tell(Str::CannotCreateFile);
       return EFI_ACCESS_DENIED;
     }
@@ -540,8 +541,10 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
   }
 
   const String writing = TRY(Joined(name, WritingSuffix));
-  if (auto stale = directory.Open(writing, ReadWrite)) static_cast<void>(stale->Delete());
-  auto file = directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE);
+  // What an earlier save left under that name goes first: written over, its tail would stay after the new contents.
+  auto stale = directory.Open(writing, ReadWrite);
+  auto file = stale && stale->Delete() != EFI_SUCCESS ? Result<OpenFile>(EFI_ACCESS_DENIED)
+                                                      : directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE);
   if (!file) {
     Tell(Str::CannotCreateFile);
     return file.Status();

@@ -144,6 +144,8 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
       if (volume_.ShortNamesOnly && names.back().substr(0, names.back().find(u'.')).size() > 8)
         return EFI_ACCESS_DENIED;
       node = &folder->Add(names.back(), attributes & EFI_FILE_DIRECTORY);
+    } else if ((node->Attribute & EFI_FILE_READ_ONLY) != 0 && mode != EFI_FILE_MODE_READ) {
+      return EFI_ACCESS_DENIED;
     }
     *opened = &volume_.open_.emplace_back(volume_, *node, mode != EFI_FILE_MODE_READ);
     return EFI_SUCCESS;
@@ -287,6 +289,11 @@ void FileSystem::Remove(std::u16string_view path) {
 
 FileSystem& FileSystem::Hide(std::u16string_view path) {
   if (Node* node = root_->Walk(SplitPath(path))) node->Attribute |= EFI_FILE_HIDDEN;
+  return *this;
+}
+
+FileSystem& FileSystem::Protect(std::u16string_view path) {
+  if (Node* node = root_->Walk(SplitPath(path))) node->Attribute |= EFI_FILE_READ_ONLY;
   return *this;
 }
 

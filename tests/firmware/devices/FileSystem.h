@@ -31,6 +31,8 @@ class FileSystem {
   void Remove(std::u16string_view path);
   /// Gives a file or folder the hidden attribute.
   FileSystem& Hide(std::u16string_view path);
+  /// Gives a file the read-only attribute, which refuses every opening of it for writing.
+  FileSystem& Protect(std::u16string_view path);
   bool Has(std::u16string_view path) const;
   /// Empty when there is no such file.
   Bytes Get(std::u16string_view path) const;
