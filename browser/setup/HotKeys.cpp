@@ -37,6 +37,8 @@ Result<String> AlignKeyHelp(std::u16string_view help) {
   const FontSize font = BodyFont();
   const int blank = std::max(1, GetStringPixelWidth(u" ", font));
   const int hair = GetStringPixelWidth(std::u16string_view(&HairSpace, 1), font);
+  // A font without a narrow space pads with whole blanks alone, to the nearest one.
+  const bool fine = hair > 0 && hair < blank;
   Vector<KeyHelpLine> lines;
   int column = 0;
   for (std::u16string_view rest = help; !rest.empty();) {
@@ -54,8 +56,6 @@ Result<String> AlignKeyHelp(std::u16string_view help) {
     TRY(aligned.Append(line.Key));
     if (line.Meaning.empty()) continue;
     const int room = column - GetStringPixelWidth(line.Key, font);
-    // A font without a narrow space pads with whole blanks alone, to the nearest one.
-    const bool fine = hair > 0 && hair < blank;
     const int blanks = fine ? room / blank : (room + blank / 2) / blank;
     const int hairs = fine ? (room - blanks * blank + hair / 2) / hair : 0;
     for (int count = 0; count < blanks; ++count) TRY(aligned.Append(u' '));

@@ -41,7 +41,7 @@ Bytes Join(std::initializer_list<Bytes> pieces) {
 
 void Complain(const std::string& message) {
   if (testing::UnitTest::GetInstance()->current_test_info() == nullptr) Die(message);
-  ADD_FAILURE() << "firmware: " << message;
+  ADD_FAILURE() << ComplaintMark << message;
 }
 
 void Die(const std::string& message) {

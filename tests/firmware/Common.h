@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ class Fault {
   size_t count_ = 0;
 };
 
+/// What begins the message of every complaint, after the line that the failure puts first.
+inline constexpr std::string_view ComplaintMark = "firmware: ";
 /// Fails the running test over something that real firmware would not forgive. Outside a test it aborts.
 void Complain(const std::string& message);
 /// For what cannot be carried on from.

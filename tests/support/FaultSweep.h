@@ -59,10 +59,8 @@ class QuietSteps {
   bool AnyFailed() const { return steps_.size() != 0; }
 
  private:
-  /// The firmware's complaints begin a line of the failure's message with "firmware: ", after the line that
-  /// ADD_FAILURE puts first.
   static bool IsFirmwareComplaint(std::string_view message) {
-    return message.starts_with("firmware: ") || message.contains("\nfirmware: ");
+    return message.starts_with(ComplaintMark) || message.contains(std::string("\n").append(ComplaintMark));
   }
 
   testing::TestPartResultArray steps_;
