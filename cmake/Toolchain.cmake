@@ -1,7 +1,7 @@
 # One compiler builds everything: a target that links `for_firmware` becomes PE/COFF code, one that links `for_host`
 # runs in a test process, and one that links neither is a build tool.
 
-set(FOYER_HOST test CACHE STRING "What host code is built for: test, bench or fuzz")
+set(FOYER_HOST test CACHE STRING "What host code is built for: test, coverage, bench or fuzz")
 set(FOYER_EFI_LINK_FLAGS "" CACHE STRING "Further options for linking UEFI images")
 
 set(CMAKE_CXX_STANDARD 23)
@@ -40,6 +40,9 @@ else()
   target_link_options(for_host INTERFACE ${sanitizers})
   if(FOYER_HOST STREQUAL "fuzz")
     target_compile_options(for_host INTERFACE -fsanitize=fuzzer-no-link)
+  elseif(FOYER_HOST STREQUAL "coverage")
+    target_compile_options(for_host INTERFACE -fprofile-instr-generate -fcoverage-mapping)
+    target_link_options(for_host INTERFACE -fprofile-instr-generate)
   endif()
 endif()
 
