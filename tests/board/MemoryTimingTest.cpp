@@ -367,7 +367,7 @@ TEST(MemoryTiming, AFailedAllocationOnTheWayInLeavesThePageAsItWas) {
     EXPECT_FALSE(pc.Shows(EditorTitle));
     EXPECT_EQ(pc.FocusedRow(), u"DRAM Trimmer");
     // The page may have made its caches anew; the editor keeps nothing.
-    EXPECT_THAT(pc.Pool.LeaksSince(mark), testing::Not(testing::HasSubstr("board/memtiming/")));
+    EXPECT_THAT(pc.Pool.LeaksSince(mark, SIZE_MAX), testing::Not(testing::HasSubstr("board/memtiming/")));
   }
 }
 

@@ -200,20 +200,6 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
 
 Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
 
-/// What may hold pool from one setup to the next: the boot attempt under way, and the few texts and tables that are
-/// kept once read. Those are the generated rows' texts, whose tokens are reused and never freed, what the application's
-/// hot keys keep (the name of the capture disk), the label of a disabled boot group and the board's slot table. The
-/// row texts' code is inlined into its callers, and the hot keys' handlers into the application's.
-constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
-                                        "ActiveBootOrder",
-                                        "RowText",
-                                        "SetPrompt ",
-                                        "SetHelp ",
-                                        "OptionWriter::Add(",
-                                        "UiApplication::HandleAction",
-                                        "DisabledGroupLabel",
-                                        "LoadBoardPciTable"};
-
 /// Every protocol that is installed, as many times as it is.
 std::multiset<std::string> InstalledProtocols(EFI_SYSTEM_TABLE& system) {
   std::multiset<std::string> found;
@@ -272,7 +258,55 @@ std::string Whereabouts(const Machine& pc) {
   return "[" + Utf8(pc.PageTitle()) + screen + "]";
 }
 
+/// What may hold pool from one setup to the next: the boot attempt under way, and the few texts and tables that are
+/// kept once read. Those are the generated rows' texts, whose tokens are reused and never freed, what the application's
+/// hot keys keep (the name of the capture disk), the label of a disabled boot group and the board's slot table.
+constexpr std::string_view Keepers[] = {"LaunchAsCurrent",
+                                        "ActiveBootOrder",
+                                        "RowTextToken",
+                                        "Row::SetPrompt",
+                                        "Row::SetHelp",
+                                        "OptionWriter::Add",
+                                        "UiApplication::HandleAction",
+                                        "DisabledGroupLabel",
+                                        "LoadBoardPciTable"};
+
+std::string_view LastPart(std::string_view name) {
+  const size_t at = name.rfind("::");
+  return at == name.npos ? name : name.substr(at + 2);
+}
+
+/// The function of one line of a block's stack, without its parameters. The symbolizer names a function in full
+/// (`foyer::(anonymous namespace)::Row::SetPrompt(...)`) but an inlined call by its bare name (`SetPrompt`), and which
+/// calls are inlined depends on how the code was compiled.
+std::string_view FunctionOf(std::string_view line) {
+  const size_t start = line.find_first_not_of(' ');
+  const size_t path = line.rfind(" /");
+  if (start == line.npos || path == line.npos || path <= start) return {};
+  std::string_view name = line.substr(start, path - start);
+  for (size_t open = name.find('('); open != name.npos; open = name.find('(', open + 1)) {
+    if (!name.substr(open).starts_with("(anonymous namespace)")) return name.substr(0, open);
+  }
+  return name;
+}
+
 }  // namespace
+
+bool IsHeldOnPurpose(std::string_view block) {
+  for (size_t at = 0; at < block.size();) {
+    const size_t end = std::min(block.find('\n', at), block.size());
+    const std::string_view function = FunctionOf(block.substr(at, end - at));
+    at = end + 1;
+    if (function.empty()) continue;
+    const bool bare = function.find("::") == function.npos;
+    for (const std::string_view keeper : Keepers) {
+      if (bare ? LastPart(keeper) == function : function == keeper || function.ends_with("::" + std::string(keeper))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 /// The machine and what stands around it. The machine is declared first, so that it is the last to go.
 struct RandomUser::Machinery {
@@ -622,9 +656,8 @@ void RandomUser::CheckForLeaks() {
   m.InSetupSinceLaunch = false;
   if (!last || !m.LastLaunch) return;
   std::string left;
-  for (const std::string& block : HeldBlocks(m.Pc.Pool.LeaksSince(mark))) {
-    const auto holds = [&block](std::string_view part) { return block.find(part) != std::string::npos; };
-    if (!block.starts_with("and ") && std::ranges::none_of(Keepers, holds)) left += block;
+  for (const std::string& block : HeldBlocks(m.Pc.Pool.LeaksSince(mark, SIZE_MAX))) {
+    if (!block.starts_with("and ") && !IsHeldOnPurpose(block)) left += block;
   }
   if (!left.empty() || now.Events > last->Events || now.Protocols > last->Protocols) {
     ADD_FAILURE() << "a boot attempt after setup finds what setup left behind: " << now << " against " << *last

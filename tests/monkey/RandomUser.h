@@ -32,6 +32,10 @@ struct RandomUserReport {
   double Seconds = 0;
 };
 
+/// Whether a block of pool that `Pool::LeaksSince` describes is one that the driver keeps from one setup to the next
+/// on purpose, whichever calls on the way to it the compiler inlined.
+bool IsHeldOnPurpose(std::string_view block);
+
 class RandomUser {
  public:
   explicit RandomUser(RandomUserSettings settings);

@@ -35,6 +35,26 @@ TEST_P(RandomUserSeeds, NeitherCrashesNorHangsNorLeaks) { RunSeed(GetParam(), 50
 
 INSTANTIATE_TEST_SUITE_P(RandomUser, RandomUserSeeds, testing::Values(1, 2, 3, 4, 5));
 
+// A build with other flags inlines other calls, and the symbolizer names an inlined call by its bare name.
+TEST(RandomUser, TellsWhatSetupKeepsOnPurposeHoweverItWasCompiled) {
+  const struct {
+    const char* Block;
+    bool Kept;
+  } cases[] = {
+      {"256 bytes of pool\n    Reserve /src/core/lib/Vector.h:71\n"
+       "    foyer::(anonymous namespace)::Row::SetPrompt(std::basic_string_view<char16_t>) /src/Expansion.cpp:34\n",
+       true},
+      {"50 bytes of pool\n    Copy /src/core/lib/String.h:20\n    SetPrompt /src/Expansion.cpp:34\n", true},
+      {"46 bytes of pool\n    foyer::RowTextToken(void*, std::basic_string_view<char16_t>) /src/RowTexts.cpp:39\n",
+       true},
+      {"8 bytes of pool\n    ActiveBootOrder /src/core/boot/Handoff.cpp:144\n", true},
+      {"64 bytes of pool\n    foyer::(anonymous namespace)::Row::SetPromptText() /src/Other.cpp:9\n", false},
+      {"64 bytes of pool\n    foyer::Menu::SetPrompt(unsigned short) /src/Menu.cpp:9\n", false},
+      {"32 bytes of pool\n    foyer::AllocateBootServicesPool(unsigned long) /src/core/lib/Memory.cpp:9\n", false},
+  };
+  for (const auto& [block, kept] : cases) EXPECT_EQ(IsHeldOnPurpose(block), kept) << block;
+}
+
 TEST(RandomUser, Chosen) {
   const char* seed = std::getenv("FOYER_MONKEY_SEED");
   const char* actions = std::getenv("FOYER_MONKEY_ACTIONS");

@@ -12,7 +12,6 @@ namespace {
 constexpr uint8_t Dirt = 0xAF;
 /// Takes a block off the heap's alignment of 16.
 constexpr size_t Misalignment = 8;
-constexpr size_t MostLeaksDescribed = 5;
 
 uint8_t* MapLow(size_t size) {
   void* area = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
@@ -131,17 +130,17 @@ bool Pool::IsMapped(uint64_t address, size_t size) const {
   return std::ranges::any_of(pages_, covers) || std::ranges::any_of(reserved_, covers);
 }
 
-std::string Pool::LeaksSince(size_t mark) const {
+std::string Pool::LeaksSince(size_t mark, size_t most) const {
   std::string report;
   size_t count = 0;
   for (const auto& [address, block] : blocks_) {
-    if (block.Serial <= mark || ++count > MostLeaksDescribed) continue;
+    if (block.Serial <= mark || ++count > most) continue;
     report += std::to_string(block.Size) + " bytes of pool\n" + AllocationTrace(address);
   }
   for (const auto& [address, block] : pages_) {
     if (block.Serial > mark) report += std::to_string(block.Size) + " bytes of pages\n";
   }
-  if (count > MostLeaksDescribed) report += "and " + std::to_string(count - MostLeaksDescribed) + " more blocks\n";
+  if (count > most) report += "and " + std::to_string(count - most) + " more blocks\n";
   return report;
 }
 

@@ -21,8 +21,9 @@ class Pool {
   void ResetPeak() { peakBytes_ = bytesInUse_; }
   /// The number of allocations since power-on, which is also a mark for `LeaksSince`.
   size_t Allocations() const { return allocations_; }
-  /// Describes the blocks that were allocated after the mark and are still held; empty when there are none.
-  std::string LeaksSince(size_t mark) const;
+  /// Describes the blocks that were allocated after the mark and are still held, the first `most` of them with where
+  /// they were allocated; empty when there are none.
+  std::string LeaksSince(size_t mark, size_t most = 5) const;
   /// Whether a block in use contains these bytes, such as a secret that should have been wiped.
   bool Holds(std::span<const uint8_t> bytes) const;
 
