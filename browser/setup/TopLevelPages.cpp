@@ -1,7 +1,6 @@
 #include "browser/setup/TopLevelPages.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "browser/data/SetupLists.h"
 #include "core/boot/BootFlow.h"
@@ -15,8 +14,8 @@ constexpr uint16_t Tabs[] = {SetupForm::Main,    SetupForm::Tuning,   SetupForm:
 /// Further forms that stand at the top, on a board that has them.
 constexpr uint16_t OtherTopLevelForms[] = {10003, 10008, 10010};
 
-/// Chosen by the first setup run, for the whole boot.
-constinit std::optional<std::span<const uint16_t>> gMenuTabs;
+/// Chosen by the first setup run in a flow that has tabs, for the rest of the boot. Only the normal flow has them.
+constinit bool gMenuTabsChosen = false;
 
 bool IsAmong(const PageHead& page, std::span<const uint16_t> forms) {
   return std::ranges::any_of(forms, [&page](uint16_t form) { return IsSetupForm(page, form); });
@@ -38,9 +37,11 @@ void ArrangeTopLevelPages() {
       page->Flags = Without(page->Flags, PageFlags::ForeignTop) | PageFlags::Hidden;
     }
   }
-  if (!gMenuTabs) gMenuTabs = gPendingBootFlow == BootFlow::Normal ? Tabs : std::span<const uint16_t>();
+  // Setup shown while another flow runs, as by a loader that the boot menu started, does without them, and leaves the
+  // choice to a later run.
+  gMenuTabsChosen |= gPendingBootFlow == BootFlow::Normal;
 }
 
-std::span<const uint16_t> MenuTabs() { return gMenuTabs.value_or(std::span<const uint16_t>()); }
+std::span<const uint16_t> MenuTabs() { return gMenuTabsChosen ? Tabs : std::span<const uint16_t>(); }
 
 }  // namespace foyer

@@ -18,7 +18,7 @@ bool IsTopLevelForm(const PageHead& page);
 /// Runs each time setup starts.
 void ArrangeTopLevelPages();
 
-/// The forms of the tabs, in order. Empty when setup was first entered by a boot flow that has no list of its own.
+/// The forms of the tabs, in order. Empty until setup has run in a boot flow that has a list of its own.
 std::span<const uint16_t> MenuTabs();
 
 }  // namespace foyer

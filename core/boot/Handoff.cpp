@@ -103,6 +103,9 @@ bool RunBootFlow() {
   if (gPendingBootFlow != BootFlow::Normal) {
     WriteBootFlow(gPendingBootFlow);
     ApplyBootFlow();
+    // Once it has run, a flow is no longer pending, here as before the wait: setup after it is that of the normal
+    // flow, with its tabs.
+    if (!IsSingleAttempt()) gPendingBootFlow = BootFlow::Normal;
   }
   return true;
 }

@@ -26,6 +26,56 @@ TEST(Tabs, FollowArrowsRoundAndRoundAndClicks) {
   EXPECT_EQ(pc.Press(Key::Right).PageTitle(), u"Tools") << "a sub-page counts as its tab";
 }
 
+/// The titles of the tabs, from the current page's on.
+std::vector<std::u16string> TabRow(Machine& pc) {
+  std::vector<std::u16string> titles = {pc.PageTitle()};
+  for (size_t tab = 0; tab < MaximumTabs && pc.Press(Key::Right).PageTitle() != titles[0]; ++tab) {
+    titles.push_back(pc.PageTitle());
+  }
+  return titles;
+}
+
+TEST(Tabs, StayTheSameHoweverSetupIsEnteredAndReentered) {
+  const std::vector<std::u16string> tabs = {u"Main",    u"Tuning",   u"Advanced", u"Tools",
+                                            u"Monitor", u"Security", u"Boot",     u"Exit"};
+  tools::FormSet forms("6B0E7C52-41D9-4A38-9F15-C2D87A30E6B4"_guid, "Driver");
+  forms.Form(1, "Driver");
+  // Each comes to setup from power-on, through a disk whose loader comes back.
+  const struct {
+    std::string_view Way;
+    std::function<void(Machine&)> ToSetup;
+    /// The loader's first start, from the boot menu, shows a driver's forms through the form browser.
+    bool LoaderShowsForms = false;
+  } ways[] = {
+      {"Del", [](Machine& pc) { pc.EnterSetup(); }},
+      {"F6, and Ok to the flash utility's message", [](Machine& pc) { pc.PowerOn().Press(Key::F6).Answer(u"Ok"); }},
+      {"F11, and Esc in the boot menu", [](Machine& pc) { pc.PowerOn().Press(Key::F11).Press(Key::Esc); }},
+      {"a boot that fails", [](Machine& pc) { pc.PowerOn().Wait(10); }},
+      {"a loader of the boot menu that shows a driver's forms",
+       [](Machine& pc) { pc.PowerOn().Press(Key::F11).Press(Key::Enter).Press(Key::Esc).Press(Key::Esc); }, true},
+  };
+  for (const auto& [way, toSetup, loaderShowsForms] : ways) {
+    SCOPED_TRACE(way);
+    Machine pc;
+    pc.Without("LegacyBios");
+    pc.AddDisk().Put(DefaultLoaderPath, ReturningLoader("os", EFI_LOAD_ERROR));
+    FormDriver driver;
+    pc.BeforeEntry([&] { driver.Publish(forms); });
+    if (loaderShowsForms) {
+      pc.Images.OnLaunch = [&driver, shown = false](const Launch&) mutable {
+        if (std::exchange(shown, true)) return;
+        const auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+        const EFI_HII_HANDLE handle = driver.Handle();
+        browser->SendForm(browser, &handle, 1, nullptr, 0, nullptr, nullptr);
+      };
+    }
+    toSetup(pc);
+    EXPECT_EQ(TabRow(pc), tabs);
+    pc.Open(u"Exit").Open(u"Discard Changes and Exit").Answer(u"Yes");
+    EXPECT_EQ(TabRow(pc.Wait(10)), tabs) << "after setup was left, and nothing booted";
+  }
+}
+
 TEST(Header, TheFavoritePageButtonKeepsItsTitleOffItsEdgesInEveryLanguage) {
   // Pixels on either side of the title that neither the button's rim nor the next letter may take.
   constexpr int Clearance = 3;
