@@ -162,6 +162,24 @@ TEST_F(Flashing, NoInTheConfirmationKeepsTheListAndEscEndsItWithNothingWritten) 
   EXPECT_TRUE(ChipUntouched());
 }
 
+TEST_F(Flashing, TheArrowsMoveTheListsSelectionAlsoWhileAButtonHasTheFocus) {
+  Stick().Put(u"\\QZ7VR4A1.ROM", ImageOf(1, 20)).Put(u"\\QZ7VR4A2.ROM", ImageOf(1, 40));
+  const struct {
+    std::vector<Keystroke> Keys;
+    std::u16string_view Image;
+  } cases[] = {
+      {{Key::Tab, Key::Enter}, u"\\QZ7VR4A2.ROM (F1.40)"},
+      {{Key::Tab, Key::Down, Key::Enter}, u"\\QZ7VR4A1.ROM (F1.20)"},
+      {{Key::Down, Key::Tab, Key::Tab, Key::Up, Key::Enter}, u"\\QZ7VR4A2.ROM (F1.40)"},
+  };
+  for (const auto& [keys, image] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(image)));
+    pc.PowerOn().Press(Key::F6);
+    for (const Keystroke key : keys) pc.Press(key);
+    EXPECT_TRUE(pc.Shows(u"Do you want to update UEFI to " + std::u16string(image) + u"?"));
+  }
+}
+
 TEST_F(Flashing, SticksAreSearchedThroughTheirFoldersFixedDisksInTheirRootAndTheChosenDiskIsWritten) {
   const Bytes fromSecondStick = ImageOf(1, 30);
   pc.AddDisk().Put(u"\\bios\\qz7vr4a-sub.rom", ImageOf(1, 60)).Put(u"\\qz7vr4a-root.rom", ImageOf(1, 40));

@@ -158,12 +158,6 @@ EFI_STATUS UiImageListPage::HandleKey(UiActionCode code) {
       FocusOn(focus_ > 1 ? focus_ - 1 : (AtPowerOn() ? last : 1));
       return EFI_SUCCESS;
     case ActionTab: FocusOn(focus_ < last ? focus_ + 1 : 0); return EFI_SUCCESS;
-    case ActionUp:
-    case ActionDown:
-      if (focus_ == 0) return EFI_UNSUPPORTED;
-      FocusOn(0);
-      return EFI_SUCCESS;
-    case ActionEscape: Done = true; return EFI_SUCCESS;
     default: return EFI_UNSUPPORTED;
   }
 }
@@ -172,12 +166,11 @@ EFI_STATUS UiImageListPage::HandleAction(ActionRecord& action) {
   for (UiButton* part : Buttons()) {
     if (const EFI_STATUS status = part->HandleAction(action); status != EFI_UNSUPPORTED) return status;
   }
-  if (action.IsKey() && Succeeded(HandleKey(action.KeyCode()))) return EFI_SUCCESS;
-  if (focus_ != 0 && action.IsKey()) return EFI_UNSUPPORTED;
+  // The list takes the arrows, the page keys and Esc also while a button has the focus, and then has the focus itself.
   const EFI_STATUS status = UiListBox::HandleAction(action);
   if (Succeeded(status)) FocusOn(0);
-  if (status == EFI_UNSUPPORTED && !action.IsKey()) return clock_.HandleAction(action);
-  return status;
+  if (status != EFI_UNSUPPORTED) return status;
+  return action.IsKey() ? HandleKey(action.KeyCode()) : clock_.HandleAction(action);
 }
 
 }  // namespace
