@@ -383,6 +383,17 @@ TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {
   EXPECT_FALSE(pc.Shows(Mac)) << "Esc closes the page";
 }
 
+TEST_F(Helpline, TheIssueListsThumbMovesTheViewNoFurtherThanItIsDragged) {
+  OpenPage().Click({400, 355});
+  // The thumb stands from 393 to 460, and an entry's share of the track is six pixels.
+  pc.Drag({929, 420}, {929, 424});
+  EXPECT_TRUE(pc.Shows(u"POST Issues."));
+  // A click just under the thumb moves the view on by one entry.
+  pc.Click({929, 462});
+  EXPECT_FALSE(pc.Shows(u"POST Issues."));
+  EXPECT_TRUE(pc.Shows(u"MAC address invalid in both CMOS and Flash."));
+}
+
 TEST_F(Helpline, AClickOnTheOpenListReachesNothingUnderIt) {
   OpenPage();
   FillIn();

@@ -380,7 +380,12 @@ void RequestMailPage::ListScrolled(const ScrollEvent& event) {
       if (lastEntry_ + 1 < total) firstEntry_ = std::min(lastEntry_ + 2 - view, lastFirst);
       break;
     case ScrollCode::ThumbTop: firstEntry_ = std::min(scaled(event.Value), lastFirst); break;
-    case ScrollCode::ThumbBottom: firstEntry_ = std::min(scaled(event.Value - event.ThumbLength) + 1, lastFirst); break;
+    case ScrollCode::ThumbBottom: {
+      // A click below the thumb always moves the view on; a drag only as far as the pointer has gone.
+      const size_t click = listScrollBar_.IsDragging() ? 0 : 1;
+      firstEntry_ = std::min(scaled(event.Value - event.ThumbLength) + click, lastFirst);
+      break;
+    }
     case ScrollCode::TrackEnd: {
       const size_t last = std::min(scaled(event.Value), total - 1);
       firstEntry_ = last + 1 >= view ? std::min(last + 1 - view, lastFirst) : 0;
