@@ -4,6 +4,7 @@
 #include "board/screen/BoardScreen.h"
 #include "board/userdefaults/ProfileFile.h"
 #include "board/userdefaults/ProfileSet.h"
+#include "browser/security/Passwords.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/UserDefault.h"
@@ -174,6 +175,7 @@ EFI_STATUS SaveProfileToDisk() {
 }
 
 EFI_STATUS LoadProfileFromDisk() {
+  if (!HasFullAccess()) return EFI_ACCESS_DENIED;
   static_cast<void>(RunProfileFileDialog(false));
   return EFI_SUCCESS;
 }

@@ -9,7 +9,7 @@ namespace foyer {
 /// Member of the setup-start hook, after the profiles' protocol is installed: adds the two operations on files to it.
 EFI_STATUS ProfileToDiskHook();
 
-/// The operations of `UserDefaultProtocol` that run the dialog.
+/// The operations of `UserDefaultProtocol` that run the dialog. Loading is the administrator's, as the protocol says.
 EFI_STATUS SaveProfileToDisk();
 EFI_STATUS LoadProfileFromDisk();
 

@@ -1,6 +1,7 @@
 #include "board/userdefaults/UserDefaults.h"
 
 #include "board/userdefaults/ProfileSet.h"
+#include "browser/security/Passwords.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -75,6 +76,7 @@ EFI_STATUS SaveUserDefault(UINTN number) {
 
 EFI_STATUS LoadUserDefault(UINTN number) {
   if (number >= ProfileCount) return EFI_INVALID_PARAMETER;
+  if (!HasFullAccess()) return EFI_ACCESS_DENIED;
   const ProfileVariableNames names = NamesOf(number);
   const String name = TRY(StoredName(names));
   const Buffer packed = TRY(GetVariableAlloc(names.Data, BoardVariableGuid));

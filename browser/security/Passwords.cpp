@@ -66,9 +66,9 @@ bool IsPasswordSet(const ControlRecord& control) {
   return HoldsAnything(rest.first(std::min<size_t>(field.Width, rest.size())));
 }
 
-void ApplyPasswordAccessHook() {
-  gLoadDefaultsKeyAllowed = gAccessLevel == AccessLevel::Administrator || !GetPasswordInstalledState().Any();
-}
+bool HasFullAccess() { return gAccessLevel == AccessLevel::Administrator || !GetPasswordInstalledState().Any(); }
+
+void ApplyPasswordAccessHook() { gLoadDefaultsKeyAllowed = HasFullAccess(); }
 
 bool IsLoadDefaultsKeyAllowed() { return gLoadDefaultsKeyAllowed; }
 

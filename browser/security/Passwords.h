@@ -37,6 +37,11 @@ void CheckBootPassword(bool forceAsk);
 /// The second guards the first entry to setup or the boot menu.
 void PromptSetupPassword();
 
+/// Whether whoever is in setup may change every setting: the administrator, or anyone while no password is
+/// installed. Whatever replaces the settings wholesale (defaults, user defaults, profiles) asks it first, since it
+/// would also change the rows that a user is not let near.
+bool HasFullAccess();
+
 /// Withholds the load-defaults key from anyone but the administrator. It runs after `PromptSetupPassword`.
 void ApplyPasswordAccessHook();
 /// False once the key has been withheld: it then counts as a key that nobody takes.

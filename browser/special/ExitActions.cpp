@@ -4,6 +4,7 @@
 #include "browser/data/UserDefaults.h"
 #include "browser/forms/Callbacks.h"
 #include "browser/forms/PageValues.h"
+#include "browser/security/Passwords.h"
 #include "browser/setup/Saving.h"
 #include "browser/setup/SetupScreen.h"
 #include "strings/Tokens.h"
@@ -32,9 +33,16 @@ void ReloadCurrentPage() {
   if (const PageRecord* page = CurrentPageRecord()) ReloadPageValues(page->PageId);
 }
 
+/// What replaces the settings wholesale would also change the rows that a user is not let near, so it is the
+/// administrator's, as F9 is.
+bool IsAllowed(ExitAction action) {
+  return (action != ExitAction::LoadDefaults && action != ExitAction::RestoreUserDefaults) || HasFullAccess();
+}
+
 }  // namespace
 
 void RunExitAction(ExitAction action) {
+  if (!IsAllowed(action)) return;
   switch (action) {
     case ExitAction::SaveAndExit: SetLeaveSetup(SaveChanges({Str::SaveAndExit, Str::SaveAndExitQuestion})); break;
     case ExitAction::DiscardAndExit: SetLeaveSetup(DiscardChangesAndExit()); break;
