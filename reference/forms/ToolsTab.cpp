@@ -96,7 +96,9 @@ void AddToolsPages(BoardForms& board) {
       .Id(BoardQuestion::SaveProfile)
       .Interactive()
       .Help("Keeps the current settings under a name of your choice.");
-  board.Tools.Action("Load User Profile")
+  // A profile also holds the settings that a user may not change.
+  board.AdminOnly(board.Tools)
+      .Action("Load User Profile")
       .Id(BoardQuestion::LoadProfile)
       .Interactive()
       .Help("Brings back the saved profile. The change lasts once you save it.");

@@ -79,6 +79,8 @@ TEST(UserDefaults, OnlyTheAdministratorReplacesTheSettingsWholesale) {
 
   EnterSetupWith(pc, u"guest");
   ASSERT_EQ(gAccessLevel, AccessLevel::User);
+  pc.Open(u"Tools").Focus(u"Save User Profile").Press(Key::Down);
+  EXPECT_EQ(pc.FocusedRow(), u"UEFI Helpline") << "the arrow keys pass over Load User Profile";
   // As another board's forms, which show all of them to a user, would reach them.
   const struct {
     std::u16string_view Shown;
