@@ -505,6 +505,38 @@ TEST_F(Flashing, ABackupFromAChipThatDoesNotAnswerIsAbandoned) {
   }
 }
 
+TEST_F(Flashing, ABootChipThatFailsItsCheckIsNotCopiedOverTheOther) {
+  constexpr std::u16string_view refused =
+      u"The firmware in the boot chip is damaged. No backup was made, and both chips are unchanged.";
+  // One flipped byte in the middle of the firmware that the board runs: the other chip holds its only good copy.
+  running_[0x800000] ^= 0x01;
+  pc.Chipset.FlashChip(0) = running_;
+  const Bytes backup = pc.Chipset.FlashChip(1);
+  SetManagementEngineState(5);
+  const std::function<void()> routes[] = {
+      [this] {
+        SetRequest(u"DualBiosStep", {1});
+        pc.PowerOn();
+      },
+      [this] { pc.EnterSetup().Open(u"Tools").Focus(u"Back Up Firmware to the Other Chip").Press(Key::Enter); },
+  };
+  for (const auto& route : routes) {
+    route();
+    ASSERT_TRUE(pc.Shows(refused));
+    EXPECT_TRUE(pc.Shows(u"Twinvault UEFI  (A->B)"));
+    EXPECT_FALSE(pc.Shows(u"The duplicating process will start shortly after the system reboots"));
+    pc.Press(Key::Enter);
+    EXPECT_FALSE(pc.WasReset());
+    EXPECT_TRUE(ChipUntouched());
+    EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup);
+    EXPECT_FALSE(HasRequest(u"DualBiosStep"));
+
+    pc.PowerOn().Wait(10);
+    EXPECT_FALSE(pc.WasReset());
+    EXPECT_FALSE(pc.Shows(refused));
+  }
+}
+
 /// The platform's list of hand-off blocks for a boot of this mode, with the recovery image that it loaded.
 Bytes HobList(uint32_t bootMode, const void* image) {
   Bytes hobs;

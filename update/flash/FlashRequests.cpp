@@ -246,6 +246,45 @@ RecoveryBootInfo ReadHobList() {
   return info;
 }
 
+/// "Twinvault UEFI (A->B)", or the other way, after the chip that the board started from.
+String BackupTitle() {
+  auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
+  return title ? std::move(*title) : HiiGetString(Str::RapidburnTitle);
+}
+
+/// The whole chip that the controller reaches now, which is the boot chip until a backup chooses the other.
+Result<Buffer> ReadBootChip() {
+  Buffer copy = TRY(Buffer::Uninitialized(RomSize));
+  if (gFlashPart == nullptr) IdentifyFlashPart(FlashBase);
+  // A chip of another size, or one that stops answering, would leave garbage to be copied over the other chip.
+  if (gFlashPart == nullptr || FlashPartSize() != RomSize) return EFI_DEVICE_ERROR;
+  for (size_t done = 0, left = RomSize; left > 0;) {
+    const size_t read = gFlashPart->Read(FlashBase + done, copy.data() + done, left);
+    if (read == 0) return EFI_DEVICE_ERROR;
+    done += read;
+  }
+  return copy;
+}
+
+/// The boot chip's firmware, to be copied to the other chip: read whole, and passing the flash service's check, by
+/// which the board also judges its boot chip at power-on. The other chip may hold the board's only good firmware, so a
+/// copy that is damaged, or that cannot be read or checked, is refused, and the refusal is shown.
+Result<Buffer> ReadIntactBootChip(std::u16string_view title) {
+  auto copy = ReadBootChip();
+  if (!copy) {
+    ShowMessageBoxText(title, HiiGetString(Str::BackupChipUnreadable), MessageBoxType::Ok);
+    return copy.Status();
+  }
+  void* checked = copy->data();
+  if (const EFI_STATUS status = CheckWithFlashService(copy->size(), checked); Failed(status)) {
+    ShowMessageBoxText(title, HiiGetString(Str::BackupSourceDamaged), MessageBoxType::Ok);
+    return status;
+  }
+  // What the service vouched for is what the other chip gets.
+  if (checked != copy->data()) std::memcpy(copy->data(), checked, RomSize);
+  return copy;
+}
+
 }  // namespace
 
 void RapidburnRecoveryHandler() {
@@ -350,59 +389,50 @@ EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path) {
 }
 
 EFI_STATUS DualImageBackupPrompt() {
-  const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
+  const String title = BackupTitle();
+  // A backup that the boot chip's firmware cannot give is refused now, before the promise and the reset.
+  auto copy = ReadIntactBootChip(title);
+  if (!copy) return copy.Status();
   // The promise of a backup after the reset is made only once the next boot will find the request.
   if (const EFI_STATUS status = WriteByteVariable(BackupVariable, 1); Failed(status)) {
-    ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::UpdateFailed), MessageBoxType::Ok);
+    ShowMessageBoxText(title, HiiGetString(Str::UpdateFailed), MessageBoxType::Ok);
     return status;
   }
-  ShowMessageBoxText(title ? title->View() : u"", HiiGetString(Str::DuplicatingAfterReboot), MessageBoxType::Ok);
+  ShowMessageBoxText(title, HiiGetString(Str::DuplicatingAfterReboot), MessageBoxType::Ok);
   ClearSioFlashBits();
   ColdResetSystem();
 }
 
 void DualImageStepHandler() {
+  // The request is gone before anything is read, so that neither a backup nor a refusal is repeated at every boot.
   if (ReadByteVariable(BackupVariable) != 1 || !RequestGone(BackupVariable)) return;
   auto* access = LocateProtocol<FlashAccessProtocol>();
   if (gBoardFlash == nullptr || access == nullptr) return;
   if (!ManagementEngineWantsRebootPath()) return;
-  auto copy = Buffer::Uninitialized(RomSize);
-  if (!copy) return;
 
-  if (gFlashPart == nullptr) IdentifyFlashPart(FlashBase);
-  // A chip of another size, or one that stops answering, would leave garbage to be copied over the other chip.
-  bool readable = gFlashPart != nullptr && FlashPartSize() == RomSize;
-  for (size_t done = 0, left = RomSize; readable && left > 0;) {
-    const size_t read = gFlashPart->Read(FlashBase + done, copy->data() + done, left);
-    readable = read != 0;
-    done += read;
-  }
-  const String rapidburn = HiiGetString(Str::RapidburnTitle);
   EnterFullScreenMode();
-  if (!readable) return ShowRapidburnMessage(Str::BackupChipUnreadable);
-
-  const bool aToB = BootedFromChipA();
-  if (aToB) {
+  const String title = BackupTitle();
+  auto copy = ReadIntactBootChip(title);
+  if (!copy) return;
+  if (BootedFromChipA()) {
     SelectFlashChipForAToB();
   } else {
     SelectFlashChipForBToA();
   }
-  const auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), aToB ? u" (A->B)" : u" (B->A)");
-  const String shown = title ? String::Copy(title->View()).ValueOr() : String::Copy(rapidburn.View()).ValueOr();
   const String warning = HiiGetString(Str::UpdatePowerWarning);
-  OpenProgressPopup(shown.CStr(), warning.CStr(), 0);
+  OpenProgressPopup(title.CStr(), warning.CStr(), 0);
   DisableInputAndSmi();
   uint64_t zero = 0;
   if (Failed(gBoardFlash->WriteBlocks(access, copy->data(), WholeChipBlocks, FlashBase, &zero, WholeChipBlocks))) {
     ClearSioFlashBits();
-    return ReportFlashFailure(shown);
+    return ReportFlashFailure(title);
   }
   SelectSioDevice(9);
   SetSioBits(0x30, 0x02);
   SetSioBits(0xE4, 0x06);
   EnableInputAndSmi();
   CloseProgressPopup();
-  ShowMessageBoxText(shown, HiiGetString(Str::ProgrammingSuccess), MessageBoxType::Ok);
+  ShowMessageBoxText(title, HiiGetString(Str::ProgrammingSuccess), MessageBoxType::Ok);
   SelectSioDevice(8);
   SetSioBits(0x30, 0x80);
   SetSioBits(0xF0, 0x02);

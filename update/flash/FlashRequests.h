@@ -39,8 +39,9 @@ bool ManagementEngineWantsRebootPath();
 /// request are written, or neither is left.
 EFI_STATUS RequestImageUpdateAtNextBoot(std::u16string_view path);
 
-/// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets. Returns
-/// only when the request cannot be stored, which it says.
+/// The flash service's `BackupPrompt`: schedules the backup between the chips for the next boot, and resets. Returns,
+/// having said why, when the boot chip cannot be read or fails the flash service's check, or when the request cannot be
+/// stored.
 EFI_STATUS DualImageBackupPrompt();
 
 /// The super-I/O sequences that route the flash controller to one chip or give the choice back to the board.

@@ -236,11 +236,16 @@ bool PassesVersionGate(ByteSpan rom) {
   return false;
 }
 
-EFI_STATUS RapidburnSecureCheck(size_t size, void*& image) {
+EFI_STATUS CheckWithFlashService(size_t size, void*& image) {
   if (image == nullptr || gBoardFlash == nullptr) return EFI_PROTOCOL_ERROR;
   // Every image is checked: whatever passes here is programmed, perhaps by a flasher that the image itself carries.
   uint64_t scratch = 0;
-  const EFI_STATUS status = size < RomSize ? EFI_BAD_BUFFER_SIZE : gBoardFlash->VerifyImage(&image, &scratch);
+  return size < RomSize ? EFI_BAD_BUFFER_SIZE : gBoardFlash->VerifyImage(&image, &scratch);
+}
+
+EFI_STATUS RapidburnSecureCheck(size_t size, void*& image) {
+  if (image == nullptr || gBoardFlash == nullptr) return EFI_PROTOCOL_ERROR;
+  const EFI_STATUS status = CheckWithFlashService(size, image);
   if (Failed(status)) ShowRapidburnMessage(Str::SecureCheckFailed);
   return status;
 }

@@ -32,7 +32,10 @@ void RapidburnUpdateSelected(uint8_t unused);
 /// Whether the running version may be updated to this image of the board. When its minimum stands in the way, says so.
 bool PassesVersionGate(ByteSpan rom);
 
-/// The service's secure check. An image of less than the chip's size is refused.
+/// The service's secure check, which shows nothing: the same check by which the board judges the firmware in its boot
+/// chip at power-on. An image of less than the chip's size is refused. The service may hand back another image.
+EFI_STATUS CheckWithFlashService(size_t size, void*& image);
+/// The service's secure check, which says when an image is refused.
 EFI_STATUS RapidburnSecureCheck(size_t size, void*& image);
 /// Programs `ImageBuffer`: by the new image's own flasher when the version rules allow it, else by the service, with
 /// three attempts. A failure leaves input and interrupts on and says so.
