@@ -31,9 +31,11 @@ struct ParsedRecord {
   ByteSpan Identifier;
 };
 
+/// A slot without a name is a free one, so a record without a name names nothing.
 Result<ParsedRecord> ParseRecord(ByteSpan record) {
   ByteReader in(record);
   const auto head = TRY(in.Read<NamedBootRecordHead>());
+  if (head.Name[0] == 0) return EFI_NOT_FOUND;
   return ParsedRecord{head, in.Rest()};
 }
 

@@ -57,7 +57,8 @@ struct TwoSystems {
     work.Put(u"os/a.efi", BootingLoader("work"));
     Disk& games = pc.AddDisk({.Serial = "SN0002"});
     games.Put(u"os/b.efi", BootingLoader("games"));
-    pc.Nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, Option(u"work", work.ShortFilePath(u"\\os\\a.efi")));
+    workPath = work.ShortFilePath(u"\\os\\a.efi");
+    pc.Nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, Option(u"work", workPath));
     pc.Nvram.Set(u"Boot0002", EFI_GLOBAL_VARIABLE, Option(u"games", games.ShortFilePath(u"\\os\\b.efi")));
     pc.Nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, Pack(uint16_t{1}, uint16_t{2}));
     pc.Nvram.Set(u"KlmOP03", BoardVariableGuid, NamedRecord(u"Games", games.ShortFilePath(u"\\os\\b.efi"), true));
@@ -69,6 +70,7 @@ struct TwoSystems {
     pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
   }
   Machine pc;
+  Bytes workPath;
 };
 
 TEST(NamedBoot, ThePopupCountsDownAndBootsTheNamedDisk) {
@@ -92,6 +94,19 @@ TEST(NamedBoot, AKeyStopsTheCountdownAndEscapeStillBootsTheDefault) {
   EXPECT_FALSE(PopupShows(u"UEFI will continue to boot after 2 seconds."));
   board.pc.Press(Key::Esc).Wait(1);
   EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("games"));
+}
+
+/// A slot whose name is empty is free, so a record without a name names nothing: the popup neither shows nor counts
+/// it, and the default is still the one that boots.
+TEST(NamedBoot, ARecordWithoutANameNamesNothing) {
+  TwoSystems board(1);
+  board.pc.Nvram.Set(u"KlmOP00", BoardVariableGuid, NamedRecord(u"", board.workPath, false));
+  board.pc.PowerOn().Wait(6);
+  EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("games"));
+
+  board.pc.PowerOff().EnterSetup().Open(u"Boot").Open(u"Named Boot Devices");
+  EXPECT_THAT(board.pc.Rows(), Contains(u"1. Not named"));
+  EXPECT_EQ(NameOf(reference::NamedBootPage().Slots[0].DeviceName), u"");
 }
 
 TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
