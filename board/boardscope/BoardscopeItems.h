@@ -102,6 +102,9 @@ class BoardscopeLanPort final : public BoardscopeItem {
 /// through the processor's SMBus controllers. EFI_DEVICE_ERROR when nothing answered; `value` is what was read.
 EFI_STATUS ReadSpdByte(uint8_t slot, uint16_t offset, uint8_t& value);
 
+/// What a slot that holds this module says of it, under the slot's label: size and speed, and the XMP profiles.
+BoardscopeInfoLines DescribeDimm(std::u16string_view label, const DimmModule& module);
+
 class BoardscopeDimmSlot final : public BoardscopeItem {
  public:
   EFI_STATUS Initialize(BoardscopePage& page) override;

@@ -133,36 +133,40 @@ EFI_STATUS BoardscopeDimmSlot::Initialize(BoardscopePage&) {
   return EFI_SUCCESS;
 }
 
+BoardscopeInfoLines DescribeDimm(std::u16string_view label, const DimmModule& module) {
+  BoardscopeInfoLines lines;
+  const std::u16string_view maker = DimmMakerName(module.MakerCode);
+  if (module.Jedec.ClockMhz == 0) {
+    lines[0] = FormatInfoLine(u"%s %s %dMB", label, maker, module.SizeMb);
+    return lines;
+  }
+  const DdrTimings& t = module.Jedec;
+  lines[0] = FormatInfoLine(u"%s %s %dMB %dMHz (DDR4-%d) %d-%d-%d-%d", label, maker, module.SizeMb, t.ClockMhz,
+                            t.DataRate, t.Cl, t.Trcd, t.Trp, t.Tras);
+  const String blank = BlankLike(label);
+  const String profile = HiiGetString(Str::BoardscopeProfile);
+  const auto xmpLine = [&](std::u16string_view format, const DdrTimings& x) {
+    return FormatInfoLine(format, blank, module.XmpRevision >> 4, module.XmpRevision & 0x0F, profile, x.ClockMhz,
+                          x.DataRate, x.Cl, x.Trcd, x.Trp, x.Tras);
+  };
+  const DdrTimings& x1 = module.XmpProfile1;
+  const DdrTimings& x2 = module.XmpProfile2;
+  if (x1.ClockMhz != 0) lines[1] = xmpLine(u"%s XMP%d.%d %s 1: %dMHz (DDR4-%d) %d-%d-%d-%d", x1);
+  if (x2.ClockMhz != 0 && (x2.Cl | x2.Trcd | x2.Trp | x2.Tras) != 0) {
+    lines[2] = xmpLine(u"%s XMP%d.%d %s 2: %dMHz (DDR4-%d) %d-%d-%d-%d", x2);
+  }
+  return lines;
+}
+
 EFI_STATUS BoardscopeDimmSlot::Draw() {
   BoardscopeInfoLines lines;
-  String label = LabelText();
-  const std::u16string_view maker = DimmMakerName(module_.MakerCode);
-  if (!Present) {
-    if (InBoardscopeTextPass()) {
-      SetHot(false);
-    } else {
-      lines[0] = FormatInfoLine(u"%s %s", label, HiiGetString(Str::BoardscopeDimmEmpty));
-    }
-  } else if (module_.Jedec.ClockMhz == 0) {
-    lines[0] = FormatInfoLine(u"%s %s %dMB", label, maker, module_.SizeMb);
+  if (Present) {
+    lines = DescribeDimm(LabelText(), module_);
     ShowImage();
+  } else if (InBoardscopeTextPass()) {
+    SetHot(false);
   } else {
-    const DdrTimings& t = module_.Jedec;
-    lines[0] = FormatInfoLine(u"%s %s %dMB %dMHz (DDR4-%d) %d-%d-%d-%d", label, maker, module_.SizeMb, t.ClockMhz,
-                              t.DataRate, t.Cl, t.Trcd, t.Trp, t.Tras);
-    const String blank = BlankLike(label);
-    const String profile = HiiGetString(Str::BoardscopeProfile);
-    const auto xmpLine = [&](std::u16string_view format, const DdrTimings& x) {
-      return FormatInfoLine(format, blank, module_.XmpRevision >> 4, module_.XmpRevision & 0x0F, profile, x.ClockMhz,
-                            x.DataRate, x.Cl, x.Trcd, x.Trp, x.Tras);
-    };
-    const DdrTimings& x1 = module_.XmpProfile1;
-    const DdrTimings& x2 = module_.XmpProfile2;
-    if (x1.ClockMhz != 0) lines[1] = xmpLine(u"%s XMP%d.%d %s 1: %dMHz (DDR4-%d) %d-%d-%d-%d", x1);
-    if (x2.ClockMhz != 0 && (x2.Cl | x2.Trcd | x2.Trp | x2.Tras) != 0) {
-      lines[2] = xmpLine(u"%s XMP%d.%d %s 2: %dMHz (DDR4-%d) %d-%d-%d-%d", x2);
-    }
-    ShowImage();
+    lines[0] = FormatInfoLine(u"%s %s", LabelText(), HiiGetString(Str::BoardscopeDimmEmpty));
   }
   FinishDraw(lines);
   return EFI_SUCCESS;

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "board/boardscope/Boardscope.h"
-#include "reference/board/chips/Peripherals.h"
-#include "tests/firmware/Machine.h"
+#include "board/boardscope/BoardscopeItems.h"
 #include "tests/fuzz/Target.h"
+#include "tests/fuzz/targets/RunningDriver.h"
 
 namespace foyer::test {
 namespace {
@@ -21,28 +20,18 @@ void CheckTimings(const DdrTimings& timings) {
 }
 
 FUZZ_TARGET(Spd, input) {
-  reference::SpdImage spd = {};
+  std::array<uint8_t, SpdSize> spd = {};
   std::copy_n(input.begin(), std::min(input.size(), spd.size()), spd.begin());
   const DimmModule module = DecodeSpd(spd);
   if (module.SizeMb > LargestModuleMb) Complain("a module larger than any code allows");
   for (const DdrTimings* timings : {&module.Jedec, &module.XmpProfile1, &module.XmpProfile2}) CheckTimings(*timings);
 
-  // The same bytes in a slot of the board, read through its SMBus controller and shown as text.
-  Machine pc;
-  pc.StartDriver();
-  reference::Peripherals().Memory.Slots[0][0] = &spd;
-  pc.Run([] {
-    CHAR16* text = GetBoardscopeConfigurationText(nullptr);
-    if (text == nullptr) return;
-    std::u16string_view rest = text;
-    while (!rest.empty()) {
-      const size_t end = rest.find(u'\n');
-      if (end == rest.npos) Complain("a line without its line feed");
-      if (end > LongestInfoLine) Complain("a line longer than its buffer");
-      rest.remove_prefix(end + 1);
-    }
-    FreePool(text);
-  });
+  // What the board overview shows of the module, on the screen or as lines of its text.
+  RunningDriver();
+  for (const String& line : DescribeDimm(u"DIMM_A1", module)) {
+    if (line.View().contains(u'\n')) Complain("a line that breaks the text");
+    if (line.size() > LongestInfoLine) Complain("a line longer than its buffer");
+  }
 }
 
 }  // namespace
