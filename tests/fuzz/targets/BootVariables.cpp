@@ -1,12 +1,13 @@
 // The boot variables that an operating system may write: options, orders, legacy groups and disabled devices.
-#include "browser/setup/SetupRun.h"
+#include "browser/data/Caches.h"
+#include "browser/data/Defaults.h"
 #include "core/boot/Bbs.h"
 #include "core/boot/BootMenu.h"
 #include "core/boot/LegacyGroups.h"
 #include "core/boot/LegacyOrderEditor.h"
 #include "core/lib/ByteReader.h"
-#include "tests/firmware/Machine.h"
 #include "tests/fuzz/Target.h"
+#include "tests/fuzz/targets/RunningDriver.h"
 
 namespace foyer::test {
 namespace {
@@ -72,12 +73,19 @@ void UseTheOptions() {
   static_cast<void>(SortLegacyDevOrder(ReadStoredLegacyDevOrder().ValueOr()));
 }
 
+/// Setup's copies of the variables, as it takes them when it opens.
+EFI_STATUS LoadSetupsCopies() {
+  FreeVariableCaches();
+  TRY(LoadDefaults());
+  return LoadVariableCache(&gStandardDefaultsCache);
+}
+
 FUZZ_TARGET(BootVariables, input) {
-  Machine pc;
-  pc.StartDriver();
+  Machine& pc = RunningDriver();
   StoreVariables(pc, input);
   if (Succeeded(LoadBootOptions())) CheckOrder(pc);
-  if (Succeeded(PrepareSetupData())) UseTheOptions();
+  if (Succeeded(LoadSetupsCopies())) UseTheOptions();
+  FreeVariableCaches();
 }
 
 }  // namespace
