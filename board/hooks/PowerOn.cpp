@@ -128,16 +128,19 @@ bool PasswordClearHook() {
   auto* board = LocateProtocol<BoardStatusProtocol>();
   BoardStatusRecord* status = nullptr;
   if (board == nullptr || Failed(board->GetStatus(board, &status)) || status == nullptr) return false;
+  FollowBoardStatus(*status);
+  return false;
+}
 
-  if (HasFlag(*status, BoardStatusFlag::LoadDefaults)) {
+void FollowBoardStatus(const BoardStatusRecord& status) {
+  if (HasFlag(status, BoardStatusFlag::LoadDefaults)) {
     static_cast<void>(DeleteVariable(SetupVariableName, SetupVariableGuid));
   }
-  if (HasFlag(*status, BoardStatusFlag::ClearPasswords)) {
+  if (HasFlag(status, BoardStatusFlag::ClearPasswords)) {
     ClearPasswords();
   } else {
     RestorePasswordBackup();
   }
-  return false;
 }
 
 bool CheckGraphicsCardCount() {
