@@ -9,33 +9,16 @@
 namespace foyer {
 namespace {
 
-struct [[gnu::packed]] BootGraphicsTable {
-  EFI_ACPI_DESCRIPTION_HEADER Header;
-  uint16_t Version;
-  uint8_t Displayed;
-  uint8_t ImageType;
-  uint64_t ImageAddress;
-  uint32_t ImageOffsetX;
-  uint32_t ImageOffsetY;
-};
-static_assert(sizeof(BootGraphicsTable) == 56);
-
-/// A name whose characters lie in memory in reading order.
-template <typename Number>
-constexpr Number AcpiName(std::string_view name) {
-  Number value = 0;
-  for (size_t i = 0; i < name.size(); ++i) value |= static_cast<Number>(name[i]) << (8 * i);
-  return value;
-}
+using BootGraphicsTable = EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE;
 
 constinit BootGraphicsTable gBgrtTable = {
-    .Header = {.Signature = AcpiName<uint32_t>("BGRT"),
+    .Header = {.Signature = AcpiName("BGRT"),
                .Length = sizeof(BootGraphicsTable),
                .Revision = 1,
                .OemId = {'T', 'U', 'N', 'D', 'R', 'A'},
                .OemTableId = AcpiName<uint64_t>("O R V"),
                .OemRevision = 0x01072009,
-               .CreatorId = AcpiName<uint32_t>("ORV "),
+               .CreatorId = AcpiName("ORV "),
                .CreatorRevision = 0x00010013},
     .Version = 1,
 };

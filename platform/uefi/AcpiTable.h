@@ -1,6 +1,8 @@
 // The protocol that publishes ACPI tables, and the header that they all begin with.
 #pragma once
 
+#include <string_view>
+
 #include "platform/uefi/Base.h"
 
 inline constexpr EFI_GUID ACPI_10_TABLE_GUID = "EB9D2D30-2D88-11D3-9A16-0090273FC14D"_guid;
@@ -18,6 +20,29 @@ struct [[gnu::packed]] EFI_ACPI_DESCRIPTION_HEADER {
   uint32_t CreatorRevision;
 };
 static_assert(sizeof(EFI_ACPI_DESCRIPTION_HEADER) == 36);
+
+/// A name whose characters lie in memory in reading order, as the signature or the OEM table id of a header.
+template <typename Number = uint32_t>
+constexpr Number AcpiName(std::string_view name) {
+  Number value = 0;
+  for (size_t i = 0; i < name.size() && i < sizeof(Number); ++i) value |= static_cast<Number>(name[i]) << (8 * i);
+  return value;
+}
+
+/// The boot graphics resource table, through which an operating system finds the logo that stands on the screen.
+struct [[gnu::packed]] EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE {
+  EFI_ACPI_DESCRIPTION_HEADER Header;
+  uint16_t Version;
+  /// Whether the picture is still on the screen.
+  uint8_t Displayed;
+  /// 0 for a BMP.
+  uint8_t ImageType;
+  uint64_t ImageAddress;
+  uint32_t ImageOffsetX;
+  uint32_t ImageOffsetY;
+};
+static_assert(sizeof(EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE) == 56 &&
+              offsetof(EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE, Displayed) == 38);
 
 /// The first revision ends behind `RsdtAddress`.
 struct [[gnu::packed]] EFI_ACPI_ROOT_SYSTEM_DESCRIPTION_POINTER {

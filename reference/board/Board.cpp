@@ -55,6 +55,7 @@ constexpr BoardDriver Drivers[] = {
     {"KeyCodeInput", StartKeyCodeInput},
     {"Mouse", StartMouse},
     {"FirmwareMenu", RemoveFirmwareMenu},
+    {"FirmwareLogoTable", RemoveFirmwareLogoTable},
     {"LegacyBios", StartLegacyBios},
     {"DiskSecurity", StartDiskSecurity},
     {"IllDriver", StartIllDriver},

@@ -6,6 +6,7 @@
 #include "core/lib/Services.h"
 #include "graphics/image/BmpHeader.h"
 #include "platform/SetupVariable.h"
+#include "platform/uefi/AcpiTable.h"
 #include "platform/uefi/OemBadging.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/Magick.h"
@@ -13,20 +14,7 @@
 namespace foyer::test {
 namespace {
 
-struct [[gnu::packed]] BootGraphicsTable {
-  char Signature[4];
-  uint32_t Length;
-  uint8_t Revision;
-  uint8_t Checksum;
-  uint8_t Rest[26];
-  uint16_t Version;
-  uint8_t Displayed;
-  uint8_t ImageType;
-  uint64_t ImageAddress;
-  uint32_t ImageOffsetX;
-  uint32_t ImageOffsetY;
-};
-static_assert(sizeof(BootGraphicsTable) == 56 && offsetof(BootGraphicsTable, Displayed) == 38);
+using BootGraphicsTable = EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE;
 
 uint8_t ByteSum(const Bytes& bytes) {
   uint8_t sum = 0;
@@ -49,13 +37,16 @@ class QuietBoot : public testing::Test {
 
   std::vector<Bytes> Tables() const { return pc.Acpi.Tables("BGRT"); }
 
+  /// The one table that the root table lists, which must be Foyer's.
   BootGraphicsTable Table() const {
     const std::vector<Bytes> tables = Tables();
     EXPECT_EQ(tables.size(), 1u);
     if (tables.empty()) return {};
     EXPECT_EQ(tables[0].size(), sizeof(BootGraphicsTable));
     EXPECT_EQ(ByteSum(tables[0]), 0) << "checksum";
-    return *ReadAt<BootGraphicsTable>(tables[0]);
+    const auto table = *ReadAt<BootGraphicsTable>(tables[0]);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(table.Header.OemId), 6), "TUNDRA");
+    return table;
   }
 
   Machine pc;
@@ -64,7 +55,7 @@ class QuietBoot : public testing::Test {
 TEST_F(QuietBoot, TheLogoIsPublishedAsItStandsOnTheScreenUntilTabCoversIt) {
   pc.PowerOn();
   const BootGraphicsTable table = Table();
-  EXPECT_EQ(std::string_view(table.Signature, 4), "BGRT");
+  EXPECT_EQ(table.Header.Signature, AcpiName("BGRT"));
   EXPECT_EQ(table.Version, 1);
   EXPECT_EQ(table.Displayed, 1);
   EXPECT_EQ(table.ImageType, 0);
@@ -92,6 +83,15 @@ TEST_F(QuietBoot, TheLogoIsPublishedAsItStandsOnTheScreenUntilTabCoversIt) {
   pc.Press(Key::Tab);
   EXPECT_EQ(Table().Displayed, 0);
   pc.EnterSetup();
+  EXPECT_EQ(Table().Displayed, 0);
+}
+
+TEST_F(QuietBoot, TheFirmwaresOwnTableGivesWaySoThatAnOperatingSystemFindsOurs) {
+  // The firmware publishes the logo that it showed before the board's drivers started.
+  ASSERT_EQ(pc.StartFirmware().Acpi.Tables("BGRT").size(), 1u);
+  pc.PowerOn();
+  EXPECT_EQ(Table().Displayed, 1);
+  pc.Press(Key::Tab);
   EXPECT_EQ(Table().Displayed, 0);
 }
 

@@ -41,12 +41,14 @@ def acpi_tables(memory, signature):
 
 
 def boot_graphics(pc):
-    """Our one boot graphics table: its status, its place and its picture."""
+    """The one boot graphics table that the root table lists, which must be ours: its status, its place and its
+    picture. The emulator's firmware publishes one of its own, for the logo that it showed before ours, which the
+    reference board takes away."""
     memory = pc.memory()
-    # The emulator's firmware adds a table of its own, for the logo that it showed before ours.
-    tables = {table for table in acpi_tables(memory, "BGRT").values() if table[10:16] == OEM_ID}
+    tables = list(acpi_tables(memory, "BGRT").values())
     assert len(tables) == 1, f"{len(tables)} boot graphics tables"
-    table = tables.pop()
+    table = tables[0]
+    assert table[10:16] == OEM_ID, f"the table of {bytes(table[10:16])}"
     assert len(table) == 56 and sum(table) % 256 == 0, "a sound table"
     version, displayed, kind, address, x, y = struct.unpack_from("<HBBQII", table, 36)
     assert (version, kind) == (1, 0)

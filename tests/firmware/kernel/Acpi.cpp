@@ -10,6 +10,8 @@ namespace foyer::test {
 namespace {
 
 constexpr size_t MostTables = 64;
+/// The versions of ACPI whose tables are listed: 1.0b to 4.0.
+constexpr uint32_t ListedVersions = 0x1E;
 
 template <typename Address>
 struct [[gnu::packed]] RootTable {
@@ -53,15 +55,33 @@ void Acpi::PowerOn(EFI_BOOT_SERVICES& services) {
   services.InstallConfigurationTable(&EFI_ACPI_20_TABLE_GUID, roots_);
   services.InstallConfigurationTable(&ACPI_10_TABLE_GUID, roots_);
   protocol_ = {Service<&Acpi::Install>, Service<&Acpi::Uninstall>};
-  The<Handles>().Install(nullptr, protocol_);
+  listing_ = {ListedVersions, Service<&Acpi::List>};
+  InstallOwnLogoTable();
+  The<Handles>().Install(The<Handles>().Install(nullptr, protocol_), listing_);
 }
 
 std::vector<Bytes> Acpi::Tables(std::string_view signature) const {
+  const auto& xsdt = reinterpret_cast<const Roots*>(roots_)->Xsdt;
   std::vector<Bytes> found;
-  for (const auto& [key, table] : tables_) {
-    if (Unpack<uint32_t>(table) == Signature<uint32_t>(signature)) found.emplace_back(table.begin(), table.end());
+  for (size_t i = 0; i < (xsdt.Header.Length - sizeof(xsdt.Header)) / sizeof(uint64_t); ++i) {
+    const auto* table = reinterpret_cast<const uint8_t*>(xsdt.Entries[i]);
+    const auto& header = *reinterpret_cast<const EFI_ACPI_DESCRIPTION_HEADER*>(table);
+    if (header.Signature == Signature<uint32_t>(signature)) found.emplace_back(table, table + header.Length);
   }
   return found;
+}
+
+void Acpi::InstallOwnLogoTable() {
+  const EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE table = {.Header = {.Signature = AcpiName("BGRT"),
+                                                                  .Length = sizeof(table),
+                                                                  .Revision = 1,
+                                                                  .OemId = {'H', 'O', 'S', 'T', 'F', 'W'}},
+                                                       .Version = 1,
+                                                       .Displayed = 1,
+                                                       .ImageOffsetX = 415,
+                                                       .ImageOffsetY = 355};
+  UINTN key = 0;
+  Install(&protocol_, &table, sizeof(table), &key);
 }
 
 void Acpi::WriteRootTables() {
@@ -93,6 +113,16 @@ EFI_STATUS Acpi::Install(EFI_ACPI_TABLE_PROTOCOL*, const void* table, UINTN size
 EFI_STATUS Acpi::Uninstall(EFI_ACPI_TABLE_PROTOCOL*, UINTN key) {
   if (tables_.erase(key) == 0) return EFI_NOT_FOUND;
   WriteRootTables();
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Acpi::List(UINTN index, EFI_ACPI_DESCRIPTION_HEADER** table, uint32_t* version, UINTN* key) {
+  if (table == nullptr || version == nullptr || key == nullptr) return EFI_INVALID_PARAMETER;
+  if (index >= tables_.size()) return EFI_NOT_FOUND;
+  const auto& [found, bytes] = *std::next(tables_.begin(), static_cast<ptrdiff_t>(index));
+  *table = reinterpret_cast<EFI_ACPI_DESCRIPTION_HEADER*>(bytes.data());
+  *version = ListedVersions;
+  *key = found;
   return EFI_SUCCESS;
 }
 
