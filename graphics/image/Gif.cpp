@@ -226,7 +226,8 @@ EFI_STATUS GifDecoder::DecodeLzw(FrameWriter& out) {
 
 Result<ImageRecord> DecodeGif(ByteSpan data) {
   GifDecoder gif = TRY(GifDecoder::Open(data));
-  TRY(gif.DecodeFrame());
+  // A frame that goes wrong ends the picture with what it drew, as a still one.
+  static_cast<void>(gif.DecodeFrame());
   return std::move(gif.Canvas());
 }
 

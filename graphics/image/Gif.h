@@ -21,7 +21,8 @@ class GifDecoder {
 
   /// Draws the next frame, together with any frames before it that have no delay, and answers how many milliseconds it
   /// is to be shown. 0 means that the last frame is past: a picture whose first answer is 0 is a still one. After an
-  /// error the canvas keeps what was drawn. Allocates nothing, so a timer notification can call it.
+  /// error the canvas keeps what was drawn, and the picture stands still there. Allocates nothing, so a timer
+  /// notification can call it.
   Result<uint32_t> DecodeFrame();
   /// The next frame is the first again.
   void Rewind();

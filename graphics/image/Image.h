@@ -1,7 +1,7 @@
 // Decoding pictures: GIF, JPEG, PCX, PNG and BMP. The data may be hostile.
 //
 // Data that a decoder refuses, that is cut short, or that holds 2^30 pixels or more gives EFI_UNSUPPORTED; for PNG it
-// gives EFI_ABORTED.
+// gives EFI_ABORTED. A GIF fails only by its header: a frame that goes wrong ends the picture with what it drew.
 #pragma once
 
 #include "core/lib/Vector.h"

@@ -14,6 +14,10 @@
 namespace foyer::test {
 namespace {
 
+using testing::Contains;
+using testing::Each;
+using testing::Ne;
+
 using BootGraphicsTable = EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE;
 
 uint8_t ByteSum(const Bytes& bytes) {
@@ -47,6 +51,19 @@ class QuietBoot : public testing::Test {
     const auto table = *ReadAt<BootGraphicsTable>(tables[0]);
     EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(table.Header.OemId), 6), "TUNDRA");
     return table;
+  }
+
+  /// The top and the bottom row of the published logo, as the screen shows them now, without the reserved byte.
+  std::pair<std::vector<uint32_t>, std::vector<uint32_t>> LogoEdges() const {
+    const BootGraphicsTable table = Table();
+    if (table.ImageAddress == 0) return {};
+    const auto header = ReadAt<BmpHeader>({reinterpret_cast<const uint8_t*>(table.ImageAddress), sizeof(BmpHeader)});
+    const auto row = [&](size_t y) {
+      std::vector<uint32_t> pixels = pc.Display.Capture(table.ImageOffsetX, y, header->Width, 1);
+      for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+      return pixels;
+    };
+    return {row(table.ImageOffsetY), row(table.ImageOffsetY + header->Height - 1)};
   }
 
   Machine pc;
@@ -105,6 +122,30 @@ TEST_F(QuietBoot, AnAnimatedLogoIsPublishedAsNoLongerShown) {
   const uint32_t first = pc.Display.Pixel(x, y);
   pc.Wait(0.15);
   EXPECT_NE(pc.Display.Pixel(x, y), first) << "the logo moves on to its next frame";
+}
+
+TEST_F(QuietBoot, ALogoCutShortShowsWhatItDrewAsAStillPicture) {
+  const Bytes logo = Magick("-seed 3 -size 40x30 xc: +noise Random gif:-");
+  pc.Volume.Put(Picture::DefaultLogo, Bytes(logo.begin(), logo.begin() + logo.size() * 2 / 3));
+  pc.PowerOn();
+  EXPECT_EQ(Table().Displayed, 1);
+  const auto [top, bottom] = LogoEdges();
+  EXPECT_THAT(top, Contains(Ne(0u)));
+  EXPECT_THAT(bottom, Each(0u)) << "not drawn";
+}
+
+TEST_F(QuietBoot, AnAnimationStopsAtAFrameThatGoesWrongWithWhatItDrew) {
+  const Bytes logo =
+      Magick("-delay 10 -size 40x30 xc:'#085F72' '(' -seed 3 -size 40x30 xc: +noise Random ')' -loop 0 gif:-");
+  pc.Volume.Put(Picture::DefaultLogo, Bytes(logo.begin(), logo.end() - 300));
+  pc.PowerOn().Wait(0.15);
+  const auto shown = LogoEdges();
+  EXPECT_THAT(shown.first, Contains(Ne(0x085F72u))) << "the second frame";
+  EXPECT_THAT(shown.second, Each(0x085F72u)) << "the rest of the first";
+  for (int tick = 0; tick < 5; ++tick) {
+    pc.Wait(0.1);
+    EXPECT_EQ(LogoEdges(), shown) << "stands still";
+  }
 }
 
 TEST_F(QuietBoot, NothingDrawnIsNothingPublished) {

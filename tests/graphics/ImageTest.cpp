@@ -131,17 +131,41 @@ TEST_F(Pictures, OfOtherKindsAreRefused) {
 
 TEST_F(Pictures, CutShortAreRefusedAndLeaveNothingAllocated) {
   const Census before = pc.TakeCensus();
-  for (const Sample& sample : std::vector<Sample>{{"png", Scene},
-                                                  {"gif", Scene},
-                                                  {"jpeg", Scene},
-                                                  {"bmp3", Scene},
-                                                  {"pcx", Scene + "-colors 200 -type Palette"}}) {
+  for (const Sample& sample : std::vector<Sample>{
+           {"png", Scene}, {"jpeg", Scene}, {"bmp3", Scene}, {"pcx", Scene + "-colors 200 -type Palette"}}) {
     const FileBytes file = sample.Encode();
     // The last few bytes are padding, or an end mark that no decoder needs.
     for (size_t size = 0; size + 4 < file.size(); size += 1 + size / 16) {
       EXPECT_FALSE(DecodeImage(FileBytes(file.begin(), file.begin() + size))) << sample.Format << " of " << size;
     }
   }
+  EXPECT_EQ(pc.TakeCensus(), before);
+}
+
+TEST_F(Pictures, AGifCutShortKeepsWhatItDrewAndOnlyOneCutInsideItsHeaderIsRefused) {
+  const Census before = pc.TakeCensus();
+  const FileBytes file = Sample{"gif", Scene}.Encode();
+  const std::vector<uint32_t> whole = Pixels(file);
+  const size_t header = 13 + (size_t{3} << ((file[10] & 7) + 1));
+  std::vector<size_t> sizes;
+  for (size_t size = 0; size < file.size(); size += 1 + size / 16) sizes.push_back(size);
+  sizes.push_back(file.size());
+  ptrdiff_t drawnBefore = 0;
+  for (const size_t size : sizes) {
+    const auto cut = DecodeImage(FileBytes(file.begin(), file.begin() + size));
+    if (size < header) {
+      EXPECT_EQ(cut.Status(), EFI_UNSUPPORTED) << size;
+      continue;
+    }
+    ASSERT_TRUE(cut) << size;
+    // The rows are drawn in order, so what was drawn is the start of the whole picture, and the rest is still black.
+    const std::span<const uint32_t> pixels = cut->Pixels.Span();
+    const ptrdiff_t drawn = std::ranges::mismatch(pixels, whole).in1 - pixels.begin();
+    EXPECT_TRUE(std::ranges::all_of(pixels.subspan(drawn), [](uint32_t pixel) { return pixel == 0; })) << size;
+    EXPECT_GE(drawn, drawnBefore) << size;
+    drawnBefore = drawn;
+  }
+  EXPECT_EQ(drawnBefore, std::ssize(whole));
   EXPECT_EQ(pc.TakeCensus(), before);
 }
 
@@ -218,6 +242,62 @@ TEST_F(Pictures, GifFramesAreDrawnOverOneAnotherAndCutToTheCanvas) {
     EXPECT_THAT(gif->Changed(), testing::FieldsAre(2, 0, 1, 1));
     EXPECT_EQ(gif->DecodeFrame().ValueOr(1), 0u);
   }
+}
+
+/// Codes of one width, least significant bit first, in one sub-block. Two codes after a clear code still have the
+/// width that it sets.
+FileBytes Lzw(uint8_t rootBits, std::initializer_list<uint32_t> codes) {
+  FileBytes packed;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const uint32_t code : codes) {
+    bits |= code << count;
+    for (count += rootBits + 1; count >= 8; count -= 8, bits >>= 8) packed.push_back(static_cast<uint8_t>(bits));
+  }
+  if (count > 0) packed.push_back(static_cast<uint8_t>(bits));
+  FileBytes data = {rootBits, static_cast<uint8_t>(packed.size())};
+  data.insert(data.end(), packed.begin(), packed.end());
+  data.push_back(0);
+  return data;
+}
+
+/// An image one row high, with a graphic control block in front of it when it has a delay.
+FileBytes GifImage(uint16_t left, uint16_t width, const FileBytes& lzw, uint16_t delay = 0) {
+  FileBytes image;
+  if (delay != 0) image = {0x21, 0xF9, 4, 0, static_cast<uint8_t>(delay), static_cast<uint8_t>(delay >> 8), 0, 0};
+  image.insert(image.end(), {0x2C, static_cast<uint8_t>(left), static_cast<uint8_t>(left >> 8), 0, 0,
+                             static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8), 1, 0, 0});
+  image.insert(image.end(), lzw.begin(), lzw.end());
+  return image;
+}
+
+/// A canvas of 4x1 pixels whose colours 0 to 3 are black, red, green and blue.
+FileBytes Gif(std::initializer_list<FileBytes> blocks) {
+  FileBytes file = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 1, 0, 0x81, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  for (const FileBytes& block : blocks) file.insert(file.end(), block.begin(), block.end());
+  file.push_back(0x3B);
+  return file;
+}
+
+constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF;
+
+TEST_F(Pictures, GifDataThatGoesWrongInsideAFrameEndsTheDecodeAndKeepsWhatWasDrawn) {
+  const FileBytes redGreenBlueRed = GifImage(0, 4, Lzw(2, {4, 1, 2, 4, 3, 1, 5}));
+  const std::tuple<const char*, FileBytes, std::vector<uint32_t>> cases[] = {
+      {"sound", Gif({redGreenBlueRed}), {Red, Green, Blue, Red}},
+      {"no end code", Gif({GifImage(0, 4, Lzw(2, {4, 1, 2, 4, 3, 1}))}), {Red, Green, Blue, Red}},
+      {"a code past the table", Gif({GifImage(0, 4, Lzw(2, {4, 1, 2, 4, 3, 7, 5}))}), {Red, Green, Blue, 0}},
+      {"an index past the colours", Gif({GifImage(0, 4, Lzw(9, {512, 1, 300, 513}))}), {Red, 0, 0, 0}},
+      {"an empty image without codes",
+       Gif({GifImage(0, 2, Lzw(2, {4, 1, 1, 5})), GifImage(2, 0, {2, 0}), GifImage(2, 2, Lzw(2, {4, 2, 2, 5}))}),
+       {Red, Red, 0, 0}},
+      {"a bad second image",
+       Gif({GifImage(0, 2, Lzw(2, {4, 1, 1, 5})), GifImage(2, 2, Lzw(2, {4, 2, 7, 5}))}),
+       {Red, Red, Green, 0}},
+      {"a bad code size", Gif({redGreenBlueRed, GifImage(0, 4, Lzw(12, {}))}), {Red, Green, Blue, Red}},
+      {"a bad block", Gif({redGreenBlueRed, {0x00}}), {Red, Green, Blue, Red}},
+  };
+  for (const auto& [what, file, expected] : cases) EXPECT_THAT(Pixels(file), ElementsAreArray(expected)) << what;
 }
 
 TEST_F(Pictures, JpegRestartMarkersChangeNoPixel) {

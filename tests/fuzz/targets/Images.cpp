@@ -24,7 +24,9 @@ void DecodeWithoutLeak(ByteSpan input, Decode decode) {
   if (pc.TakeCensus() != before) std::abort();
 }
 
+/// As a picture of setup decodes it, then as the power-on logo plays it.
 EFI_STATUS PlayGif(ByteSpan input) {
+  TRY(DecodeGif(input));
   GifDecoder gif = TRY(GifDecoder::Open(input));
   while (TRY(gif.DecodeFrame()) != 0) continue;
   return EFI_SUCCESS;
