@@ -33,12 +33,7 @@ constexpr uint8_t Ps2DeleteKey = 0x53;
 constexpr uint32_t SetupRequestedCode = 0x8101;
 constexpr uint32_t BootOptionSupportKey = 1;
 
-struct KeyOptionEntry {
-  HotKey Key;
-  uint16_t BootOption;
-};
-
-constinit Vector<KeyOptionEntry> gKeyOptions;
+constinit Vector<KeyOption> gKeyOptions;
 constinit bool gBootMenuAnnounced = false;
 
 uint32_t ShiftStateOf(const KeyOptionHeader& option) {
@@ -47,26 +42,8 @@ uint32_t ShiftStateOf(const KeyOptionHeader& option) {
          (option.SysReq ? EFI_SYS_REQ_PRESSED : 0);
 }
 
-Result<KeyOptionEntry> ParseKeyOption(ByteSpan bytes) {
-  ByteReader in(bytes);
-  const auto option = TRY(in.Read<KeyOptionHeader>());
-  HotKey key = {.ShiftState = ShiftStateOf(option)};
-  for (size_t i = 0; i < option.KeyCount; ++i) {
-    const auto stroke = TRY(in.Read<EFI_INPUT_KEY>());
-    key.ScanCode |= stroke.ScanCode;
-    key.UnicodeChar |= stroke.UnicodeChar;
-  }
-
-  const OptionVariableName name(OptionKind::Boot, option.BootOption);
-  const Buffer target = TRY(GetVariableAlloc(name, EFI_GLOBAL_VARIABLE));
-  uint32_t crc = 0;
-  TRY(gBootServices->CalculateCrc32(target.data(), target.size(), &crc));
-  if (crc == 0 || crc != option.BootOptionCrc) return EFI_CRC_ERROR;
-  return KeyOptionEntry{key, option.BootOption};
-}
-
-const KeyOptionEntry* FindKeyOption(const HotKey& key) {
-  for (const KeyOptionEntry& option : gKeyOptions) {
+const KeyOption* FindKeyOption(const HotKey& key) {
+  for (const KeyOption& option : gKeyOptions) {
     if (KeyMatches(key, option.Key)) return &option;
   }
   return nullptr;
@@ -96,7 +73,7 @@ void ActOnKey(const KeyCodeRecord& record) {
     RequestSetup();
   } else if (KeyMatches(key, BootMenuKey)) {
     RequestBootMenu();
-  } else if (const KeyOptionEntry* option = FindKeyOption(key)) {
+  } else if (const KeyOption* option = FindKeyOption(key)) {
     SelectKeyOptionBoot(option->BootOption);
   } else if (MatchBootFlowHotkey(key)) {
     gPendingBootFlow = BootFlow::RegisteredHotKey;
@@ -131,6 +108,24 @@ bool KeyMatches(uint32_t actual, uint32_t required) {
 bool KeyMatches(const HotKey& actual, const HotKey& required) {
   return actual.ScanCode == required.ScanCode && actual.UnicodeChar == required.UnicodeChar &&
          KeyMatches(actual.ShiftState, required.ShiftState);
+}
+
+Result<KeyOption> ParseKeyOption(ByteSpan bytes) {
+  ByteReader in(bytes);
+  const auto option = TRY(in.Read<KeyOptionHeader>());
+  HotKey key = {.ShiftState = ShiftStateOf(option)};
+  for (size_t i = 0; i < option.KeyCount; ++i) {
+    const auto stroke = TRY(in.Read<EFI_INPUT_KEY>());
+    key.ScanCode |= stroke.ScanCode;
+    key.UnicodeChar |= stroke.UnicodeChar;
+  }
+
+  const OptionVariableName name(OptionKind::Boot, option.BootOption);
+  const Buffer target = TRY(GetVariableAlloc(name, EFI_GLOBAL_VARIABLE));
+  uint32_t crc = 0;
+  TRY(gBootServices->CalculateCrc32(target.data(), target.size(), &crc));
+  if (crc == 0 || crc != option.BootOptionCrc) return EFI_CRC_ERROR;
+  return KeyOption{key, option.BootOption};
 }
 
 void ReloadKeyOptions() {

@@ -94,36 +94,9 @@ bool RequestGone(const CHAR16* name) {
   return Succeeded(status) || status == EFI_NOT_FOUND;
 }
 
-/// The path that a variable's UCS-2 characters make, without a terminator; an odd last byte is dropped, and the path
-/// ends at its first NUL.
-Result<String> PathFrom(ByteSpan characters) {
-  String path = TRY(String::WithLength(characters.size() / sizeof(CHAR16)));
-  std::memcpy(path.data(), characters.data(), path.size() * sizeof(CHAR16));
-  path.EndAtNul();
-  return path;
-}
-
 Result<String> ReadSelectedFile() {
   const Buffer stored = TRY(GetVariableAlloc(SelectedFileVariable, FlashUpdateVariableGuid));
-  return PathFrom(stored);
-}
-
-struct FlashRequest {
-  uint16_t Flags = 0;
-  String Path;
-  Buffer Record;
-
-  bool Has(FlashRequestFlag flag) const { return (Flags & std::to_underlying(flag)) != 0; }
-};
-
-Result<FlashRequest> ParseFlashRequest(Buffer record) {
-  ByteReader in(record);
-  const auto header = TRY(in.Read<FlashRequestHeader>());
-  if (in.Remaining() < sizeof(CHAR16)) return EFI_BAD_BUFFER_SIZE;
-  FlashRequest request{.Flags = header.RequestFlags, .Path = TRY(PathFrom(in.Rest()))};
-  if (request.Path.empty()) return EFI_BAD_BUFFER_SIZE;
-  request.Record = std::move(record);
-  return request;
+  return FlashRequestPath(stored);
 }
 
 /// The image's last 16 MiB, for the raw writes of a file that carries more.
@@ -216,36 +189,6 @@ void RequestMeReflash(FlashRequest& request) {
   ColdResetSystem();
 }
 
-/// The boot mode that the hand-off HOB gives, and the recovery image that the platform loaded.
-struct RecoveryBootInfo {
-  uint32_t BootMode = 0;
-  void* Image = nullptr;
-};
-
-RecoveryBootInfo ReadHobList() {
-  const auto* list = static_cast<const uint8_t*>(GetSystemConfigurationTable(EFI_HOB_LIST_GUID));
-  if (list == nullptr) return {};
-  RecoveryBootInfo info;
-  const ByteSpan hobs(list, LongestHobList);
-  size_t at = 0;
-  for (bool first = true; at + sizeof(EFI_HOB_GENERIC_HEADER) <= hobs.size(); first = false) {
-    const auto header = ReadAt<EFI_HOB_GENERIC_HEADER>(hobs, at);
-    if (!header || header->HobType == EFI_HOB_TYPE_END_OF_HOB_LIST || header->HobLength < sizeof(*header)) break;
-    if (first) {
-      const auto mode = ReadAt<uint32_t>(hobs, at + offsetof(EFI_HOB_HANDOFF_INFO_TABLE, BootMode));
-      if (mode) info.BootMode = *mode;
-    }
-    if (header->HobType == EFI_HOB_TYPE_GUID_EXTENSION && header->HobLength >= sizeof(RecoveryImageHob)) {
-      const auto hob = ReadAt<RecoveryImageHob>(hobs, at);
-      if (hob && hob->Header.Name == RecoveryImageHob::Guid && info.Image == nullptr) {
-        info.Image = reinterpret_cast<void*>(hob->ImageAddress);
-      }
-    }
-    at += header->HobLength;
-  }
-  return info;
-}
-
 /// "Twinvault UEFI (A->B)", or the other way, after the chip that the board started from.
 String BackupTitle() {
   auto title = Format(HiiGetString(Str::TwinvaultTitle).View(), BootedFromChipA() ? u" (A->B)" : u" (B->A)");
@@ -287,8 +230,48 @@ Result<Buffer> ReadIntactBootChip(std::u16string_view title) {
 
 }  // namespace
 
+Result<String> FlashRequestPath(ByteSpan characters) {
+  String path = TRY(String::WithLength(characters.size() / sizeof(CHAR16)));
+  std::memcpy(path.data(), characters.data(), path.size() * sizeof(CHAR16));
+  path.EndAtNul();
+  return path;
+}
+
+Result<FlashRequest> ParseFlashRequest(Buffer record) {
+  ByteReader in(record);
+  const auto header = TRY(in.Read<FlashRequestHeader>());
+  if (in.Remaining() < sizeof(CHAR16)) return EFI_BAD_BUFFER_SIZE;
+  FlashRequest request{.Flags = header.RequestFlags, .Path = TRY(FlashRequestPath(in.Rest()))};
+  if (request.Path.empty()) return EFI_BAD_BUFFER_SIZE;
+  request.Record = std::move(record);
+  return request;
+}
+
+RecoveryBootInfo ParseHobList(ByteSpan hobs) {
+  RecoveryBootInfo info;
+  size_t at = 0;
+  for (bool first = true; at + sizeof(EFI_HOB_GENERIC_HEADER) <= hobs.size(); first = false) {
+    const auto header = ReadAt<EFI_HOB_GENERIC_HEADER>(hobs, at);
+    if (!header || header->HobType == EFI_HOB_TYPE_END_OF_HOB_LIST || header->HobLength < sizeof(*header)) break;
+    if (first) {
+      const auto mode = ReadAt<uint32_t>(hobs, at + offsetof(EFI_HOB_HANDOFF_INFO_TABLE, BootMode));
+      if (mode) info.BootMode = *mode;
+    }
+    if (header->HobType == EFI_HOB_TYPE_GUID_EXTENSION && header->HobLength >= sizeof(RecoveryImageHob)) {
+      const auto hob = ReadAt<RecoveryImageHob>(hobs, at);
+      if (hob && hob->Header.Name == RecoveryImageHob::Guid && info.Image == nullptr) {
+        info.Image = reinterpret_cast<void*>(hob->ImageAddress);
+      }
+    }
+    at += header->HobLength;
+  }
+  return info;
+}
+
 void RapidburnRecoveryHandler() {
-  const RecoveryBootInfo boot = ReadHobList();
+  const auto* hobs = static_cast<const uint8_t*>(GetSystemConfigurationTable(EFI_HOB_LIST_GUID));
+  // The platform's list has no size of its own: it ends at its end record.
+  const RecoveryBootInfo boot = hobs != nullptr ? ParseHobList({hobs, LongestHobList}) : RecoveryBootInfo{};
   if (boot.BootMode != BOOT_IN_RECOVERY_MODE && boot.BootMode != BOOT_ON_FLASH_UPDATE) return;
   if (gBoardFlash == nullptr || boot.Image == nullptr) return;
   const String title = HiiGetString(Str::RecoveryTitle);

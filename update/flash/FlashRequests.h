@@ -4,7 +4,8 @@
 
 #include <string_view>
 
-#include "platform/uefi/Base.h"
+#include "core/lib/String.h"
+#include "platform/protocols/BoardFlash.h"
 
 namespace foyer {
 
@@ -18,6 +19,31 @@ struct [[gnu::packed]] FlashRequestHeader {
   uint8_t Unused3[6];
 };
 static_assert(sizeof(FlashRequestHeader) == 9 && offsetof(FlashRequestHeader, RequestFlags) == 1);
+
+/// A request as read from its `KlmSBUtility` record, which it keeps for writing back.
+struct FlashRequest {
+  uint16_t Flags = 0;
+  String Path;
+  Buffer Record;
+
+  bool Has(FlashRequestFlag flag) const { return (Flags & std::to_underlying(flag)) != 0; }
+};
+
+/// Reads a `KlmSBUtility` record; one without a path is refused.
+Result<FlashRequest> ParseFlashRequest(Buffer record);
+
+/// The path that a request's UCS-2 characters make, as `SelRomFile` and a record hold them without a terminator. An
+/// odd last byte is dropped, and the path ends at its first NUL.
+Result<String> FlashRequestPath(ByteSpan characters);
+
+/// What the platform's hand-off blocks say of this boot: its mode, and the recovery image that the platform loaded.
+struct RecoveryBootInfo {
+  uint32_t BootMode = 0;
+  void* Image = nullptr;
+};
+
+/// Reads the hand-off blocks up to their end record, or as far as `hobs` goes.
+RecoveryBootInfo ParseHobList(ByteSpan hobs);
 
 /// `MeReFlash`: what to do with the file that `SelRomFile` names.
 enum class MeReflashStep : uint8_t { NormalUpdate = 1, MeUpdate = 4 };
