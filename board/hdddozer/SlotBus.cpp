@@ -14,6 +14,8 @@ constinit Buffer gBoardPciSection;
 constinit size_t gBoardPciTable = 0;
 
 constexpr uint16_t SecondaryBusRegister = 0x19;
+constexpr uint8_t PciDevices = 32;
+constexpr uint8_t PciFunctions = 8;
 
 Result<ByteSpan> LoadBoardPciTable() {
   if (gBoardPciSection.empty()) {
@@ -35,7 +37,8 @@ Result<uint8_t> FindSlotBusNumber(uint8_t slot) {
   // Only whole records count: a table cut short ends at its last complete one.
   ByteReader table(TRY(LoadBoardPciTable()));
   while (const auto record = table.Read<BoardPciRecord>()) {
-    if (record->Slot != slot) continue;
+    // A device or function number past the bus's own would name the registers of another function.
+    if (record->Slot != slot || record->BridgeDevice >= PciDevices || record->BridgeFunction >= PciFunctions) continue;
     const hardware::PciFunction bridge{record->BridgeBus, record->BridgeDevice, record->BridgeFunction};
     const auto bus = bridge.Read<uint8_t>(SecondaryBusRegister);
     // An absent bridge reads all ones; one that was never given a bus reads 0.

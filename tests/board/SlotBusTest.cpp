@@ -36,6 +36,7 @@ class Bridges final : public reference::Chip {
 struct Slot {
   uint8_t Number;
   uint8_t Function;
+  uint8_t Device = 28;
 };
 
 /// Some bytes of the firmware build's own, then the table: its header record and one record for each slot.
@@ -48,7 +49,7 @@ Bytes PciData(std::initializer_list<Slot> slots, size_t cut = 0) {
   for (const Slot& slot : slots) {
     BoardPciRecord record = {};
     record.Slot = slot.Number;
-    record.BridgeDevice = 28;
+    record.BridgeDevice = slot.Device;
     record.BridgeFunction = slot.Function;
     std::memcpy(&data[at], &record, sizeof(record));
     at += sizeof(record);
@@ -101,6 +102,10 @@ TEST(SlotBus, FindsNothingInDataThatIsMissingOrMalformed) {
        EFI_NOT_FOUND},
       {"record cut short",
        [](test::Volume& v) { v.PutFreeform(BoardPciDataFileGuid, BoardPciDataSectionGuid, PciData({{7, 0}}, 1)); },
+       EFI_NOT_FOUND},
+      // Function 8 of device 27 has the address of 0:28.0, which has a bus.
+      {"a bridge that is no PCI function",
+       [](test::Volume& v) { v.PutFreeform(BoardPciDataFileGuid, BoardPciDataSectionGuid, PciData({{7, 8, 27}})); },
        EFI_NOT_FOUND},
   };
   for (const auto& [name, put, status] : cases) {
