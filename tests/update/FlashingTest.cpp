@@ -537,15 +537,16 @@ TEST_F(Flashing, ABootChipThatFailsItsCheckIsNotCopiedOverTheOther) {
   }
 }
 
-/// The platform's list of hand-off blocks for a boot of this mode, with the recovery image that it loaded.
-Bytes HobList(uint32_t bootMode, const void* image) {
+/// The platform's list of hand-off blocks for a boot of this mode, with the recovery image that it loaded. A hand-off
+/// block too short for the mode leaves it where the next block's header is.
+Bytes HobList(uint32_t bootMode, const void* image, bool shortHandoff = false) {
   Bytes hobs;
   const auto put = [&hobs](const auto& value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
     hobs.insert(hobs.end(), bytes, bytes + sizeof(value));
   };
-  put(std::array<uint16_t, 2>{1, 16});
-  put(std::array<uint32_t, 3>{0, 9, bootMode});
+  put(std::array<uint16_t, 2>{1, static_cast<uint16_t>(shortHandoff ? 8 : 16)});
+  put(std::array<uint32_t, 3>{0, shortHandoff ? 0x00080002u : 9u, bootMode});
   hobs.resize(16);
   if (image != nullptr) {
     put(std::array<uint16_t, 2>{4, 32});
@@ -567,16 +568,18 @@ TEST_F(Flashing, ARecoveryBootProgramsThePlatformsImageAndANormalOneDoesNot) {
     uint32_t Mode;
     const Bytes* Image;
     bool Programs;
+    bool ShortHandoff = false;
   };
   Bytes hobs;
   pc.BeforeEntry([&hobs] { gBootServices->InstallConfigurationTable(&HobListGuid, hobs.data()); });
   for (const Case& boot : {Case{0, &recovery, false}, Case{0x12, nullptr, false}, Case{0x20, &altered, false},
-                           Case{0x20, &recovery, true}}) {
-    hobs = HobList(boot.Mode, boot.Image != nullptr ? boot.Image->data() : nullptr);
+                           Case{0x20, &recovery, false, true}, Case{0x20, &recovery, true}}) {
+    hobs = HobList(boot.Mode, boot.Image != nullptr ? boot.Image->data() : nullptr, boot.ShortHandoff);
+    SCOPED_TRACE(testing::Message() << "mode " << boot.Mode << (boot.ShortHandoff ? " after a short hand-off" : ""));
     pc.PowerOn();
     if (pc.Shows(u"Secure Flash check fail!")) pc.Press(Key::Enter);
-    EXPECT_EQ(pc.WasReset(), boot.Programs) << boot.Mode;
-    EXPECT_EQ(pc.Chipset.FlashChip(0) == recovery, boot.Programs) << boot.Mode;
+    EXPECT_EQ(pc.WasReset(), boot.Programs);
+    EXPECT_EQ(pc.Chipset.FlashChip(0) == recovery, boot.Programs);
   }
 }
 

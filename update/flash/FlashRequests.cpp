@@ -253,7 +253,9 @@ RecoveryBootInfo ParseHobList(ByteSpan hobs) {
   for (bool first = true; at + sizeof(EFI_HOB_GENERIC_HEADER) <= hobs.size(); first = false) {
     const auto header = ReadAt<EFI_HOB_GENERIC_HEADER>(hobs, at);
     if (!header || header->HobType == EFI_HOB_TYPE_END_OF_HOB_LIST || header->HobLength < sizeof(*header)) break;
-    if (first) {
+    // The mode is the hand-off block's own, and one too short to hold it has none.
+    constexpr size_t modeEnd = offsetof(EFI_HOB_HANDOFF_INFO_TABLE, BootMode) + sizeof(uint32_t);
+    if (first && header->HobLength >= modeEnd) {
       const auto mode = ReadAt<uint32_t>(hobs, at + offsetof(EFI_HOB_HANDOFF_INFO_TABLE, BootMode));
       if (mode) info.BootMode = *mode;
     }
