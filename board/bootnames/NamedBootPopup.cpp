@@ -69,7 +69,6 @@ class NamedBootPopup final : public UiObject {
   int FirstColumn() const { return (gGraphicsScreen.Width - ColumnWidth * VisibleCount()) / 2; }
   int VisibleCount() const { return std::min<int>(count_, WindowSize); }
   int ColumnOf(uint16_t entry) const { return FirstColumn() + ColumnWidth * (entry - first_); }
-  bool IsVisible(uint16_t entry) const { return entry >= first_ && entry <= last_; }
 
   EFI_STATUS MakeLayers();
   void DrawNames();

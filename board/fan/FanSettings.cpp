@@ -16,7 +16,7 @@ constexpr uint16_t HighestTemperature = 100;
 constexpr int PointGap = 5;
 constexpr size_t ListRoom = 100;
 
-constexpr FanSettingsRecord MakeFan(uint8_t type, uint8_t sources) {
+consteval FanSettingsRecord MakeFan(uint8_t type, uint8_t sources) {
   FanSettingsRecord fan = {.FanType = type,
                            .SourceChoiceCount = sources,
                            .ExcludedTemperatures = {},
