@@ -128,6 +128,8 @@ void UiButton::SetIcon(PixelView icon) {
   drawn_ = false;
 }
 
+void UiButton::SetIcon(const EFI_GUID& file) { SetIcon(LoadFvImage(file).Pixels); }
+
 EFI_STATUS UiButton::SetIcon(ButtonGlyph glyph) {
   glyph_ = TRY(MakeArrowImage(glyph, colors_.Glyph));
   SetIcon(std::as_const(glyph_).View());

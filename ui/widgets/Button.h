@@ -77,6 +77,7 @@ class UiButton : public UiControl {
 
   /// An icon for a drawn face; its pixels in the key colour are left out. Borrowed pixels must outlive the button.
   void SetIcon(PixelView icon);
+  void SetIcon(const EFI_GUID& file);
   /// A small icon in the glyph colour that is set at this moment.
   EFI_STATUS SetIcon(ButtonGlyph glyph);
 
