@@ -15,21 +15,23 @@
 namespace foyer::test {
 namespace {
 
-/// The table as an operating system reads it.
-struct [[gnu::packed]] BootGraphicsTable {
-  EFI_ACPI_DESCRIPTION_HEADER Header;
-  uint16_t Version;
-  uint8_t Displayed;
-  uint8_t ImageType;
-  uint64_t ImageAddress;
-  uint32_t ImageOffsetX;
-  uint32_t ImageOffsetY;
-};
-static_assert(sizeof(BootGraphicsTable) == 56);
+using BootGraphicsTable = EFI_ACPI_BOOT_GRAPHICS_RESOURCE_TABLE;
+
+/// The driver's tables, as an operating system reads them. The firmware's own, for the logo that it showed first, is
+/// the board's to take away.
+std::vector<Bytes> DriverTables(const Machine& pc) {
+  std::vector<Bytes> tables = pc.Acpi.Tables("BGRT");
+  std::erase_if(tables, [](const Bytes& table) {
+    return table.size() >= sizeof(EFI_ACPI_DESCRIPTION_HEADER) &&
+           std::string_view(reinterpret_cast<const char*>(Unpack<EFI_ACPI_DESCRIPTION_HEADER>(table).OemId), 6) ==
+               "HOSTFW";
+  });
+  return tables;
+}
 
 /// The table that stands, which must be sound and show what the screen shows at the place it names.
 void CheckTable(Machine& pc, Rect drawn) {
-  const std::vector<Bytes> tables = pc.Acpi.Tables("BGRT");
+  const std::vector<Bytes> tables = DriverTables(pc);
   if (tables.size() > 1) Complain("more than one boot graphics table");
   if (tables.empty()) return;
   const Bytes& bytes = tables.front();
@@ -71,12 +73,12 @@ FUZZ_TARGET(BootGraphics, input) {
   static_cast<void>(DrawImage(in.Rest(), placement, ModeChange::Forbidden));
   const Rect drawn = TrackedDrawnArea().Bounds;
   PublishScreenAsBgrt();
-  if (drawn.Empty() && !pc.Acpi.Tables("BGRT").empty()) Complain("a boot graphics table without a picture");
+  if (drawn.Empty() && !DriverTables(pc).empty()) Complain("a boot graphics table without a picture");
   CheckTable(pc, drawn);
   // The operating system is told when the picture is gone.
   InvalidateBgrt();
   CheckTable(pc, drawn);
-  for (const Bytes& table : pc.Acpi.Tables("BGRT")) {
+  for (const Bytes& table : DriverTables(pc)) {
     if (Unpack<BootGraphicsTable>(table).Displayed != 0) Complain("the table still says the picture is shown");
   }
 
