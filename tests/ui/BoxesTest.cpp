@@ -142,6 +142,65 @@ TEST_F(Boxes, AListOffersOnlyItsShownItemsAndEscapeChoosesNone) {
   EXPECT_EQ(status, EFI_ABORTED);
 }
 
+enum class EmptyList : uint8_t { OfAnotherDriver, OfBootDevices };
+
+/// With nothing to offer, a list is a box of its least width, or as wide as its message needs, and the message stands
+/// below the top of its first row, from the left.
+TEST(Lists, WithNothingToOfferHoldTheirMessageWholeFromTheLeft) {
+  const std::tuple<EmptyList, Resolution, std::string_view, int> cases[] = {
+      {EmptyList::OfAnotherDriver, {1024, 768}, "en-US", 304},
+      {EmptyList::OfAnotherDriver, {1024, 768}, "es-ES", 400},
+      {EmptyList::OfAnotherDriver, {1920, 1080}, "en-US", 392},
+      // The menu of boot devices is as wide as its buttons need.
+      {EmptyList::OfBootDevices, {1024, 768}, "en-US", 258},
+      {EmptyList::OfBootDevices, {1920, 1080}, "ru-RU", 600},
+  };
+  for (const auto& [list, size, language, width] : cases) {
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.Display.Modes.resize(1);
+    Bytes code(language.begin(), language.end());
+    code.push_back(0);
+    pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+    uint16_t selection = 0;
+    if (list == EmptyList::OfBootDevices) {
+      pc.Without("LegacyBios").PowerOn().Press(Key::F11);
+    } else {
+      pc.PowerOn().Run(
+          [&] { LocateProtocol<PostManagerProtocol>()->ShowMenu(OwnStringsHandle(), 1, 0, nullptr, 0, &selection); });
+    }
+    String message;
+    ScreenLayout layout{};
+    int line = 0;
+    pc.Run([&] {
+      message = HiiGetString(Str::NoBootDevice);
+      layout = ActiveLayout();
+      line = BodyFont().LineHeight();
+    });
+    const auto where = testing::Message() << static_cast<int>(list) << " " << language << " " << size;
+
+    // The inside of the box is filled plainly, its frame's width in from the box's edges.
+    constexpr Color Inside = 0x012928;
+    const auto& frame = layout.PopupFrameMetrics;
+    const int middle = static_cast<int>(size.Height / 2);
+    int left = 0;
+    while (pc.Display.Pixel(left, middle) != Inside) ++left;
+    int right = static_cast<int>(size.Width) - 1;
+    while (pc.Display.Pixel(right, middle) != Inside) --right;
+    int top = middle;
+    while (pc.Display.Pixel(left, top - 1) == Inside) --top;
+    const Point box = {left - frame.Inner.Left, top - frame.Inner.Top - frame.TitleBarHeight};
+    EXPECT_EQ(right + 1 + frame.Inner.Right - box.X, width) << where;
+
+    const auto seen = FindText(message.View());
+    ASSERT_TRUE(seen) << where;
+    const int titleRow = list == EmptyList::OfBootDevices ? 19 : line;
+    const Point at = box + Point{layout.ListBoxMetrics.Side + 8, layout.ListBoxMetrics.Top + titleRow + 24};
+    EXPECT_THAT(seen->Area.X - at.X, testing::AllOf(testing::Ge(0), testing::Le(2))) << where;
+    EXPECT_THAT(seen->Area.Y - at.Y, testing::AllOf(testing::Ge(0), testing::Lt(line / 3))) << where;
+  }
+}
+
 TEST_F(Boxes, ATextEntryReplacesItsTextAndARefusedCharacterIsNotTaken) {
   Result<String> typed = EFI_NOT_STARTED;
   const auto ask = [&](TextEntry entry, std::u16string_view initial) {

@@ -25,9 +25,9 @@ EFI_STATUS UiDeviceList::Draw() {
   if (!IsEmpty()) return UiListBox::Draw();
   // With no rows there is no list to draw: only the popup's frame, and the message in it.
   TRY(UiPopup::Draw());  // NOLINT(bugprone-parent-virtual-call)
-  Rect area = FirstRow();
-  area.Height *= MessageRows;
-  return DrawStringAt(area, message_, {BodyFont(), TextLayoutFlags::Center});
+  const Point at = FirstRow().Origin() + MessageOffset;
+  const Rect line = {at.X, at.Y, Bounds.Right() - at.X, BodyFont().LineHeight()};
+  return DrawStringAt(line, message_, {BodyFont(), TextLayoutFlags::Left | TextLayoutFlags::Top});
 }
 
 EFI_STATUS UiDeviceList::HandleAction(ActionRecord& action) {

@@ -16,12 +16,16 @@ class UiDeviceList : public UiListBox {
 
  protected:
   static constexpr int MessageRows = 2;
+  /// Where the message begins, from the corner of the first row.
+  static constexpr Point MessageOffset = {8, 24};
 
   /// Leaves the geometry to the derived class.
   EFI_STATUS SetRows(std::u16string_view title, Vector<String> rows);
   bool IsEmpty() const { return ItemCount() == 0; }
   /// Of the widest row, or of the message.
   int TextWidth() const;
+  /// The text area that holds the message with as much room to its right as to its left.
+  int MessageWidth() const { return TextWidth() + 2 * MessageOffset.X; }
 
  private:
   String message_;

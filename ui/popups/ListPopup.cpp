@@ -19,8 +19,14 @@ class UiListPopup : public UiDeviceList {
  public:
   EFI_STATUS Initialize(std::u16string_view title, Vector<String> rows) {
     TRY(SetRows(title, std::move(rows)));
+    if (IsEmpty()) {
+      // Where the message is longer than the box, as in some languages and with the large font, the box grows.
+      const int cells = std::max(MinimumCells, (MessageWidth() + Cell - 1) / Cell);
+      LayOut(cells * Cell, MessageRows);
+      return EFI_SUCCESS;
+    }
     const int cells = std::max({MinimumCells, GetStringPixelWidth(Title, TitleFont) / Cell, TextWidth() / Cell});
-    LayOut((cells + SpareCells) * Cell, IsEmpty() ? MessageRows : 0);
+    LayOut((cells + SpareCells) * Cell);
     return EFI_SUCCESS;
   }
 };
