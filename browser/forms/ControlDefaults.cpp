@@ -15,15 +15,14 @@ bool HoldsText(const ControlRecord& control) {
 /// The whole field, so that nothing of a longer text remains.
 Result<Buffer> TextAsField(const ControlRecord& control, std::u16string_view text) {
   if (IsEncodedPassword(control) && Is(control.Opcode, IfrOp::Password)) return EFI_UNSUPPORTED;
-  Buffer bytes = TRY(Buffer::WithSize(GetStorageWidth(control.Opcode)));
+  Buffer bytes = TRY(Buffer::WithSize(GetStorageWidth(control)));
   CopyBytes(bytes, ContentBytes(text));
   return bytes;
 }
 
 /// No wider than the default, nor than the field.
 Result<Buffer> DefaultAsField(const ControlRecord& control, ByteSpan value) {
-  if (!HoldsText(control))
-    return Buffer::Copy(value.first(std::min<size_t>(value.size(), GetStorageWidth(control.Opcode))));
+  if (!HoldsText(control)) return Buffer::Copy(value.first(std::min<size_t>(value.size(), GetStorageWidth(control))));
   const auto token = static_cast<EFI_STRING_ID>(NumberFromBytes(value));
   return TextAsField(control, token != 0 ? HiiGetString(control.HiiHandle, token) : String());
 }
@@ -40,7 +39,7 @@ Result<Buffer> EvaluateDefaultValue(const ControlRecord& control) {
   const ExpressionResult result = TRY(EvaluateExpression(control, FindDefaultExpression(control.Opcode)));
   if (HoldsText(control) && result.Value.IsString()) return TextAsField(control, result.Text);
   if (HoldsText(control) || !result.Value.IsScalar()) return EFI_UNSUPPORTED;
-  Buffer bytes = TRY(Buffer::WithSize(GetStorageWidth(control.Opcode)));
+  Buffer bytes = TRY(Buffer::WithSize(GetStorageWidth(control)));
   CopyBytes(bytes, BytesOf(result.Value.Number));
   return bytes;
 }
@@ -67,7 +66,7 @@ EFI_STATUS LoadDefaultStore(const ControlRecord& button, uint16_t store) {
   if (!IsLive(page)) return EFI_UNSUPPORTED;
   EFI_STATUS status = EFI_SUCCESS;
   for (const ControlRecord* control : page->Controls) {
-    if (GetStorageWidth(control->Opcode) == 0) continue;
+    if (GetStorageWidth(*control) == 0) continue;
     for (size_t n = 0; n < control->ExtraDefaultCount; ++n) {
       if (control->ExtraDefaultStore(n) == store) status = SetControlDefault(*control, control->ExtraDefault(n));
     }

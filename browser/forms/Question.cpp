@@ -33,8 +33,9 @@ bool IsOptionSuppressed(const ControlRecord& control, const IfrOpcode* condition
   return CheckControlCondition(record) == ConditionResult::Suppressed;
 }
 
-Result<Vector<QuestionOption>> ParseOptions(const ControlRecord& control) {
-  Vector<QuestionOption> options;
+/// Hands `take` each option that no suppress-if hides now, in order, for as long as it answers true.
+template <typename Take>
+void VisitOfferedOptions(const ControlRecord& control, Take take) {
   const IfrOpcode* suppressIf = nullptr;
   const IfrOpcode* suppressEnd = nullptr;
   for (const IfrOpcode* op : ScopeWalk(control.Opcode)) {
@@ -44,9 +45,26 @@ Result<Vector<QuestionOption>> ParseOptions(const ControlRecord& control) {
       suppressEnd = SkipScope(op);
     }
     if (!Is(op, IfrOp::OneOfOption)) continue;
-    if (suppressIf == nullptr || !IsOptionSuppressed(control, suppressIf, op)) TRY(options.Append(ReadOption(op)));
+    if (suppressIf != nullptr && IsOptionSuppressed(control, suppressIf, op)) continue;
+    if (!take(op)) return;
   }
+}
+
+Result<Vector<QuestionOption>> ParseOptions(const ControlRecord& control) {
+  Vector<QuestionOption> options;
+  EFI_STATUS status = EFI_SUCCESS;
+  VisitOfferedOptions(control, [&](const IfrOpcode* option) {
+    status = options.Append(ReadOption(option));
+    return Succeeded(status);
+  });
+  TRY(status);
   return options;
+}
+
+/// Before a question's conditions can be evaluated, its first option stands for all of them.
+uint16_t FirstOptionWidth(const IfrOpcode* op) {
+  const IfrOpcode* option = FindInScope(op, IfrOp::OneOfOption);
+  return option != nullptr ? OptionWidth(option) : 1;
 }
 
 uint16_t ComparedValue(const IfrOpcode* test) { return ReadOpcode<EFI_IFR_EQ_ID_VAL>(test).Value; }
@@ -115,13 +133,23 @@ uint16_t GetQuestionWidth(const IfrOpcode* op) {
 
 uint16_t GetStorageWidth(const IfrOpcode* op) {
   if (!Is(op, IfrOp::OrderedList)) return GetQuestionWidth(op);
-  return ReadOpcode<EFI_IFR_ORDERED_LIST>(op).MaxContainers * GetOptionValueSize(op);
+  return ReadOpcode<EFI_IFR_ORDERED_LIST>(op).MaxContainers * FirstOptionWidth(op);
 }
 
-uint16_t GetOptionValueSize(const IfrOpcode* op) {
-  if (op == nullptr) return 0;
-  const IfrOpcode* option = FindInScope(op, IfrOp::OneOfOption);
-  return option != nullptr ? OptionWidth(option) : 1;
+uint16_t GetStorageWidth(const ControlRecord& control) {
+  if (!Is(control.Opcode, IfrOp::OrderedList)) return GetQuestionWidth(control.Opcode);
+  return ReadOpcode<EFI_IFR_ORDERED_LIST>(control.Opcode).MaxContainers * GetOptionValueSize(control);
+}
+
+uint16_t GetOptionValueSize(const ControlRecord& control) {
+  if (control.Opcode == nullptr) return 0;
+  // A question whose options are all hidden keeps the width of its first one.
+  uint16_t width = FirstOptionWidth(control.Opcode);
+  VisitOfferedOptions(control, [&width](const IfrOpcode* option) {
+    width = OptionWidth(option);
+    return false;
+  });
+  return width;
 }
 
 uint16_t GetQuestionVarOffset(const ControlRecord& control) {
@@ -132,7 +160,7 @@ uint16_t GetQuestionVarOffset(const ControlRecord& control) {
 }
 
 QuestionField GetQuestionField(const ControlRecord& control) {
-  return {control.VariableIndex, GetQuestionVarOffset(control), GetStorageWidth(control.Opcode)};
+  return {control.VariableIndex, GetQuestionVarOffset(control), GetStorageWidth(control)};
 }
 
 std::optional<uint16_t> GetSuppressIfValue(const ControlRecord& control) {

@@ -28,9 +28,12 @@ uint64_t GetQuestionStep(const IfrOpcode* op);
 /// In bytes. An ordered list answers 0: see `GetStorageWidth`.
 uint16_t GetQuestionWidth(const IfrOpcode* op);
 /// The same, but an ordered list takes `GetOptionValueSize` bytes for each of its containers.
+uint16_t GetStorageWidth(const ControlRecord& control);
+/// For a question that is being parsed, whose conditions cannot be evaluated yet: an ordered list's first option gives
+/// the width of each container.
 uint16_t GetStorageWidth(const IfrOpcode* op);
-/// Of the first option's value: 1, 2, 4 or 8.
-uint16_t GetOptionValueSize(const IfrOpcode* op);
+/// Of the value of the first option that no suppress-if hides now: 1, 2, 4 or 8.
+uint16_t GetOptionValueSize(const ControlRecord& control);
 
 /// A name/value question is the whole of its variable, so its offset is 0.
 uint16_t GetQuestionVarOffset(const ControlRecord& control);

@@ -106,6 +106,20 @@ TEST_F(Edits, AnOrderedListIsReorderedInItsListAndCommittedOnClosing) {
   EXPECT_THAT(std::span(Saved()).first(4), ElementsAre(2, 1, 3, 0));
 }
 
+TEST_F(Edits, AnOrderedListIsAsWideAsTheOptionsItOffers) {
+  // A hidden one-byte option leads the list; the list holds the two-byte values of the options it offers.
+  const Bytes hidden = Join(
+      {tools::Opcode(IfrOp::SuppressIf, {}, true), tools::Expression(true).Code,
+       tools::Opcode(IfrOp::OneOfOption, Pack(forms.Token("Gone"), uint8_t{0}, EFI_IFR_TYPE_NUM_SIZE_8, uint8_t{9})),
+       tools::Opcode(IfrOp::End)});
+  page.OrderedList("Order", store.At(0, 6), 2).Raw(hidden).Options({"Disk", "Network", "Card"}, 1);
+  driver.Block[0] = 2, driver.Block[2] = 3, driver.Block[4] = 1;
+  Show();
+  EXPECT_TRUE(pc.ShowsValue(u"Order", u"Network"));
+  pc.Focus(u"Order").Press({Key::Enter, u'-', Key::Esc});
+  EXPECT_THAT(std::span(Saved()).first(6), ElementsAre(3, 0, 2, 0, 1, 0));
+}
+
 TEST_F(Edits, AnOrderedListTakesTheFocusOnTheFirstClickAndOpensOnTheSecond) {
   AddElsewhere();
   page.OrderedList("Order", store.At(0, 3)).Options({"Disk", "Network", "Card"}, 1);

@@ -11,7 +11,7 @@ namespace foyer {
 EFI_STATUS UiOrderedList::ReadOrder() {
   TRY(ReadOptions());
   const QuestionField field = GetQuestionField(Record);
-  const size_t width = GetOptionValueSize(Record.Opcode);
+  const size_t width = GetOptionValueSize(Record);
   Buffer stored = TRY(Buffer::WithSize(field.Width));
   if (Failed(GetCachedField(field.Variable, field.Offset, stored))) return EFI_SUCCESS;
 
@@ -66,7 +66,7 @@ EFI_STATUS UiOrderedList::CommitOrder() {
   const QuestionField field = GetQuestionField(Record);
   const bool holdsOptionNumbers =
       field.Variable == FixedVariable::BootOrder || field.Variable == FixedVariable::LegacyDevOrder;
-  const size_t width = holdsOptionNumbers ? sizeof(uint16_t) : GetOptionValueSize(Record.Opcode);
+  const size_t width = holdsOptionNumbers ? sizeof(uint16_t) : GetOptionValueSize(Record);
 
   Buffer order;
   for (const auto& option : options_) TRY(order.AppendAll(BytesOf(option.Value).first(width)));
