@@ -2,6 +2,7 @@
 
 #include "browser/data/Caches.h"
 #include "browser/forms/ConfigRouting.h"
+#include "browser/security/Passwords.h"
 #include "core/lib/Debug.h"
 #include "core/lib/Scope.h"
 #include "core/lib/Variable.h"
@@ -41,6 +42,11 @@ bool IsDirectNvramVariable(uint32_t index, const VariableRecord& variable) {
 Result<Buffer> ReadVariableOrStatus(uint32_t index) {
   const VariableRecord* variable = GetVariableRecord(index);
   if (variable == nullptr) return EFI_NOT_FOUND;
+  // The pages gray out what a user may not change by this variable, so a write that storage refused must not widen
+  // their access: the level decided is kept here.
+  if (index == FixedVariable::SystemAccess) {
+    if (const auto access = SystemAccessValue()) return Buffer::Copy(BytesOf(*access));
+  }
   if (Has(variable->Flags, VariableFlags::CacheOnly)) return GetCachedVariable(index);
   if (!IsDirectNvramVariable(index, *variable)) return ReadFromDriver(*variable);
   return GetVariableAlloc(variable->Name, variable->VendorGuid);

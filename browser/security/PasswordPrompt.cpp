@@ -41,9 +41,12 @@ bool Matches(std::u16string_view typed, const PasswordField& field) {
   return matches;
 }
 
+/// Both the fields and whether they count come from one reading, so that a failed one cannot make an empty field count.
 AccessLevel LevelFor(std::u16string_view typed, EmptyEntry emptyEntry) {
-  const InstalledPasswords installed = GetPasswordInstalledState();
-  const BrowserSettings settings = ReadAt<BrowserSettings>(ReadPasswordRecord().ValueOr()).ValueOr();
+  const auto read = ReadPasswords();
+  if (!read) return AccessLevel::Undecided;
+  const BrowserSettings& settings = *read;
+  const InstalledPasswords installed = InstalledIn(settings);
   if (installed.Administrator && Matches(typed, settings.AdminPassword)) return AccessLevel::Administrator;
   const bool isUser = installed.User ? Matches(typed, settings.UserPassword)
                                      : typed.empty() && emptyEntry == EmptyEntry::GivesUserAccess;

@@ -25,24 +25,40 @@ constinit AccessLevel gAccessLevel = AccessLevel::Undecided;
 
 void SetSystemAccess(AccessLevel level) {
   gAccessLevel = level;
-  if (level == AccessLevel::Undecided) return;
-  const uint8_t isUser = level == AccessLevel::User;
-  WriteVariable(u"SystemAccess", SystemAccessGuid, VolatileBoot, BytesOf(isUser));
+  if (const auto value = SystemAccessValue()) {
+    WriteVariable(u"SystemAccess", SystemAccessGuid, VolatileBoot, BytesOf(*value));
+  }
+}
+
+std::optional<uint8_t> SystemAccessValue() {
+  if (gAccessLevel == AccessLevel::Undecided) return {};
+  return gAccessLevel == AccessLevel::User ? 1 : 0;
 }
 
 Result<Buffer> ReadPasswordRecord() {
   const ByteSpan cached = gValueCache.Entry(FixedVariable::BrowserSettings);
-  if (cached.size() == sizeof(BrowserSettings)) return Buffer::Copy(cached);
-  return ReadVariableByIndex(FixedVariable::BrowserSettings);
+  if (cached.size() >= sizeof(BrowserSettings)) return Buffer::Copy(cached);
+  Result<Buffer> stored = ReadVariableOrStatus(FixedVariable::BrowserSettings);
+  // Only a record that is not there holds no password; one that could not be read may hold one.
+  if (stored.Status() == EFI_NOT_FOUND) return Buffer();
+  return stored;
+}
+
+Result<BrowserSettings> ReadPasswords() {
+  const Buffer record = TRY(ReadPasswordRecord());
+  // A longer record, left by another build or a tool, still begins with the passwords; a shorter one holds none.
+  return ReadAt<BrowserSettings>(record).ValueOr();
+}
+
+InstalledPasswords InstalledIn(const BrowserSettings& settings) {
+  return {HoldsAnything(settings.UserPassword.Bytes), HoldsAnything(settings.AdminPassword.Bytes)};
 }
 
 InstalledPasswords GetPasswordInstalledState() {
-  const auto record = ReadPasswordRecord();
+  const auto settings = ReadPasswords();
   // Running out of memory must not open the door.
-  if (!record) return {.User = true, .Administrator = true};
-  if (record->size() != sizeof(BrowserSettings)) return {};
-  const BrowserSettings settings = *ReadAt<BrowserSettings>(*record);
-  return {HoldsAnything(settings.UserPassword.Bytes), HoldsAnything(settings.AdminPassword.Bytes)};
+  if (!settings) return {.User = true, .Administrator = true};
+  return InstalledIn(*settings);
 }
 
 Result<Buffer> EncodePassword(std::u16string_view password, size_t size) {

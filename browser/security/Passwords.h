@@ -1,7 +1,10 @@
 // The user and administrator passwords, and the access level that they give for the rest of the boot.
 #pragma once
 
+#include <optional>
+
 #include "core/lib/String.h"
+#include "platform/SetupVariable.h"
 
 namespace foyer {
 
@@ -10,6 +13,8 @@ extern AccessLevel gAccessLevel;
 
 /// Also tells other drivers, through the variable `SystemAccess`.
 void SetSystemAccess(AccessLevel level);
+/// What `SystemAccess` says of the level decided, whether or not storage took it; empty while undecided.
+std::optional<uint8_t> SystemAccessValue();
 
 struct InstalledPasswords {
   bool User = false;
@@ -21,6 +26,10 @@ InstalledPasswords GetPasswordInstalledState();
 
 /// The browser's own settings variable, which holds the passwords: the cached copy if it is whole, else the stored one.
 Result<Buffer> ReadPasswordRecord();
+/// The passwords and the rest of that record: all zero when it is too short to hold them, an error when it cannot be
+/// read at all.
+Result<BrowserSettings> ReadPasswords();
+InstalledPasswords InstalledIn(const BrowserSettings& settings);
 
 /// The stored form of a password for a field of `size` bytes. The empty password is all zeros.
 Result<Buffer> EncodePassword(std::u16string_view password, size_t size);

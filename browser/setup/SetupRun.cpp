@@ -56,7 +56,9 @@ size_t StartPageIndex() {
 /// A board that stored an older, shorter form of the browser's settings gets the whole one.
 EFI_STATUS WidenBrowserSettings() {
   constexpr uint32_t Index = FixedVariable::BrowserSettings;
-  if (ReadVariableByIndex(Index).size() >= sizeof(BrowserSettings)) return EFI_SUCCESS;
+  // A record that could not be read is not replaced: it may hold the passwords.
+  const Result<Buffer> stored = ReadVariableOrStatus(Index);
+  if (stored ? stored->size() >= sizeof(BrowserSettings) : stored.Status() != EFI_NOT_FOUND) return EFI_SUCCESS;
   BrowserSettings settings{};
   CopyBytes(MutableBytesOf(settings), gValueCache.Entry(Index));
   TRY(WriteVariableByIndex(Index, BytesOf(settings)));

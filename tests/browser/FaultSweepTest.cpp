@@ -1,9 +1,11 @@
 // Setup's edits and F10 under failing allocations and variable writes: every variable that setup writes keeps its old
 // value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
+#include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
 #include <vector>
 
+#include "browser/security/Passwords.h"
 #include "platform/SetupVariable.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/FaultSweep.h"
@@ -127,6 +129,72 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
   EXPECT_TRUE(InSetup());
   EXPECT_TRUE(pc.IsIdle());
   return counted;
+}
+
+/// The rows of the current page that the arrow keys can bring the focus to.
+std::vector<std::u16string> ReachableRows(Machine& pc) {
+  std::vector<std::u16string> reached;
+  pc.Press(Key::Home);
+  for (size_t step = 0; step <= pc.Rows().size(); ++step) {
+    if (std::ranges::find(reached, pc.FocusedRow()) == reached.end()) reached.push_back(pc.FocusedRow());
+    pc.Press(Key::Down);
+  }
+  return reached;
+}
+
+Bytes PasswordsRecord(std::u16string_view admin, std::u16string_view user) {
+  BrowserSettings settings = {};
+  const auto store = [](PasswordField& field, std::u16string_view password) {
+    const auto encoded = EncodePassword(password, sizeof(PasswordField));
+    if (encoded) std::memcpy(&field, encoded->data(), sizeof(PasswordField));
+  };
+  store(settings.AdminPassword, admin);
+  store(settings.UserPassword, user);
+  return Pack(settings);
+}
+
+/// A user logs in with their own password while allocations or variable writes fail. However far that gets, it gives
+/// no more than a user may have: neither the key that loads the defaults nor the administrator's rows.
+size_t LogInAsUser(Faulty kind, std::optional<FaultPlan> plan) {
+  Machine pc;
+  pc.StartFirmware();
+  pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid, PasswordsRecord(u"SESAME", u"GUEST"));
+  pc.PowerOn();
+  Fault& fault = FaultOf(pc, kind);
+  if (plan) {
+    plan->ApplyTo(fault);
+  } else {
+    fault.Never();
+  }
+  {
+    const QuietSteps quiet;
+    pc.Press(Key::Delete);
+    if (pc.Shows(u"Enter Password")) pc.Type(u"guest").Press(Key::Enter);
+  }
+  const size_t counted = fault.Counted();
+  fault.Never();
+  if (!plan) EXPECT_TRUE(InSetup());
+  if (InSetup() && pc.IsIdle()) {
+    EXPECT_NE(gAccessLevel, AccessLevel::Administrator);
+    pc.Press(Key::F9);
+    EXPECT_FALSE(pc.Shows(u"Load UEFI Defaults?"));
+    AnswerIfAsked(pc, u"No");
+    std::vector<std::u16string> reachable;
+    {
+      const QuietSteps quiet;
+      pc.Open(u"Exit");
+      reachable = ReachableRows(pc);
+    }
+    for (const std::u16string_view row : {u"Load UEFI Defaults", u"Save as User Defaults", u"Restore User Defaults"})
+      EXPECT_THAT(reachable, testing::Not(testing::Contains(row)));
+  }
+  ExpectStillAnswers(pc);
+  return counted;
+}
+
+TEST(FaultSweep, AUserLoginGivesNoMoreThanUserAccessWhateverFails) {
+  Sweep("allocations", [](auto plan) { return LogInAsUser(Faulty::Allocations, plan); });
+  Sweep("variable writes", [](auto plan) { return LogInAsUser(Faulty::VariableWrites, plan); });
 }
 
 // Each run enters setup twice, so CI takes fewer failures here than elsewhere.

@@ -104,6 +104,34 @@ TEST(Passwords, AnAdministratorPasswordIsSavedAskedForAndThreeWrongTriesStopTheM
   ExpectForgotten(pc, u"guess", u"GUESS");
 }
 
+// Another build or a tool may have left a longer record: its first bytes are the passwords, and the rest is kept.
+TEST(Passwords, APasswordSetInALongerRecordIsAskedForAndTheRecordKeepsItsSize) {
+  for (const size_t size : {sizeof(BrowserSettings) + 1, size_t{64}}) {
+    SCOPED_TRACE(size);
+    Machine pc;
+    pc.StartFirmware();
+    Bytes record(size, 0);
+    record.back() = 0x5A;
+    pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, record);
+    pc.PowerOn().EnterSetup().Open(u"Security").Open(u"Administrator Password");
+    ASSERT_TRUE(pc.Shows(u"Create New Password"));
+    TypeTwice(pc, u"sesame");
+    EXPECT_TRUE(pc.ShowsValue(u"Administrator Password Status", u"Installed"));
+    pc.Press(Key::F10).Answer(u"Yes");
+    ASSERT_TRUE(pc.WasReset());
+    const Bytes stored = pc.Nvram.Get(u"ORVVRBSetup");
+    ASSERT_EQ(stored.size(), size);
+    EXPECT_EQ(stored.back(), 0x5A);
+
+    pc.PowerOn().Press(Key::Delete);
+    EXPECT_TRUE(pc.Shows(u"Enter Password"));
+    EXPECT_FALSE(InSetup());
+    pc.Type(u"sesame").Press(Key::Enter);
+    ASSERT_TRUE(InSetup());
+    EXPECT_EQ(gAccessLevel, AccessLevel::Administrator);
+  }
+}
+
 // Setup asks by itself even when the settings ask for no password at power-on.
 TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnlyTheirs) {
   for (const bool knowsIt : {true, false}) {
@@ -131,33 +159,41 @@ TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnly
   }
 }
 
+// Other drivers learn the level from storage, which may refuse it; the pages do not depend on that.
 TEST(Passwords, TheUserPasswordGivesAUserOnlyWhatAUserMay) {
-  Machine pc;
-  SetPasswordCheck(pc, PasswordCheckMode::Setup);
-  InstallPasswords(pc, u"SESAME", u"GUEST");
-  pc.PowerOn().Press(Key::Delete).Type(u"guest").Press(Key::Enter);
-  ASSERT_TRUE(InSetup());
-  EXPECT_EQ(gAccessLevel, AccessLevel::User);
-  EXPECT_EQ(pc.Nvram.As<uint8_t>(u"SystemAccess"), 1);
-  EXPECT_EQ(pc.TimesSignalled(UserPasswordValidGuid), 1u);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "storage refuses the level" : "storage takes the level");
+    Machine pc;
+    SetPasswordCheck(pc, PasswordCheckMode::Setup);
+    InstallPasswords(pc, u"SESAME", u"GUEST");
+    if (refused) pc.Nvram.RefusedWrites[u"SystemAccess"] = EFI_WRITE_PROTECTED;
+    pc.PowerOn().Press(Key::Delete).Type(u"guest").Press(Key::Enter);
+    ASSERT_TRUE(InSetup());
+    EXPECT_EQ(gAccessLevel, AccessLevel::User);
+    EXPECT_EQ(pc.Nvram.Has(u"SystemAccess"), !refused);
+    if (!refused) EXPECT_EQ(pc.Nvram.As<uint8_t>(u"SystemAccess"), 1);
+    EXPECT_EQ(pc.TimesSignalled(UserPasswordValidGuid), 1u);
 
-  pc.Press(Key::F9);
-  EXPECT_FALSE(pc.Shows(u"Load UEFI Defaults?"));
-  pc.Open(u"Exit");
-  EXPECT_THAT(ReachableRows(pc), Not(Contains(u"Load UEFI Defaults")));
+    pc.Press(Key::F9);
+    EXPECT_FALSE(pc.Shows(u"Load UEFI Defaults?"));
+    pc.Open(u"Exit");
+    const auto exits = ReachableRows(pc);
+    for (const std::u16string_view row : {u"Load UEFI Defaults", u"Save as User Defaults", u"Restore User Defaults"})
+      EXPECT_THAT(exits, Not(Contains(row)));
 
-  pc.Open(u"Security");
-  EXPECT_THAT(pc.Rows(), Not(Contains(u"Password Check")));
-  const auto reachable = ReachableRows(pc);
-  EXPECT_THAT(reachable, Contains(u"User Password"));
-  EXPECT_THAT(reachable, Not(Contains(u"Administrator Password")));
-  pc.Click(u"Administrator Password");
-  EXPECT_FALSE(pc.Shows(u"Enter Current Password"));
+    pc.Open(u"Security");
+    EXPECT_THAT(pc.Rows(), Not(Contains(u"Password Check")));
+    const auto reachable = ReachableRows(pc);
+    EXPECT_THAT(reachable, Contains(u"User Password"));
+    EXPECT_THAT(reachable, Not(Contains(u"Administrator Password")));
+    pc.Click(u"Administrator Password");
+    EXPECT_FALSE(pc.Shows(u"Enter Current Password"));
 
-  // The user may still change their own.
-  pc.Open(u"User Password");
-  EXPECT_TRUE(pc.Shows(u"Enter Current Password"));
-  pc.Press(Key::Esc);
+    // The user may still change their own.
+    pc.Open(u"User Password");
+    EXPECT_TRUE(pc.Shows(u"Enter Current Password"));
+    pc.Press(Key::Esc);
+  }
 }
 
 /// One entry of the list of USB drives that open setup without the password.
