@@ -254,6 +254,8 @@ bool HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType t
   }
   HddSecurityProtocol* security = record->Protocol;
   if (Has(ReadStatus(*security).ValueOr(HddStatus::Locked), HddStatus::Locked)) return false;
+  // The disk would keep only the start of a longer one, which is not what its owner typed.
+  if (password.size() > MaxPasswordLength) return false;
 
   const EFI_STATUS status = password.empty() ? security->RemovePassword(security, type, record->Password.Text())
                                              : security->SetPassword(security, type, DiskPassword(password).Text(), 0);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <span>
 
+#include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
 #include "core/lib/Variable.h"
 #include "graphics/screen/Screen.h"
@@ -307,6 +308,45 @@ TEST(DiskPasswords, ADiskGuardedInSetupAsksAtPowerOnAndStaysGuardedOnceUnlocked)
   // Esc leaves it locked, with a warning.
   pc.PowerOn().Press(Key::Enter).Press(Key::Esc);
   EXPECT_TRUE(pc.Shows(u" WARMING: The HDD is locked."));
+}
+
+// The popup takes one character more than the question allows, so that the owner learns that it is too many.
+TEST(Passwords, ANewPasswordOneCharacterTooLongIsRefusedRatherThanCut) {
+  const struct {
+    std::u16string_view Row, Status;
+    std::vector<std::u16string_view> Page;
+    size_t Maximum;
+  } cases[] = {
+      {u"Administrator Password", u"Administrator Password Status", {u"Security"}, 8},
+      {u"Disk User Password", u"User Password Status", {u"Security", Drive}, 32},
+  };
+  for (const auto& [row, status, page, maximum] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(row)));
+    Machine pc;
+    pc.EnterSetup();
+    for (const std::u16string_view step : page) pc.Open(step);
+    const std::u16string longest(maximum, u'k');
+    pc.Open(row).Type(longest + u"k").Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(u"Invalid Input Range"));
+    EXPECT_FALSE(pc.Shows(u"Confirm New Password"));
+    pc.Press(Key::Enter);
+    EXPECT_TRUE(pc.ShowsValue(status, u"Not Installed"));
+
+    pc.Open(row);
+    TypeTwice(pc, longest);
+    EXPECT_TRUE(pc.ShowsValue(status, u"Installed"));
+  }
+}
+
+// Setup keeps to the question's maximum; a board whose question allows more still gets no password cut short.
+TEST(DiskPasswords, APasswordLongerThanTheDiskTakesIsRefusedRatherThanCut) {
+  Machine pc;
+  pc.PowerOn();
+  const std::u16string longest(std::tuple_size_v<HddPassword> - 1, u'k');
+  EXPECT_FALSE(HddSetPassword(0, longest + u"k", HddPasswordType::User));
+  EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), "");
+  EXPECT_TRUE(HddSetPassword(0, longest, HddPasswordType::User));
+  EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), std::string(longest.size(), 'K'));
 }
 
 TEST(DriverHealth, AnIllDeviceIsListedAndRepaired) {

@@ -51,8 +51,11 @@ EFI_STATUS UiPassword::HandleAction(ActionRecord& action) {
 
 bool UiPassword::IsDiskPassword() const { return Record.VariableIndex == FixedVariable::HddSecurityState; }
 
-EFI_STATUS UiPassword::Ask(Str prompt, TypedPassword& typed) const {
-  typed.Text = TRY(ShowEditPopup(HiiGetString(prompt), GetQuestionMaximum(Record.Opcode), TextEntry::Password));
+EFI_STATUS UiPassword::Ask(Str prompt, TypedPassword& typed, Length length) const {
+  // One character past the maximum is taken where the text becomes the password, so that one that is too long is
+  // refused rather than cut short unseen.
+  const size_t longest = GetQuestionMaximum(Record.Opcode) + (length == Length::CheckedAfter ? 1 : 0);
+  typed.Text = TRY(ShowEditPopup(HiiGetString(prompt), longest, TextEntry::Password));
   if (IsEncodedPassword(Record)) {
     for (char16_t& character : typed.Text) character = ToUpper(character);
   }
@@ -98,13 +101,14 @@ EFI_STATUS UiPassword::CheckCurrent() const {
 }
 
 EFI_STATUS UiPassword::AskForNew(TypedPassword& password) const {
-  TRY(Ask(Str::CreateNewPassword, password));
-  // The popup keeps to the maximum, and an empty text clears the password.
-  if (!password.Text.empty() && password.Text.size() < GetQuestionMinimum(Record.Opcode)) {
+  TRY(Ask(Str::CreateNewPassword, password, Length::CheckedAfter));
+  // An empty text clears the password.
+  const size_t length = password.Text.size();
+  if (length != 0 && (length < GetQuestionMinimum(Record.Opcode) || length > GetQuestionMaximum(Record.Opcode))) {
     return Refuse(Str::InvalidInputRange);
   }
   TypedPassword repeated;
-  TRY(Ask(Str::ConfirmNewPassword, repeated));
+  TRY(Ask(Str::ConfirmNewPassword, repeated, Length::CheckedAfter));
   return repeated.Text == password.Text.View() ? EFI_SUCCESS : Refuse(Str::InvalidPassword);
 }
 

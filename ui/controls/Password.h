@@ -13,9 +13,11 @@ class UiPassword : public UiValueControl {
 
  private:
   class TypedPassword;
+  /// Whether the popup keeps to the question's maximum, or the dialogue checks the length itself.
+  enum class Length : bool { KeptByPopup, CheckedAfter };
 
   bool IsDiskPassword() const;
-  EFI_STATUS Ask(Str prompt, TypedPassword& typed) const;
+  EFI_STATUS Ask(Str prompt, TypedPassword& typed, Length length = Length::KeptByPopup) const;
   Result<Buffer> StoredForm(std::u16string_view password) const;
   bool Matches(std::u16string_view password) const;
 
