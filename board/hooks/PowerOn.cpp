@@ -12,6 +12,7 @@
 #include "core/lib/FirmwareFile.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
+#include "core/lib/Scope.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "core/post/PostImage.h"
@@ -52,43 +53,45 @@ bool HasFlag(const BoardStatusRecord& status, BoardStatusFlag flag) {
   return (status.Flags & static_cast<uint16_t>(flag)) != 0;
 }
 
-/// The browser's copy of its settings while it has one, else what is stored.
-BrowserSettings CurrentBrowserSettings(const BrowserSettings& stored) {
-  Buffer record = GetCachedVariable(FixedVariable::BrowserSettings);
-  if (record.size() != sizeof(BrowserSettings)) record = ReadVariableByIndex(FixedVariable::BrowserSettings);
-  return record.size() == sizeof(BrowserSettings) ? *ReadAt<BrowserSettings>(record) : stored;
+/// A record shorter than the settings reads as if the missing bytes were zero. A longer one, left by another build or
+/// a tool, begins with the passwords, and keeps the rest.
+Result<Buffer> ReadWholeSettings(const CHAR16* name) {
+  Buffer record = TRY(GetVariableAlloc(name, BrowserSettingsVariableGuid));
+  if (record.size() < sizeof(BrowserSettings)) TRY(record.Resize(sizeof(BrowserSettings)));
+  return record;
 }
 
-void StoreBrowserSettings(const BrowserSettings& settings) {
-  static_cast<void>(WriteVariableByIndex(FixedVariable::BrowserSettings, BytesOf(settings)));
+/// The browser's copy of its settings while it has one, else what is stored, else `stored`; with these passwords.
+void StoreWithPasswords(ByteSpan stored, ByteSpan passwords) {
+  Buffer current = GetCachedVariable(FixedVariable::BrowserSettings);
+  if (current.size() < sizeof(BrowserSettings)) current = ReadVariableByIndex(FixedVariable::BrowserSettings);
+  if (current.size() < sizeof(BrowserSettings)) current = Buffer::Copy(stored).ValueOr();
+  if (current.size() < sizeof(BrowserSettings)) return;
+  CopyBytes(current.Span().first(BrowserPasswordsSize), passwords.first(BrowserPasswordsSize));
+  static_cast<void>(WriteVariableByIndex(FixedVariable::BrowserSettings, current));
+  Wipe(current);
 }
 
 // The stored record is deleted only once its copy is safely written, so that a failed write loses no password.
 void ClearPasswords() {
-  const auto stored = ReadVariable<BrowserSettings>(BrowserSettingsVariableName, BrowserSettingsVariableGuid);
+  auto stored = ReadWholeSettings(BrowserSettingsVariableName);
   if (!stored) return;
-  if (Failed(WriteVariable(PasswordBackupName, BrowserSettingsVariableGuid, PersistentRuntime, BytesOf(*stored)))) {
-    return;
-  }
+  const Finally wipe([&] { Wipe(*stored); });
+  if (Failed(WriteVariable(PasswordBackupName, BrowserSettingsVariableGuid, PersistentRuntime, *stored))) return;
   static_cast<void>(DeleteVariable(BrowserSettingsVariableName, BrowserSettingsVariableGuid));
-  BrowserSettings current = CurrentBrowserSettings(*stored);
-  current.UserPassword = {};
-  current.AdminPassword = {};
-  StoreBrowserSettings(current);
+  constexpr uint8_t NoPasswords[BrowserPasswordsSize] = {};
+  StoreWithPasswords(*stored, NoPasswords);
 }
 
 void RestorePasswordBackup() {
-  const auto backup = ReadVariable<BrowserSettings>(PasswordBackupName, BrowserSettingsVariableGuid);
+  auto backup = ReadWholeSettings(PasswordBackupName);
   if (!backup) return;
-  if (Failed(WriteVariable(BrowserSettingsVariableName, BrowserSettingsVariableGuid, PersistentRuntime,
-                           BytesOf(*backup)))) {
+  const Finally wipe([&] { Wipe(*backup); });
+  if (Failed(WriteVariable(BrowserSettingsVariableName, BrowserSettingsVariableGuid, PersistentRuntime, *backup))) {
     return;
   }
   static_cast<void>(DeleteVariable(PasswordBackupName, BrowserSettingsVariableGuid));
-  BrowserSettings current = CurrentBrowserSettings(*backup);
-  current.UserPassword = backup->UserPassword;
-  current.AdminPassword = backup->AdminPassword;
-  StoreBrowserSettings(current);
+  StoreWithPasswords(*backup, *backup);
 }
 
 bool IsGraphicsDevice(const hardware::PciFunction& device) {

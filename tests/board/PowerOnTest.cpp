@@ -58,6 +58,23 @@ TEST_F(BoardPasswords, AreClearedWhileTheBoardAsksAndComeBackAtTheFirstBootWitho
   EXPECT_EQ(pc.Nvram.WritesTo(BrowserSettingsVariableName), 0u);
 }
 
+// Another build or a tool may have left a longer record, whose passwords are still asked for.
+TEST_F(BoardPasswords, OfALongerRecordAreClearedAndComeBackWithTheRestOfIt) {
+  Bytes longer = Pack(Settings);
+  longer.push_back(0x5A);
+  pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid, longer);
+  gBoardStatus.Flags = static_cast<uint16_t>(BoardStatusFlag::ClearPasswords);
+  pc.PowerOn();
+  Bytes cleared = longer;
+  std::fill_n(cleared.begin(), BrowserPasswordsSize, 0);
+  EXPECT_EQ(pc.Nvram.Get(BrowserSettingsVariableName), cleared);
+
+  gBoardStatus.Flags = 0;
+  pc.PowerOn();
+  EXPECT_EQ(pc.Nvram.Get(BrowserSettingsVariableName), longer);
+  EXPECT_FALSE(pc.Nvram.Has(Backup));
+}
+
 TEST_F(BoardPasswords, ASecondBootThatStillAsksBacksUpTheEmptyOnes) {
   gBoardStatus.Flags = static_cast<uint16_t>(BoardStatusFlag::ClearPasswords);
   pc.PowerOn().PowerOn();
