@@ -56,6 +56,7 @@ struct FixedVariable {
   };
 };
 
+inline constexpr CHAR16 SystemAccessName[] = u"SystemAccess";
 inline constexpr EFI_GUID SystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 inline constexpr EFI_GUID DynamicPageCountGuid = "91D4C2A7-6E38-4B5F-8C10-3A7F5E29D6B4"_guid;
 

@@ -25,6 +25,12 @@ Buffer ReadFromDriver(const VariableRecord& variable) {
   return std::move(value).ValueOr();
 }
 
+/// Pages gray out what a user may not change by this variable, under any index, so a write of the level that storage
+/// refused must not widen a user's access: the level decided is read from memory.
+bool IsSystemAccess(const VariableRecord& variable) {
+  return variable.VendorGuid == SystemAccessGuid && FieldText(variable.Name) == SystemAccessName;
+}
+
 EFI_STATUS Store(uint32_t index, const VariableRecord& variable, ByteSpan data) {
   if (Has(variable.Flags, VariableFlags::NeverStored)) return EFI_SUCCESS;
   if (!IsDirectNvramVariable(index, variable)) return WriteVariableThroughHii(variable, data);
@@ -42,9 +48,7 @@ bool IsDirectNvramVariable(uint32_t index, const VariableRecord& variable) {
 Result<Buffer> ReadVariableOrStatus(uint32_t index) {
   const VariableRecord* variable = GetVariableRecord(index);
   if (variable == nullptr) return EFI_NOT_FOUND;
-  // The pages gray out what a user may not change by this variable, so a write that storage refused must not widen
-  // their access: the level decided is kept here.
-  if (index == FixedVariable::SystemAccess) {
+  if (IsSystemAccess(*variable)) {
     if (const auto access = SystemAccessValue()) return Buffer::Copy(BytesOf(*access));
   }
   if (Has(variable->Flags, VariableFlags::CacheOnly)) return GetCachedVariable(index);

@@ -26,7 +26,7 @@ constinit AccessLevel gAccessLevel = AccessLevel::Undecided;
 void SetSystemAccess(AccessLevel level) {
   gAccessLevel = level;
   if (const auto value = SystemAccessValue()) {
-    WriteVariable(u"SystemAccess", SystemAccessGuid, VolatileBoot, BytesOf(*value));
+    WriteVariable(SystemAccessName, SystemAccessGuid, VolatileBoot, BytesOf(*value));
   }
 }
 
