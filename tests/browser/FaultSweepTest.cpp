@@ -1,6 +1,6 @@
 // Setup's edits and F10 under failing allocations and variable writes: every variable that setup writes keeps its old
-// value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working.
-#include <algorithm>
+// value or takes its new one, whole; a save that ends in a reset saved everything; and setup goes on working. And a
+// user's login under the same failures, which never gives more than a user may have.
 #include <functional>
 #include <gmock/gmock.h>
 #include <vector>
@@ -131,17 +131,6 @@ size_t EditAndSave(Phase phase, Faulty kind, std::optional<FaultPlan> plan) {
   return counted;
 }
 
-/// The rows of the current page that the arrow keys can bring the focus to.
-std::vector<std::u16string> ReachableRows(Machine& pc) {
-  std::vector<std::u16string> reached;
-  pc.Press(Key::Home);
-  for (size_t step = 0; step <= pc.Rows().size(); ++step) {
-    if (std::ranges::find(reached, pc.FocusedRow()) == reached.end()) reached.push_back(pc.FocusedRow());
-    pc.Press(Key::Down);
-  }
-  return reached;
-}
-
 Bytes PasswordsRecord(std::u16string_view admin, std::u16string_view user) {
   BrowserSettings settings = {};
   const auto store = [](PasswordField& field, std::u16string_view password) {
@@ -183,7 +172,7 @@ size_t LogInAsUser(Faulty kind, std::optional<FaultPlan> plan) {
     {
       const QuietSteps quiet;
       pc.Open(u"Exit");
-      reachable = ReachableRows(pc);
+      reachable = pc.ReachableRows();
     }
     for (const std::u16string_view row : {u"Load UEFI Defaults", u"Save as User Defaults", u"Restore User Defaults"})
       EXPECT_THAT(reachable, testing::Not(testing::Contains(row)));

@@ -60,17 +60,6 @@ void SetPasswordCheck(Machine& pc, PasswordCheckMode mode) {
   pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
 }
 
-/// The prompts of the rows of the current page that the arrow keys can bring the focus to.
-std::vector<std::u16string> ReachableRows(Machine& pc) {
-  std::vector<std::u16string> reached;
-  pc.Press(Key::Home);
-  for (size_t step = 0; step <= pc.Rows().size(); ++step) {
-    if (std::ranges::find(reached, pc.FocusedRow()) == reached.end()) reached.push_back(pc.FocusedRow());
-    pc.Press(Key::Down);
-  }
-  return reached;
-}
-
 TEST(Passwords, AnAdministratorPasswordIsSavedAskedForAndThreeWrongTriesStopTheMachine) {
   Machine pc;
   pc.EnterSetup().Open(u"Security").Open(u"Administrator Password");
@@ -178,13 +167,13 @@ TEST(Passwords, TheUserPasswordGivesAUserOnlyWhatAUserMay) {
     pc.Press(Key::F9);
     EXPECT_FALSE(pc.Shows(u"Load UEFI Defaults?"));
     pc.Open(u"Exit");
-    const auto exits = ReachableRows(pc);
+    const auto exits = pc.ReachableRows();
     for (const std::u16string_view row : {u"Load UEFI Defaults", u"Save as User Defaults", u"Restore User Defaults"})
       EXPECT_THAT(exits, Not(Contains(row)));
 
     pc.Open(u"Security");
     EXPECT_THAT(pc.Rows(), Not(Contains(u"Password Check")));
-    const auto reachable = ReachableRows(pc);
+    const auto reachable = pc.ReachableRows();
     EXPECT_THAT(reachable, Contains(u"User Password"));
     EXPECT_THAT(reachable, Not(Contains(u"Administrator Password")));
     pc.Click(u"Administrator Password");

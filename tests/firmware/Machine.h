@@ -122,6 +122,8 @@ class Machine {
   std::u16string PageTitle() const;
   std::vector<std::u16string> Rows() const;
   std::u16string FocusedRow() const;
+  /// The prompts of the current page's rows that the arrow keys bring the focus to, from the top.
+  std::vector<std::u16string> ReachableRows();
   /// Whether the row with this prompt is in view, with this text to its right.
   bool ShowsValue(std::u16string_view prompt, std::u16string_view value) const;
   /// The `Setup` variable in NVRAM.

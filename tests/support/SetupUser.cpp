@@ -221,6 +221,16 @@ std::u16string Machine::FocusedRow() const {
   return row != nullptr ? Prompt(*row) : u"";
 }
 
+std::vector<std::u16string> Machine::ReachableRows() {
+  std::vector<std::u16string> reached;
+  Press(Key::Home);
+  for (size_t step = 0; step <= Rows().size(); ++step) {
+    if (std::ranges::find(reached, FocusedRow()) == reached.end()) reached.push_back(FocusedRow());
+    Press(Key::Down);
+  }
+  return reached;
+}
+
 bool Machine::ShowsValue(std::u16string_view prompt, std::u16string_view value) const {
   const UiControl* row = FindRow(prompt);
   if (row == nullptr) return false;
