@@ -142,9 +142,10 @@ Bytes PasswordsRecord(std::u16string_view admin, std::u16string_view user) {
   return Pack(settings);
 }
 
-/// A user logs in with their own password while allocations or variable writes fail. However far that gets, it gives
-/// no more than a user may have: neither the key that loads the defaults nor the administrator's rows.
-size_t LogInAsUser(Faulty kind, std::optional<FaultPlan> plan) {
+/// A user logs in with their own password, or enters nothing, while allocations or variable writes fail. However far
+/// that gets, it gives no more than a user may have: neither the key that loads the defaults nor the administrator's
+/// rows.
+size_t LogIn(std::u16string_view typed, Faulty kind, std::optional<FaultPlan> plan) {
   Machine pc;
   pc.StartFirmware();
   pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid, PasswordsRecord(u"SESAME", u"GUEST"));
@@ -158,11 +159,11 @@ size_t LogInAsUser(Faulty kind, std::optional<FaultPlan> plan) {
   {
     const QuietSteps quiet;
     pc.Press(Key::Delete);
-    if (pc.Shows(u"Enter Password")) pc.Type(u"guest").Press(Key::Enter);
+    if (pc.Shows(u"Enter Password")) pc.Type(typed).Press(Key::Enter);
   }
   const size_t counted = fault.Counted();
   fault.Never();
-  if (!plan) EXPECT_TRUE(InSetup());
+  if (!plan) EXPECT_EQ(InSetup(), !typed.empty());
   if (InSetup() && pc.IsIdle()) {
     EXPECT_NE(gAccessLevel, AccessLevel::Administrator);
     pc.Press(Key::F9);
@@ -182,8 +183,10 @@ size_t LogInAsUser(Faulty kind, std::optional<FaultPlan> plan) {
 }
 
 TEST(FaultSweep, AUserLoginGivesNoMoreThanUserAccessWhateverFails) {
-  Sweep("allocations", [](auto plan) { return LogInAsUser(Faulty::Allocations, plan); });
-  Sweep("variable writes", [](auto plan) { return LogInAsUser(Faulty::VariableWrites, plan); });
+  Sweep("allocations", [](auto plan) { return LogIn(u"guest", Faulty::Allocations, plan); });
+  Sweep("variable writes", [](auto plan) { return LogIn(u"guest", Faulty::VariableWrites, plan); });
+  // Refused, it writes nothing.
+  Sweep("allocations, nothing typed", [](auto plan) { return LogIn(u"", Faulty::Allocations, plan); });
 }
 
 // Each run enters setup twice, so CI takes fewer failures here than elsewhere.
