@@ -15,10 +15,10 @@ bool Asks(const BoardStatusRecord& status, BoardStatusFlag flag) {
   return (status.Flags & static_cast<uint16_t>(flag)) != 0;
 }
 
-/// The passwords of a record as the driver reads it, or none when there is no record. A record longer than the
-/// driver's holds no passwords for it, and is left alone.
+/// The passwords of a record as the driver reads it, or none when there is no record. A longer record, left by another
+/// build, begins with them too.
 std::optional<Bytes> PasswordsOf(const Bytes& record) {
-  if (record.empty() || record.size() > sizeof(BrowserSettings)) return std::nullopt;
+  if (record.empty()) return std::nullopt;
   Bytes passwords(BrowserPasswordsSize);
   std::copy_n(record.begin(), std::min(record.size(), passwords.size()), passwords.begin());
   return passwords;
