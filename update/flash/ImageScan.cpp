@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "core/boot/BootMenu.h"
-#include "core/lib/Event.h"
+#include "core/lib/EscapePoll.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Services.h"
 #include "graphics/screen/Screen.h"
 #include "platform/uefi/BlockIo.h"
-#include "platform/uefi/SimpleTextInput.h"
 #include "strings/Tokens.h"
 #include "ui/files/File.h"
 #include "ui/popups/MessageBox.h"
@@ -32,10 +31,8 @@ constexpr std::u16string_view ImagePrefixes[] = {u"QZ7VR4A", u"R5308"};
 constexpr size_t LargestImageFile = 64 * 1024 * 1024;
 /// Folders nested deeper than this are not searched, so that a crafted disk cannot exhaust the stack.
 constexpr int DeepestFolder = 16;
+/// The first look for Esc, once the box is up.
 constexpr uint64_t FirstPoll = Milliseconds(500);
-constexpr uint64_t NextPoll = Milliseconds(200);
-
-constinit bool gScanAbort = false;
 
 /// The box that shows the folder being searched, over whatever the screen shows.
 struct WaitBox {
@@ -43,13 +40,6 @@ struct WaitBox {
   UiMessageBox Box;
 };
 constinit WaitBox* gWaitBox = nullptr;
-
-void ScanAbortTimerNotify(EFI_EVENT event, void*) {
-  EFI_SIMPLE_TEXT_INPUT_PROTOCOL* input = gSystemTable->ConIn;
-  EFI_INPUT_KEY key = {};
-  if (input != nullptr && Succeeded(input->ReadKeyStroke(input, &key)) && key.ScanCode == SCAN_ESC) gScanAbort = true;
-  gBootServices->SetTimer(event, TimerRelative, NextPoll);
-}
 
 void ShowScanPath(std::u16string_view path) {
   if (gWaitBox == nullptr) return;
@@ -104,6 +94,8 @@ EFI_STATUS AddCandidate(std::u16string_view path, ImageVersion version, EFI_HAND
 struct Walk {
   EFI_HANDLE Volume;
   bool Removable;
+  /// Esc stops every walk at its next entry.
+  const EscapePoll& Escape;
 };
 
 /// False ends the walk of the folder the file is in.
@@ -122,7 +114,7 @@ bool ConsiderFile(const Walk& walk, const OpenFile& directory, const FileInfo& e
 }
 
 void ScanDirectoryForImages(const Walk& walk, const OpenFile& directory, std::u16string_view directoryPath, int depth) {
-  while (!gScanAbort) {
+  while (!walk.Escape.Pressed()) {
     const auto read = directory.ReadEntry();
     if (!read || !*read) return;
     const FileInfo& entry = **read;
@@ -148,12 +140,12 @@ void ScanDirectoryForImages(const Walk& walk, const OpenFile& directory, std::u1
 }
 
 void ScanVolumes(std::span<const EFI_HANDLE> volumes) {
-  const auto poll = CreateTimerEvent(ScanAbortTimerNotify, nullptr, TimerRelative, FirstPoll, TPL_NOTIFY);
+  const EscapePoll escape(FirstPoll);
   for (const EFI_HANDLE volume : volumes) {
     auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
     if (fileSystem == nullptr) continue;
     const auto root = OpenFile::OpenRoot(*fileSystem);
-    if (root) ScanDirectoryForImages({volume, IsRemovable(volume)}, *root, Root, 0);
+    if (root) ScanDirectoryForImages({volume, IsRemovable(volume), escape}, *root, Root, 0);
   }
 }
 
@@ -185,7 +177,6 @@ EFI_STATUS RapidburnScanImages() {
   {
     auto box = OpenWaitBox();
     gWaitBox = box ? box->Get() : nullptr;
-    gScanAbort = false;
     ScanVolumes(*volumes);
     gWaitBox = nullptr;
   }
