@@ -26,7 +26,7 @@ struct MailAttachment {
 static_assert(sizeof(MailAttachment) == 24 && offsetof(MailAttachment, Data) == 8 &&
               offsetof(MailAttachment, Size) == 16);
 
-/// Told the number of each step that the sending has reached; its answer is not looked at.
+/// Told the number of each step that the sending has reached. A failure asks the transport to give up the sending.
 using MailProgressCallback = EFI_STATUS (*)(uint32_t step);
 
 /// Another driver's way to the mail server. None of the operations takes the interface.

@@ -21,6 +21,11 @@ struct HttpAnswer {
   size_t CutAfter = SIZE_MAX;
   /// Once this many bytes of the answer are out, header included, the rest waits for a minute.
   size_t PauseAfter = SIZE_MAX;
+  /// Once this many bytes of the answer are out, header included, the rest comes `TrickleBytes` at a time, each
+  /// piece `TrickleSeconds` after the one before: never so late that a receive would give up on it.
+  size_t TrickleAfter = SIZE_MAX;
+  size_t TrickleBytes = 1;
+  unsigned TrickleSeconds = 14;
 };
 
 class HttpServer {
@@ -79,6 +84,8 @@ class HttpServer {
     server.pending_ = text.substr(0, std::min(answer.CutAfter, text.size()));
     server.sent_ = 0;
     server.pauseAt_ = answer.PauseAfter;
+    server.answer_ = answer;
+    server.answer_.Body.clear();
     return EFI_SUCCESS;
   }
 
@@ -88,8 +95,15 @@ class HttpServer {
       server.pauseAt_ = SIZE_MAX;
       gBootServices->Stall(60'000'000);
     }
-    const size_t count =
-        std::min({into.size(), server.pending_.size(), server.PieceSize, server.pauseAt_ - server.sent_});
+    const HttpAnswer& answer = server.answer_;
+    size_t piece = server.PieceSize;
+    if (server.sent_ < answer.TrickleAfter) {
+      piece = std::min(piece, answer.TrickleAfter - server.sent_);
+    } else if (!server.pending_.empty()) {
+      gBootServices->Stall(answer.TrickleSeconds * 1'000'000);
+      piece = answer.TrickleBytes;
+    }
+    const size_t count = std::min({into.size(), server.pending_.size(), piece, server.pauseAt_ - server.sent_});
     std::copy_n(server.pending_.begin(), count, into.begin());
     server.pending_.erase(0, count);
     server.sent_ += count;
@@ -101,6 +115,8 @@ class HttpServer {
   std::string pending_;
   size_t sent_ = 0;
   size_t pauseAt_ = SIZE_MAX;
+  /// How the answer being sent comes, without its body.
+  HttpAnswer answer_;
 };
 
 }  // namespace foyer::test

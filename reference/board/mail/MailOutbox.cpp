@@ -127,15 +127,15 @@ EFI_STATUS SendMail(void* handle, char* subject, char* body, uint16_t attachment
   if (attachmentCount != 0 && attachments == nullptr) return EFI_INVALID_PARAMETER;
   const std::string_view subjectText = subject;
   if (HasLineBreak(subjectText)) return EFI_INVALID_PARAMETER;
-  const auto report = [progress](uint32_t step) {
-    if (progress != nullptr) progress(step);
-  };
-  report(1);
+  // The sender may give the sending up at any step.
+  const auto report = [progress](uint32_t step) { return progress != nullptr ? progress(step) : EFI_SUCCESS; };
+  TRY(report(1));
   const AsciiString message = TRY(BuildMessage(*mail, subjectText, body, {attachments, attachmentCount}));
-  report(7);
+  TRY(report(7));
   const File file = TRY(CreateMailFile(mail->Folder));
   TRY(file.WriteFromStart({reinterpret_cast<const uint8_t*>(message.data()), message.size()}));
-  report(13);
+  // The mail is out: it can no longer be given up.
+  static_cast<void>(report(13));
   return EFI_SUCCESS;
 }
 

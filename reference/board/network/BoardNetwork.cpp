@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/lib/Debug.h"
+#include "core/lib/Event.h"
 #include "core/lib/Memory.h"
 #include "core/lib/Services.h"
 #include "core/lib/String.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr size_t HeaderLimit = 16 * 1024;
 constexpr size_t BufferedAnswerLimit = 64 * 1024 * 1024;
 constexpr size_t ChunkSize = 64 * 1024;
+/// A header is a packet or two: one that has not ended in this time never will, however its bytes keep coming.
+constexpr uint64_t HeaderTime = Seconds(30);
 
 struct Connection {
   uint32_t Address;
@@ -63,24 +66,28 @@ EFI_STATUS Send(const char* request) {
   return Transport().Send(Transport().Context, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-/// Reads until the header is complete, and fills in what it says.
-Result<Buffer> ReadHeader(HttpResponseInfo& info) {
+/// Reads until the header is complete, and fills in what it says. The caller's progress hears of each piece before
+/// that, and may end the exchange.
+Result<Buffer> ReadHeader(HttpResponseInfo& info, HttpCallback progress) {
+  const Event deadline = TRY(CreateTimerEvent(nullptr, nullptr, TimerRelative, HeaderTime));
   Buffer bytes = TRY(Buffer::WithSize(HeaderLimit));
   size_t filled = 0;
   for (;;) {
     const size_t got = TRY(Transport().Receive(Transport().Context, bytes.Span().subspan(filled)));
     if (got == 0) return EFI_ABORTED;
     filled += got;
+    info.Received = static_cast<uint32_t>(filled);
     const size_t end = HeaderEnd(AsText(bytes.Span().first(filled)));
     if (end != 0) {
       info.HeaderLength = static_cast<uint32_t>(end);
       info.AnnouncedLength = info.ContentLength = ContentLengthOf(AsText(bytes.Span().first(end)));
-      info.Received = static_cast<uint32_t>(filled);
       info.BodyReceived = static_cast<uint32_t>(filled - end);
       bytes.Truncate(filled);
       return bytes;
     }
     if (filled == HeaderLimit) return EFI_PROTOCOL_ERROR;
+    if (deadline.Fired()) return EFI_TIMEOUT;
+    if (progress != nullptr) TRY(progress(&info));
   }
 }
 
@@ -138,19 +145,19 @@ EFI_STATUS ExchangeToBuffer(void*, void*, const char* request, HttpBufferDescrip
   if (answer == nullptr || info == nullptr) return EFI_INVALID_PARAMETER;
   TRY(Send(request));
   *info = {};
-  Buffer bytes = TRY(ReadHeader(*info));
+  Buffer bytes = TRY(ReadHeader(*info, progress));
   const uint64_t whole = uint64_t{info->HeaderLength} + info->ContentLength;
   if (whole > BufferedAnswerLimit) return EFI_BAD_BUFFER_SIZE;
   TRY(bytes.Resize(std::max<size_t>(whole, bytes.size())));
   size_t filled = info->Received;
-  if (progress != nullptr) progress(info);
+  if (progress != nullptr) TRY(progress(info));
   while (filled < whole) {
     const size_t got = TRY(Transport().Receive(Transport().Context, bytes.Span().subspan(filled)));
     if (got == 0) break;
     filled += got;
     info->Received = static_cast<uint32_t>(filled);
     info->BodyReceived = static_cast<uint32_t>(filled - info->HeaderLength);
-    if (progress != nullptr) progress(info);
+    if (progress != nullptr) TRY(progress(info));
   }
   bytes.Truncate(filled);
   answer->Length = filled;
@@ -162,7 +169,7 @@ EFI_STATUS ExchangeHead(void*, void*, const char* request, HttpResponseInfo* inf
   if (info == nullptr) return EFI_INVALID_PARAMETER;
   TRY(Send(request));
   *info = {};
-  const Buffer header = TRY(ReadHeader(*info));
+  const Buffer header = TRY(ReadHeader(*info, nullptr));
   // A HEAD answer announces a body that does not follow.
   info->ContentLength = 0;
   info->Received = info->HeaderLength;
@@ -172,7 +179,7 @@ EFI_STATUS ExchangeHead(void*, void*, const char* request, HttpResponseInfo* inf
 
 EFI_STATUS StreamAnswer(const char* request, HttpResponseInfo* info, HttpCallback progress, HttpCallback sink) {
   TRY(Send(request));
-  Buffer chunk = TRY(ReadHeader(*info));
+  Buffer chunk = TRY(ReadHeader(*info, progress));
   for (;;) {
     info->ChunkData = reinterpret_cast<uint64_t>(chunk.data());
     info->ChunkLength = static_cast<uint32_t>(chunk.size());
