@@ -8,7 +8,9 @@
 #include "platform/SetupVariable.h"
 #include "platform/protocols/BoardIdentity.h"
 #include "platform/protocols/Boardscope.h"
+#include "platform/protocols/RequestMail.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/Impatience.h"
 
 namespace foyer::test {
 namespace {
@@ -134,8 +136,6 @@ TEST_F(Helpline, ARequestIsMailedWithItsFileAndTheExactTexts) {
   pc.Press(Key::Tab, 4).Press(Key::Enter);
   ASSERT_TRUE(pc.Shows(u"Please enter your email address again"));
   pc.Type(u"ada@example.org").Press(Key::Enter);
-  // The progress box looks for keys between the steps.
-  pc.Settle().Settle().Settle();
   EXPECT_TRUE(pc.Shows(u"Your request has been submitted"));
   pc.Answer(u"Ok");
 
@@ -306,6 +306,70 @@ TEST_F(Helpline, WithoutAMailTransportThePageSaysSoAndStaysOpen) {
   EXPECT_TRUE(pc.Shows(u"Attach a file under 3MB to show us your issue."));
   pc.Press(Key::Esc);
   EXPECT_FALSE(pc.Shows(u"Attach a file under 3MB to show us your issue.")) << "Esc still leaves the page";
+}
+
+/// A mail server that takes the connection, then the mail at a crawl: its transport reports a step every 14 s, a new
+/// one only while `Rising`, and stops when told to.
+struct SlowMailServer {
+  static inline bool Rising = false;
+  static inline int Sent = 0;
+  static inline int Handle = 0;
+
+  static constexpr MailTransportProtocol Protocol = {
+      .Open =
+          [](void** mail, CHAR16*) {
+            *mail = &Handle;
+            return EFI_SUCCESS;
+          },
+      .Close = [](void*) {},
+      .Connect = [](void*) { return EFI_SUCCESS; },
+      .Disconnect = [](void*) {},
+      .Send = [](void*, char*, char*, uint16_t, MailAttachment*, MailProgressCallback progress) -> EFI_STATUS {
+        for (uint32_t step = 1; step <= 13; step += Rising ? 1 : 0) {
+          if (Failed(progress(step))) return EFI_ABORTED;
+          gBootServices->Stall(14'000'000);
+        }
+        ++Sent;
+        return EFI_SUCCESS;
+      },
+  };
+};
+
+/// The form filled in and the address confirmed but for its Enter, with the slow server behind the page.
+class SlowMail : public Helpline {
+ protected:
+  explicit SlowMail(bool rising) {
+    SlowMailServer::Rising = rising;
+    SlowMailServer::Sent = 0;
+    pc.Without("MailTransport").BeforeEntry([] { ASSERT_TRUE(InstallProtocol(SlowMailServer::Protocol)); });
+    OpenPage();
+    FillIn();
+    Submit().Type(u"ada@example.org");
+  }
+};
+
+class StalledMail : public SlowMail {
+ protected:
+  StalledMail() : SlowMail(false) {}
+};
+
+class CrawlingMail : public SlowMail {
+ protected:
+  CrawlingMail() : SlowMail(true) {}
+};
+
+TEST_F(StalledMail, EndsWithTheServersMessageWithinAMinute) {
+  const double start = pc.Now();
+  pc.Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Server connection error!"));
+  EXPECT_LT(pc.Now() - start, 60);
+  EXPECT_EQ(SlowMailServer::Sent, 0);
+}
+
+TEST_F(CrawlingMail, EndsWithTheServersMessageOnEsc) {
+  // Each step comes in time, so only Esc ends the sending early.
+  StartAndGiveUp(pc, u"Sending request...", u"Server connection error!");
+  EXPECT_EQ(SlowMailServer::Sent, 0);
 }
 
 /// The reference board's identity, but for a version without a suffix letter.

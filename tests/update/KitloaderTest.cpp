@@ -9,6 +9,7 @@
 #include "platform/protocols/BoardNetwork.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/Impatience.h"
 
 namespace foyer::test {
 namespace {
@@ -235,6 +236,15 @@ struct Fault {
 
 TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWhole) {
   constexpr std::u16string_view Download = u"(Error code:8)";
+  constexpr std::u16string_view SupportFile = u"(Error code:9)";
+  // A byte every 14 s is never so late that a receive gives up on it, and 100,000 of them take sixteen days.
+  const auto trickle = [](std::string path, size_t after) {
+    return [path, after](UpdateSite& site, Disk&) {
+      HttpAnswer& answer = site.Server.Paths[path];
+      answer.Body.resize(100'000, ' ');
+      answer.TrickleAfter = after;
+    };
+  };
   const Fault faults[] = {
       {"missing package",
        [](UpdateSite& site, Disk&) { site.Server.Paths.erase("/downloadsite/lan/Lan%20Driver%2b1.zip"); }, Download},
@@ -255,6 +265,9 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
        },
        Download},
       {"full disk", [](UpdateSite&, Disk& stick) { stick.Capacity = 100'000; }, Download},
+      {"package that trickles", trickle("/downloadsite/lan/Lan%20Driver%2b1.zip", 200), Download},
+      {"support file that trickles", trickle("/downloadsite/setup/tools/Setup.txt", 200), SupportFile},
+      {"driver list that trickles", trickle(ModelQuery, 100), u"(Error code:3)"},
       {"line ends in a path",
        [](UpdateSite& site, Disk&) {
          site.Server.Serve(ModelQuery,
@@ -274,7 +287,7 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
                            "<SupportModel><Item Model=\"FY-REF1\"><File Name=\"Setup_Exe\">/tools/..\\Setup.txt</File>"
                            "</Item></SupportModel>");
        },
-       u"(Error code:9)"},
+       SupportFile},
       {"malformed driver list",
        [](UpdateSite& site, Disk&) {
          site.Server.Serve(ModelQuery, "<Drivers><LAN><File OS=\"Windows 8\">/lan/x.zip</LAN>");
@@ -291,9 +304,16 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
     fault.Make(site, stick);
     pc.EnterSetup();
     site.Server.Plug();
-    pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver");
-    if (fault.Message == Download || fault.Message == u"(Error code:9)") pc.Pick(u"Windows 8").Press(Key::Enter);
+    pc.Open(u"Tools").Open(u"Drivers Online");
+    double start = pc.Now();
+    pc.Open(u"Download LAN Driver");
+    if (fault.Message == Download || fault.Message == SupportFile) {
+      pc.Pick(u"Windows 8");
+      start = pc.Now();
+      pc.Press(Key::Enter);
+    }
     EXPECT_TRUE(pc.Shows(u"Kitloader") && pc.Shows(fault.Message));
+    EXPECT_LT(pc.Now() - start, 60) << "no server holds the user for long";
     pc.Answer(u"Ok");
     for (const std::string& request : site.Server.Requests) {
       EXPECT_EQ(request.find("elsewhere"), std::string::npos);
@@ -303,6 +323,24 @@ TEST(Kitloader, AServerThatFailsOrLiesGetsAnErrorAndLeavesNoFileThatPassesForWho
     EXPECT_FALSE(stick.Has(u"\\Setup.txt"));
     if (fault.Message != Download) EXPECT_FALSE(stick.Has(SetupFile));
   }
+}
+
+TEST(Kitloader, EscEndsADownloadThatIsSlowButSteady) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  UpdateSite site;
+  // Never a stall, but the package would take the better part of an hour.
+  HttpAnswer& package = site.Server.Paths["/downloadsite/lan/Lan%20Driver%2b1.zip"];
+  package.Body = Bytes(3'000'000, 'b');
+  package.TrickleAfter = 200;
+  package.TrickleBytes = 10'000;
+  package.TrickleSeconds = 5;
+  pc.EnterSetup();
+  site.Server.Plug();
+  pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+  StartAndGiveUp(pc, u"LanDriver.zip", u"(Error code:8)");
+  EXPECT_TRUE(Text(stick.Get(SetupFile)) == site.Tool);
+  EXPECT_FALSE(stick.Has(Package));
 }
 
 TEST(Kitloader, WithoutANetworkItSaysSo) {

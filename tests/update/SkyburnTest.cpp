@@ -11,6 +11,7 @@
 #include "tests/support/Deflate.h"
 #include "tests/support/FaultSweep.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/Impatience.h"
 #include "tools/flashimage/ImageBuilder.h"
 #include "update/flash/FlashRequests.h"
 #include "update/skyburn/FirmwareAnswer.h"
@@ -300,6 +301,14 @@ TEST(SkyburnFaults, AServerThatFailsOrLiesGetsItsMessageAndNothingIsProgrammed) 
   const auto answerWith = [](std::string answer) {
     return [answer](UpdateSite& site) { site.Server.Serve(ModelQuery, answer); };
   };
+  // A byte every 14 s is never so late that a receive gives up on it, and 100,000 of them take sixteen days.
+  const auto trickle = [](std::string path, size_t after) {
+    return [path, after](UpdateSite& site) {
+      HttpAnswer& answer = site.Server.Paths[path];
+      answer.Body.resize(100'000, ' ');
+      answer.TrickleAfter = after;
+    };
+  };
   const Fault faults[] = {
       {"no archive", [](UpdateSite& site) { site.Server.Paths.erase(ArchivePath); }, Incomplete},
       {"error page", [](UpdateSite& site) { site.Server.Paths[ArchivePath].Status = "500 Oops"; }, Incomplete},
@@ -323,6 +332,8 @@ TEST(SkyburnFaults, AServerThatFailsOrLiesGetsItsMessageAndNothingIsProgrammed) 
        },
        Incomplete},
       {"not a zip", [](UpdateSite& site) { site.Server.Serve(ArchivePath, std::string(300'000, 'x')); }, Incomplete},
+      {"archive that trickles", trickle(ArchivePath, 200), Incomplete},
+      {"archive whose header trickles", trickle(ArchivePath, 10), Incomplete},
       {"another board's image",
        [](UpdateSite& site) {
          Bytes other = tools::MakeFirmwareImage({.Identity = "FY-OTHER", .Major = 1, .Minor = 50});
@@ -331,6 +342,7 @@ TEST(SkyburnFaults, AServerThatFailsOrLiesGetsItsMessageAndNothingIsProgrammed) 
        Incomplete},
       {"no answer to the model query", [](UpdateSite& site) { site.Server.Paths.erase(ModelQuery); }, NoUpdate, true},
       {"query cut short", [](UpdateSite& site) { site.Server.Paths[ModelQuery].CutAfter = 150; }, NoUpdate, true},
+      {"query that trickles", trickle(ModelQuery, 100), NoUpdate, true},
       {"no firmware named", answerWith("<Firmware></Firmware>"), u"Your firmware version is up to date.", true},
       {"malformed answer", answerWith("<Firmware><Bios Version=\"P1.50\" Type=\"Normal\"><File OS=\"BIOS\">/bios/x"),
        u"Your firmware version is up to date.", true},
@@ -360,9 +372,12 @@ TEST(SkyburnFaults, AServerThatFailsOrLiesGetsItsMessageAndNothingIsProgrammed) 
     pc.EnterSetup();
     site.Server.Plug();
     const size_t configWrites = pc.Nvram.WritesTo(u"NetConfigData");
-    UpdateNow(pc.Open(u"Tools").Open(u"Update Firmware Online"));
+    pc.Open(u"Tools").Open(u"Update Firmware Online");
+    const double start = pc.Now();
+    UpdateNow(pc);
     if (!fault.BeforeOffer) pc.Answer(u"Update");
     EXPECT_TRUE(pc.Shows(u"Skyburn") && pc.Shows(fault.Message));
+    EXPECT_LT(pc.Now() - start, 60) << "no server holds the user for long";
     pc.Answer(u"Ok");
     EXPECT_FALSE(pc.WasReset());
     EXPECT_TRUE(pc.Chipset.FlashChip(0) == running);
@@ -370,6 +385,21 @@ TEST(SkyburnFaults, AServerThatFailsOrLiesGetsItsMessageAndNothingIsProgrammed) 
     EXPECT_FALSE(stick.Has(KeptImage));
     for (const std::string& request : site.Server.Requests) EXPECT_EQ(request.find("evil"), std::string::npos);
   }
+}
+
+TEST_F(Skyburn, EscEndsADownloadThatIsSlowButSteady) {
+  // Never a stall, but the archive would take the better part of an hour.
+  HttpAnswer& archive = site.Server.Paths[ArchivePath];
+  archive.Body = std::string(3'000'000, 'x');
+  archive.TrickleAfter = 200;
+  archive.TrickleBytes = 10'000;
+  archive.TrickleSeconds = 5;
+  StartUpdate();
+  ASSERT_TRUE(pc.Shows(u"Firmware version 1.50"));
+  // From Cancel to Update.
+  StartAndGiveUp(pc.Press(Key::Left), u"Downloading firmware...", u"Download incomplete");
+  pc.Answer(u"Ok");
+  EXPECT_TRUE(ChipUntouched());
 }
 
 TEST_F(Skyburn, WithoutANetworkItSaysSo) {

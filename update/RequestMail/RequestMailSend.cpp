@@ -12,6 +12,7 @@
 #include "ui/application/Application.h"
 #include "ui/popups/Boxes.h"
 #include "update/RequestMail/RequestMail.h"
+#include "update/net/ExchangeWatch.h"
 
 namespace foyer {
 namespace {
@@ -24,16 +25,17 @@ constexpr size_t MonitorStringIds = 4096;
 /// The hardware monitor's items in the order of the mail: the list's third and thirteenth are left out.
 constexpr size_t MonitorOrder[] = {0, 1, 4, 5, 3, 6, 7, 8, 9, 10, 11, 13, 14};
 
+/// Reads no key: the Esc that ends a sending is the watch's.
 void SetMailProgress(UINTN percent) {
-  if (gMailProgressBox != nullptr) {
-    static_cast<void>(
-        ShowProgressBox(ProgressCommand::Update, nullptr, nullptr, nullptr, percent, &gMailProgressBox, nullptr));
-  }
+  if (gMailProgressBox != nullptr) static_cast<void>(RedrawProgressBox(gMailProgressBox, nullptr, nullptr, percent));
 }
+
+/// A sending must reach a new step in each stretch of the watch.
+constexpr uint64_t StepShare = 1;
 
 EFI_STATUS MailSendProgress(uint32_t step) {
   SetMailProgress(std::min<UINTN>(20 + 6 * static_cast<UINTN>(step), 100));
-  return EFI_SUCCESS;
+  return ExchangeWatch::Check(step);
 }
 
 void OpenMailProgress() {
@@ -254,9 +256,11 @@ EFI_STATUS RequestMailPage::ComposeAndSendMail() {
     attachments[0] = {attachment_.FileName.data(), attachment_.Data.data(),
                       static_cast<uint32_t>(attachment_.Data.size()), 0};
   }
-  status = subject && body ? transport->Send(mail, subject->data(), body->data(),
-                                             static_cast<uint16_t>(attachmentCount_), attachments, MailSendProgress)
-                           : EFI_OUT_OF_RESOURCES;
+  const auto send = [&] {
+    return transport->Send(mail, subject->data(), body->data(), static_cast<uint16_t>(attachmentCount_), attachments,
+                           MailSendProgress);
+  };
+  status = subject && body ? Watched(send, StepShare) : EFI_OUT_OF_RESOURCES;
   transport->Disconnect(mail);
   transport->Close(mail);
   CloseMailProgress();

@@ -9,6 +9,7 @@
 #include "core/lib/Services.h"
 #include "platform/BoardSettings.h"
 #include "platform/SetupVariable.h"
+#include "update/net/ExchangeWatch.h"
 
 namespace foyer {
 namespace {
@@ -67,27 +68,29 @@ bool IsWhole(const HttpResponseInfo& info) { return uint64_t{info.HeaderLength} 
 
 EFI_STATUS BufferDownloadProgress(HttpResponseInfo* info) {
   const uint64_t divisor = uint64_t{info->HeaderLength} + info->ContentLength;
-  if (divisor == 0) return EFI_SUCCESS;
-  ShowPercent(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{info->Received} * 100 / divisor, 100)));
-  return EFI_SUCCESS;
+  if (divisor != 0) {
+    ShowPercent(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{info->Received} * 100 / divisor, 100)));
+  }
+  return ExchangeWatch::Check(*info);
 }
 
 EFI_STATUS StreamDownloadProgress(HttpResponseInfo* info) {
   if (std::exchange(gNet.NewRun, false)) gNet.SetDone = 0;
   const uint64_t divisor = uint64_t{info->AnnouncedLength} + info->HeaderLength;
-  if (divisor == 0) return EFI_SUCCESS;
+  if (divisor == 0) return ExchangeWatch::Check(*info);
   const uint64_t percent = std::min<uint64_t>((uint64_t{info->BodyReceived} + info->HeaderLength) * 100 / divisor, 100);
   ShowPercent(static_cast<uint32_t>(percent));
   if (gNet.SetTotal != 0 && gNet.Progress.BytesDone != nullptr) {
     gNet.Progress.BytesDone(gNet.SetDone + info->BodyReceived, gNet.SetTotal);
   }
   if (percent == 100 && !std::exchange(gNet.FileCounted, true)) gNet.SetDone += info->BodyReceived;
-  return EFI_SUCCESS;
+  return ExchangeWatch::Check(*info);
 }
 
 /// Passes a streamed answer's chunks on only once its status line says success, and keeps the first failure.
 EFI_STATUS CheckedSink(HttpResponseInfo* info) {
   if (Failed(gNet.StreamStatus)) return gNet.StreamStatus;
+  if (const EFI_STATUS watched = ExchangeWatch::Check(*info); Failed(watched)) return watched;
   if (!std::exchange(gNet.StatusSeen, true)) {
     const size_t length = std::min<uint64_t>(info->ChunkLength, info->HeaderLength);
     const auto* header = reinterpret_cast<const char*>(info->ChunkData);
@@ -115,8 +118,9 @@ EFI_STATUS HttpGetToBuffer(const char* request, HttpBufferDescriptor& answer, ui
                            uint64_t& received) {
   HttpResponseInfo info{};
   return Connected([&]() -> EFI_STATUS {
-    const EFI_STATUS status =
-        gNet.Network->ExchangeToBuffer(gNet.Handle, gNet.Conn, request, &answer, &info, BufferDownloadProgress);
+    const EFI_STATUS status = Watched([&] {
+      return gNet.Network->ExchangeToBuffer(gNet.Handle, gNet.Conn, request, &answer, &info, BufferDownloadProgress);
+    });
     const std::string_view text(reinterpret_cast<const char*>(answer.Buffer),
                                 answer.Buffer != 0 ? std::min<uint64_t>(answer.Length, info.Received) : 0);
     if (Failed(status) || !IsWhole(info) || answer.Length < info.Received ||
@@ -137,8 +141,10 @@ EFI_STATUS HttpGetStreamed(const char* request, HttpResponseInfo& info, HttpCall
   gNet.StreamStatus = EFI_SUCCESS;
   gNet.FileCounted = false;
   return Connected([&]() -> EFI_STATUS {
-    const EFI_STATUS status =
-        gNet.Network->ExchangeStreamed(gNet.Handle, gNet.Conn, request, &info, StreamDownloadProgress, CheckedSink);
+    const EFI_STATUS status = Watched([&] {
+      return gNet.Network->ExchangeStreamed(gNet.Handle, gNet.Conn, request, &info, StreamDownloadProgress,
+                                            CheckedSink);
+    });
     // A service may leave its last chunk to the caller.
     FreePool(reinterpret_cast<void*>(std::exchange(info.ChunkData, 0)));
     if (Failed(gNet.StreamStatus) && gNet.StreamStatus != EFI_ABORTED) return gNet.StreamStatus;

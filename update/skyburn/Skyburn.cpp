@@ -25,6 +25,7 @@
 #include "update/flash/FlashRequests.h"
 #include "update/flash/ImageFile.h"
 #include "update/flash/Rapidburn.h"
+#include "update/net/ExchangeWatch.h"
 #include "update/net/HttpClient.h"
 #include "update/net/RawInflate.h"
 #include "update/skyburn/FirmwareAnswer.h"
@@ -89,9 +90,8 @@ void DropPendingKey() {
 EFI_STATUS DownloadProgress(HttpResponseInfo* info) {
   if (info == nullptr) return EFI_SUCCESS;
   const uint64_t divisor = uint64_t{info->HeaderLength} + info->ContentLength;
-  if (divisor == 0) return EFI_SUCCESS;
-  SetProgressPercent(std::min<uint64_t>(uint64_t{info->Received} * 100 / divisor, 100));
-  return EFI_SUCCESS;
+  if (divisor != 0) SetProgressPercent(std::min<uint64_t>(uint64_t{info->Received} * 100 / divisor, 100));
+  return ExchangeWatch::Check(*info);
 }
 
 /// Copies the body of the answer into the archive. An answer that is no success, or that brings more than the HEAD
@@ -99,6 +99,7 @@ EFI_STATUS DownloadProgress(HttpResponseInfo* info) {
 EFI_STATUS DownloadSink(HttpResponseInfo* info) {
   if (!gDownload.Streaming || info == nullptr) return EFI_SUCCESS;
   if (Failed(gDownload.Status)) return gDownload.Status;
+  if (const EFI_STATUS watched = ExchangeWatch::Check(*info); Failed(watched)) return watched;
   ByteSpan chunk(reinterpret_cast<const uint8_t*>(info->ChunkData), info->ChunkData != 0 ? info->ChunkLength : 0);
   if (info->HeaderLength != gDownload.HeaderLength) {
     gDownload.HeaderLength = info->HeaderLength;
@@ -323,8 +324,8 @@ class UpdateSession {
 
     HttpBufferDescriptor answer{};
     HttpResponseInfo info{};
-    const EFI_STATUS status =
-        network_->ExchangeToBuffer(handle_, conn_, request->CStr(), &answer, &info, DownloadProgress);
+    const EFI_STATUS status = Watched(
+        [&] { return network_->ExchangeToBuffer(handle_, conn_, request->CStr(), &answer, &info, DownloadProgress); });
     const Owned<uint8_t> owned(reinterpret_cast<uint8_t*>(answer.Buffer));
     const std::string_view text(reinterpret_cast<const char*>(answer.Buffer),
                                 answer.Buffer != 0 ? std::min<uint64_t>(answer.Length, info.Received) : 0);
@@ -388,8 +389,8 @@ class UpdateSession {
     info.HeaderLength = info.ContentLength = info.Received = info.ChunkLength = 0;
     gDownload.Archive = archive.Span();
     gDownload.Streaming = true;
-    const EFI_STATUS status =
-        network_->ExchangeStreamed(handle_, conn_, get.CStr(), &info, DownloadProgress, DownloadSink);
+    const EFI_STATUS status = Watched(
+        [&] { return network_->ExchangeStreamed(handle_, conn_, get.CStr(), &info, DownloadProgress, DownloadSink); });
     gDownload.Streaming = false;
     FreePool(reinterpret_cast<void*>(std::exchange(info.ChunkData, 0)));
     // Only the whole archive that the HEAD announced is unpacked.
