@@ -86,8 +86,9 @@ bool CheckPasswordAtPost(EmptyEntry emptyEntry) {
   RunPostPrompt([&] {
     level = AskUntilAccepted(emptyEntry);
     level == AccessLevel::Undecided ? Refuse() : Admit(level);
+    // Those who listen for the end may still draw on the prompt's screen.
+    SignalProtocolEvent(PasswordPromptExitGuid);
   });
-  SignalProtocolEvent(PasswordPromptExitGuid);
   return level != AccessLevel::Undecided;
 }
 

@@ -5,6 +5,7 @@
 
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
+#include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "graphics/screen/Screen.h"
 #include "platform/SetupSignals.h"
@@ -52,6 +53,20 @@ void InstallPasswords(Machine& pc, std::u16string_view admin, std::u16string_vie
 }
 
 void InstallAdminPassword(Machine& pc, std::u16string_view password) { InstallPasswords(pc, password); }
+
+/// Whether the prompt's screen was still up each time the prompt said that it ended, as a driver that listens sees it.
+std::vector<bool> gScreenUpAtPromptExit;
+
+void ListenForPromptExit(Machine& pc) {
+  gScreenUpAtPromptExit.clear();
+  pc.BeforeEntry([] {
+    EFI_EVENT event = nullptr;
+    void* registration = nullptr;
+    const auto notify = [](EFI_EVENT, void*) { gScreenUpAtPromptExit.push_back(gGraphicsScreen.IsRunning()); };
+    ASSERT_EQ(gBootServices->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, notify, nullptr, &event), EFI_SUCCESS);
+    ASSERT_EQ(gBootServices->RegisterProtocolNotify(&PasswordPromptExitGuid, event, &registration), EFI_SUCCESS);
+  });
+}
 
 void SetPasswordCheck(Machine& pc, PasswordCheckMode mode) {
   pc.PowerOn();
@@ -129,11 +144,14 @@ TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnly
     Machine pc;
     SetPasswordCheck(pc, PasswordCheckMode{0});
     InstallAdminPassword(pc, u"SESAME");
+    ListenForPromptExit(pc);
     pc.PowerOn().Press(Key::Delete);
     ASSERT_TRUE(pc.Shows(u"Enter Password"));
     if (knowsIt) pc.Type(u"sesAme");
     pc.Press(Key::Enter);
     ASSERT_TRUE(InSetup());
+    // A driver that listens for the prompt's end finds its screen still up, to draw on before it goes.
+    EXPECT_THAT(gScreenUpAtPromptExit, ElementsAre(true));
     EXPECT_EQ(gAccessLevel, knowsIt ? AccessLevel::Administrator : AccessLevel::User);
     EXPECT_EQ(pc.Nvram.As<uint8_t>(u"SystemAccess"), knowsIt ? 0 : 1);
     EXPECT_EQ(pc.TimesSignalled(knowsIt ? AdminPasswordValidGuid : UserPasswordValidGuid), 1u);
