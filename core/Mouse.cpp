@@ -44,10 +44,6 @@ void MouseSuspend() {
   if (gMouseDriver != nullptr) gMouseDriver->Stop(gMouseDriver);
 }
 
-void MouseResume() {
-  if (gMouseDriver != nullptr) gMouseDriver->Start(gMouseDriver);
-}
-
 void MouseStop() {
   if (gMouseDriver == nullptr) return;
   gMouseDriver->Stop(gMouseDriver);

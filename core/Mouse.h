@@ -23,9 +23,8 @@ void MouseInit();
 EFI_STATUS MouseRestore(MousePointerRecord* pointer);
 /// Draws the pointer again after the whole screen has changed.
 EFI_STATUS MouseRefresh();
-/// Takes the pointer off the screen before someone else changes it, and puts it back.
+/// Takes the pointer off the screen before someone else changes it; `MouseRefresh` puts it back.
 void MouseSuspend();
-void MouseResume();
 /// Stops the pointer and gives it up: when a screen ends, and before a boot.
 void MouseStop();
 

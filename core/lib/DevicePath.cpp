@@ -50,11 +50,6 @@ DevicePathView DevicePathView::WithoutFirstNode() const {
   return empty() ? *this : DevicePathView(bytes_.subspan(FirstNode().Bytes.size()));
 }
 
-bool DevicePathView::StartsWith(DevicePathView prefix) const {
-  const ByteSpan nodes = prefix.NodeBytes();
-  return nodes.size() <= NodeBytes().size() && SameBytes(bytes_.first(nodes.size()), nodes);
-}
-
 Result<DevicePath> DevicePath::FromNodes(ByteSpan nodes, ByteSpan moreNodes) {
   DevicePath path;
   TRY(path.bytes_.Reserve(nodes.size() + moreNodes.size() + sizeof(DevicePathView::EndNode)));

@@ -69,7 +69,6 @@ class DevicePathView {
   DevicePathNode LastNode() const;
   /// The path from its second node on.
   DevicePathView WithoutFirstNode() const;
-  bool StartsWith(DevicePathView prefix) const;
   bool operator==(DevicePathView other) const { return SameBytes(bytes_, other.bytes_); }
 
  private:

@@ -79,7 +79,9 @@ void BoardForms::DeclareVariables() {
       .Id(ResetPendingVarStoreId)
       .Initial();
   state(BoardVariable::ShellItem, "ShellItem", ShellItemGuid, 2).Initial();
-  SpecialControls.push_back({ShellItemGuid, u"\\Shell.efi|\\EFI\\Shell.efi", SpecialFlags::LaunchFilePaths});
+  // The shell is the firmware file of the row's own name when the board carries one, and otherwise on a disk.
+  SpecialControls.push_back({ShellItemGuid, u"\\Shell.efi|\\EFI\\Shell.efi",
+                             SpecialFlags::LaunchFirmwareFile | SpecialFlags::LaunchFilePaths});
   padTo(Fixed::Count);
 }
 

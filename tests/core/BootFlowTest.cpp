@@ -6,6 +6,7 @@
 #include "core/lib/Variable.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/BootFlow.h"
+#include "platform/protocols/BrowserHotKey.h"
 #include "tests/firmware/Machine.h"
 #include "ui/application/Application.h"
 
@@ -122,6 +123,37 @@ TEST(HotKeys, OnlyTheFirstKeyOfABurstCountsAndShiftF2IsNone) {
   EXPECT_FALSE(InSetup());
   EXPECT_TRUE(sticks.BootedAt);
   EXPECT_EQ(pc.StatusCodes.Count(HotKeySetupCode), 0u);
+}
+
+TEST(HotKeys, ADriverThatHoldsUpTheBootAsksForThemAndSetupFollows) {
+  Machine pc;
+  TwoSticks sticks(pc);
+  pc.PowerOn();
+  BrowserHotKeyProtocol* hotKeys = nullptr;
+  ASSERT_EQ(pc.SystemTable()->BootServices->LocateProtocol(&BrowserHotKeyProtocol::Guid, nullptr,
+                                                           reinterpret_cast<void**>(&hotKeys)),
+            EFI_SUCCESS);
+  uint8_t setupRequested = 0xFF;
+  uint32_t bootFlow = 0xFF;
+  EFI_STATUS status = EFI_SUCCESS;
+  pc.Run([&] { status = hotKeys->GetHotKeyState(&setupRequested, &bootFlow); });
+  EXPECT_EQ(status, EFI_NOT_READY);
+  EXPECT_EQ(setupRequested, 0);
+  EXPECT_EQ(bootFlow, 0u);
+  EXPECT_EQ(hotKeys->GetHotKeyState(nullptr, &bootFlow), EFI_INVALID_PARAMETER);
+
+  // While the driver has the processor, the key that the user presses is seen only when it asks.
+  pc.Run([&] {
+    pc.Keyboard.Queue(Key::F2);
+    status = hotKeys->GetHotKeyState(&setupRequested, &bootFlow);
+    EXPECT_EQ(hotKeys->StopHotKeyTimer(), EFI_SUCCESS);
+  });
+  EXPECT_EQ(status, EFI_SUCCESS);
+  EXPECT_EQ(setupRequested, 1);
+  EXPECT_EQ(pc.StatusCodes.Count(HotKeySetupCode), 1u);
+  pc.Wait(10);
+  EXPECT_TRUE(InSetup());
+  EXPECT_FALSE(sticks.BootedAt);
 }
 
 TEST(KeyOptions, EachKeyBootsItsOwnOptionWhileItsCrcHolds) {

@@ -6,6 +6,7 @@
 #include "core/lib/Services.h"
 #include "graphics/image/BmpHeader.h"
 #include "platform/SetupVariable.h"
+#include "platform/protocols/BootFlow.h"
 #include "platform/uefi/AcpiTable.h"
 #include "platform/uefi/OemBadging.h"
 #include "tests/firmware/Machine.h"
@@ -164,6 +165,48 @@ TEST_F(QuietBoot, ABadgingDriverWithoutPicturesLeavesTheLogoPublished) {
   });
   pc.PowerOn();
   EXPECT_EQ(Table().Displayed, 1);
+}
+
+TEST_F(QuietBoot, AProgramThatAsksForTheTextScreenGetsItClearedOnceAndTheLogoCountsAsGone) {
+  pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("text program"));
+  struct Seen {
+    uint8_t Displayed;
+    bool CursorVisible;
+    std::string Text;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    seen.push_back({Table().Displayed, pc.Text.Mode().CursorVisible != 0, pc.Text.Contents()});
+  };
+  pc.Images.OnLaunch = [&](const Launch&) {
+    auto* console = pc.SystemTable()->ConOut;
+    console->OutputString(console, const_cast<CHAR16*>(u"before"));
+    look();
+    const auto announce = [&] {
+      EFI_HANDLE handle = nullptr;
+      static int marker = 0;
+      ASSERT_EQ(pc.SystemTable()->BootServices->InstallProtocolInterface(&handle, &TextApplicationStartedGuid,
+                                                                         EFI_NATIVE_INTERFACE, &marker),
+                EFI_SUCCESS);
+    };
+    announce();
+    look();
+    console->OutputString(console, const_cast<CHAR16*>(u"after"));
+    announce();
+    look();
+  };
+  pc.PowerOn().Wait(10);
+
+  ASSERT_TRUE(pc.HasBooted());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].Displayed, 1);
+  EXPECT_FALSE(seen[0].CursorVisible);
+  EXPECT_THAT(seen[0].Text, testing::HasSubstr("before"));
+  EXPECT_EQ(seen[1].Displayed, 0);
+  EXPECT_TRUE(seen[1].CursorVisible);
+  EXPECT_THAT(seen[1].Text, testing::Not(testing::HasSubstr("before")));
+  // The second announcement finds nobody listening.
+  EXPECT_THAT(seen[2].Text, testing::HasSubstr("after"));
 }
 
 }  // namespace

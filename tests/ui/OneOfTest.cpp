@@ -106,5 +106,26 @@ TEST(BootOrder, PlusAndMinusExchangeNeighbours) {
   EXPECT_EQ(pc.Nvram.Get(u"BootOrder"), order);
 }
 
+TEST(DriverOrder, ChoosingADriverForAPlaceSwapsItThereAndDisablingItKeepsItBehind) {
+  Machine pc;
+  const Bytes path = pc.AddDisk().FilePath(u"\\drivers\\net.efi");
+  for (const auto& [name, description] : {std::pair{u"Driver0001", u"Network driver"}, {u"Driver0002", u"Disk driver"}}) {
+    const Bytes option = Join({Pack(uint32_t{1}, static_cast<uint16_t>(path.size())), PackText(description), path});
+    pc.Nvram.Set(name, EFI_GLOBAL_VARIABLE, option);
+  }
+  pc.Nvram.Set(u"DriverOrder", EFI_GLOBAL_VARIABLE, Pack(uint16_t{1}, uint16_t{2}));
+  pc.EnterSetup().Open(u"Boot");
+  EXPECT_TRUE(pc.ShowsValue(u"Driver Option #1", u"Network driver"));
+  pc.Choose(u"Driver Option #1", u"Disk driver");
+  EXPECT_TRUE(pc.ShowsValue(u"Driver Option #2", u"Network driver"));
+  pc.Choose(u"Driver Option #1", u"Disabled");
+  EXPECT_TRUE(pc.ShowsValue(u"Driver Option #1", u"Network driver"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  // The disabled driver keeps its place behind the others, and is no longer loaded.
+  EXPECT_EQ(pc.Nvram.Get(u"DriverOrder"), Pack(uint16_t{1}, uint16_t{2}));
+  EXPECT_EQ(pc.Nvram.Get(u"Driver0001").at(0), 1);
+  EXPECT_EQ(pc.Nvram.Get(u"Driver0002").at(0), 0);
+}
+
 }  // namespace
 }  // namespace foyer::test
