@@ -11,6 +11,7 @@
 #include "core/boot/TextBootMenu.h"
 #include "platform/protocols/BootFlow.h"
 #include "tests/firmware/Machine.h"
+#include "tests/firmware/kernel/Paths.h"
 
 namespace foyer::test {
 namespace {
@@ -166,6 +167,43 @@ TEST(Launching, ImagesStartWithTheirOptionsAfterTheSignalsAndFailuresAreReported
   EXPECT_EQ(pc.Images.Launches[1].Name, "installer");
   EXPECT_THAT(seen, ElementsAre(std::tuple(Words({1}), 2, 1), std::tuple(Words({3}), 3, 2)));
   EXPECT_EQ(LaunchCodes(pc), "P2P3P");
+}
+
+TEST(Launching, UsbShortFormsFindTheStickByItsSerialNumberOrItsClass) {
+  Machine pc;
+  pc.Without("LegacyBios");
+  DiskOptions first = UsbStick("First");
+  first.Serial = "F-100";
+  DiskOptions second = UsbStick("Second");
+  second.Serial = "S-200";
+  second.Layout = Partitioning::None;
+  pc.AddDisk(first).Put(DefaultLoaderPath, BootingLoader("first"));
+  pc.AddDisk(second).Put(DefaultLoaderPath, ReturningLoader("second", EFI_LOAD_ERROR));
+  const auto serialNumber = [](uint16_t product, std::u16string_view serial) {
+    return MakePath({PathNode(USB_WWID_DEVICE_PATH{.VendorId = 0x1209, .ProductId = product},
+                              Bytes(reinterpret_cast<const uint8_t*>(serial.data()),
+                                    reinterpret_cast<const uint8_t*>(serial.data() + serial.size())))});
+  };
+  const auto usbClass = [](uint16_t vendor, uint8_t deviceClass, uint8_t protocol) {
+    return MakePath({PathNode(USB_CLASS_DEVICE_PATH{.VendorId = vendor,
+                                                    .ProductId = 0xFFFF,
+                                                    .DeviceClass = deviceClass,
+                                                    .DeviceSubClass = 0xFF,
+                                                    .DeviceProtocol = protocol})});
+  };
+  SetBoot(pc, u"Boot0001", Option(Active, u"second by serial", serialNumber(0x5742, u"S-200")));
+  SetBoot(pc, u"Boot0002", Option(Active, u"unknown serial", serialNumber(0x5742, u"S-201")));
+  SetBoot(pc, u"Boot0003", Option(Active, u"other product", serialNumber(0x5743, u"S-200")));
+  // Mass storage names its class in its interface; a keyboard's class matches no stick.
+  SetBoot(pc, u"Boot0004", Option(Active, u"any stick", usbClass(0xFFFF, 8, 0x50)));
+  SetBoot(pc, u"Boot0005", Option(Active, u"a keyboard", usbClass(0xFFFF, 3, 0xFF)));
+  SetBoot(pc, u"Boot0006", Option(Active, u"another vendor's stick", usbClass(0x0781, 8, 0xFF)));
+  SetBoot(pc, u"BootOrder", Words({1, 2, 3, 5, 6, 4}));
+  pc.PowerOn().Wait(10);
+
+  EXPECT_TRUE(pc.HasBooted());
+  EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("second", "first"));
+  EXPECT_EQ(LaunchCodes(pc), "P3P2P2P2P2P");
 }
 
 TEST(BootMenu, HiddenOptionsHaveNoRowAndAFailedChoiceLeavesNoBootCurrent) {

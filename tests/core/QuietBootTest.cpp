@@ -32,13 +32,15 @@ EFI_STATUS NoBadge(EFI_OEM_BADGING_PROTOCOL*, uint32_t*, uint32_t*, uint8_t**, U
   return EFI_NOT_FOUND;
 }
 
+void TurnOnQuietBoot(Machine& pc) {
+  const BrowserSettings settings = {.QuietBoot = 1};
+  pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid,
+               Bytes(BytesOf(settings).begin(), BytesOf(settings).end()));
+}
+
 class QuietBoot : public testing::Test {
  protected:
-  QuietBoot() {
-    const BrowserSettings settings = {.QuietBoot = 1};
-    pc.Nvram.Set(BrowserSettingsVariableName, BrowserSettingsVariableGuid,
-                 Bytes(BytesOf(settings).begin(), BytesOf(settings).end()));
-  }
+  QuietBoot() { TurnOnQuietBoot(pc); }
 
   std::vector<Bytes> Tables() const { return pc.Acpi.Tables("BGRT"); }
 
@@ -165,6 +167,31 @@ TEST_F(QuietBoot, ABadgingDriverWithoutPicturesLeavesTheLogoPublished) {
   });
   pc.PowerOn();
   EXPECT_EQ(Table().Displayed, 1);
+}
+
+TEST_F(QuietBoot, TheLogoIsShownInTheMonitorsNativeModeWhenItHasOne) {
+  enum class Edid { None, Native, NotNative, NoSuchMode };
+  const struct {
+    Edid Monitor;
+    Resolution Shown;
+  } cases[] = {
+      {Edid::Native, {1920, 1080}},
+      {Edid::NotNative, {800, 600}},
+      {Edid::NoSuchMode, {1024, 768}},
+      {Edid::None, {1024, 768}},
+  };
+  for (const auto& [monitor, shown] : cases) {
+    SCOPED_TRACE(static_cast<int>(monitor));
+    Machine machine;
+    TurnOnQuietBoot(machine);
+    machine.Display.UseMonitor(monitor == Edid::NoSuchMode ? 2560 : 1920, monitor == Edid::NoSuchMode ? 1440 : 1080);
+    // The display starts in a mode of its own choosing, not the monitor's.
+    machine.Display.Modes = {{800, 600}, {1024, 768}, {1920, 1080}};
+    if (monitor == Edid::NotNative) machine.Display.Edid.at(24) = 0;
+    if (monitor == Edid::None) machine.Display.Edid.clear();
+    machine.PowerOn();
+    EXPECT_EQ(machine.Display.Size(), shown);
+  }
 }
 
 TEST_F(QuietBoot, AProgramThatAsksForTheTextScreenGetsItClearedOnceAndTheLogoCountsAsGone) {

@@ -303,8 +303,16 @@ void Disk::Plug() {
     media.LastBlock -= 2 * PartitionStart;
     device_->Partition.emplace(media, Bytes(), VolumePath());
   }
-  if (options_.Layout != Partitioning::Blank && options_.Layout != Partitioning::Unformatted) {
-    The<Handles>().Install(VolumeHandle(), *Protocol());
+  const bool hasFileSystem = options_.Layout != Partitioning::Blank && options_.Layout != Partitioning::Unformatted;
+  if (hasFileSystem) The<Handles>().Install(VolumeHandle(), *Protocol());
+  // The drivers that bind to the drive: the partition driver for its partition, or the file system's driver, which
+  // then reads the whole drive. Each is its own agent here.
+  if (device_->Partition) {
+    The<Handles>().Open(DriveHandle(), EFI_DISK_IO_PROTOCOL::Guid, DriveHandle(), VolumeHandle(),
+                        EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER);
+  } else if (hasFileSystem) {
+    The<Handles>().Open(DriveHandle(), EFI_DISK_IO_PROTOCOL::Guid, DriveHandle(), DriveHandle(),
+                        EFI_OPEN_PROTOCOL_BY_DRIVER);
   }
 }
 

@@ -17,7 +17,10 @@ struct [[gnu::packed]] EdidBlock {
   uint8_t Magic[8] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
   uint8_t Product[10] = {};
   uint8_t Version[2] = {1, 4};
-  uint8_t Features[34] = {};
+  uint8_t BasicParameters[4] = {};
+  /// Its preferred timing is the panel's own resolution.
+  uint8_t FeatureSupport = 2;
+  uint8_t ColorsAndStandardTimings[29] = {};
   /// The preferred timing. The high four bits of each size lie in the upper half of a byte of their own.
   uint16_t PixelClock = 14850;
   uint8_t WidthLow = 0, HorizontalBlanking = 0, WidthHigh = 0;

@@ -19,6 +19,12 @@ class Handles {
     return Install(handle, Protocol::Guid, &interface);
   }
   void Destroy(EFI_HANDLE handle);
+  /// Records that a driver has the protocol open for a controller, as OpenProtocol does.
+  EFI_STATUS Open(EFI_HANDLE handle, const EFI_GUID& protocol, EFI_HANDLE agent, EFI_HANDLE controller,
+                  uint32_t attributes) {
+    void* interface = nullptr;
+    return OpenProtocol(handle, &protocol, &interface, agent, controller, attributes);
+  }
 
   template <typename Protocol>
   Protocol* Get(EFI_HANDLE handle) {
