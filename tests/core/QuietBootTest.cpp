@@ -7,6 +7,7 @@
 #include "graphics/image/BmpHeader.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/BootFlow.h"
+#include "platform/protocols/PostManager.h"
 #include "platform/uefi/AcpiTable.h"
 #include "platform/uefi/OemBadging.h"
 #include "tests/firmware/Machine.h"
@@ -192,6 +193,28 @@ TEST_F(QuietBoot, TheLogoIsShownInTheMonitorsNativeModeWhenItHasOne) {
     machine.PowerOn();
     EXPECT_EQ(machine.Display.Size(), shown);
   }
+}
+
+TEST_F(QuietBoot, ADriverThatStartsBeforeTheScreenHasItsProgressBarDrawnAStepAtATimeAndItsTextShown) {
+  pc.Consoles = ConsoleArrival::Never;
+  std::vector<uint32_t> shown;
+  pc.AfterEntry([&] {
+    auto& post = *LocateProtocol<PostManagerProtocol>();
+    ASSERT_EQ(post.InitProgressBar(100, 600, 107, 10, 5), EFI_SUCCESS);
+    pc.ConnectConsoles();
+    // The logo drew the first step; this is the second, of 21 pixels each.
+    ASSERT_EQ(post.DrawProgressBar(), EFI_SUCCESS);
+    for (const size_t x : {100, 105, 141, 142, 160, 204, 205, 206}) shown.push_back(pc.Display.Pixel(x, 605) & 0xFFFFFF);
+    // Its text goes beneath, in its own colours.
+    ASSERT_EQ(post.ShowQuietBootText(u"Starting the network", 100, 620, ImageAlignment::LeftTop, 0x56DDFF, 0x012928),
+              EFI_SUCCESS);
+  });
+  pc.PowerOn();
+  EXPECT_THAT(shown, testing::ElementsAre(0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0, 0, 0xC0C0C0, 0, 0));
+  const std::vector<uint32_t> text = pc.Display.Capture(100, 620, 200, 16);
+  std::set<uint32_t> colors;
+  for (const uint32_t pixel : text) colors.insert(pixel & 0xFFFFFF);
+  EXPECT_TRUE(colors.contains(0x56DDFF) && colors.contains(0x012928));
 }
 
 TEST_F(QuietBoot, AProgramThatAsksForTheTextScreenGetsItClearedOnceAndTheLogoCountsAsGone) {
