@@ -70,7 +70,8 @@ TEST(ExitPage, TheShellRowStartsTheShellOfTheFirmwareBeforeAnyOnADisk) {
   constexpr EFI_GUID ShellFile = "0B9E47A5-31D6-4F82-8C7B-E45A06D3F219"_guid;
   Machine pc;
   pc.AddDisk(UsbStick()).Put(u"Shell.efi", ReturningLoader("shell on a disk", EFI_SUCCESS));
-  pc.Volume.Put({ShellFile, EFI_FV_FILETYPE_APPLICATION, {{EFI_SECTION_PE32, ReturningLoader("built-in shell", EFI_SUCCESS)}}});
+  pc.Volume.Put(
+      {ShellFile, EFI_FV_FILETYPE_APPLICATION, {{EFI_SECTION_PE32, ReturningLoader("built-in shell", EFI_SUCCESS)}}});
   pc.EnterSetup().Open(u"Tools").Open(u"Launch EFI Shell");
   ASSERT_THAT(pc.Images.LaunchedNames(), ElementsAre("built-in shell"));
   EXPECT_TRUE(pc.Images.Launches[0].Path.ends_with(u"FvFile(0B9E47A5-31D6-4F82-8C7B-E45A06D3F219)"));

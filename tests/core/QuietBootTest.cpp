@@ -204,7 +204,8 @@ TEST_F(QuietBoot, ADriverThatStartsBeforeTheScreenHasItsProgressBarDrawnAStepAtA
     pc.ConnectConsoles();
     // The logo drew the first step; this is the second, of 21 pixels each.
     ASSERT_EQ(post.DrawProgressBar(), EFI_SUCCESS);
-    for (const size_t x : {100, 105, 141, 142, 160, 204, 205, 206}) shown.push_back(pc.Display.Pixel(x, 605) & 0xFFFFFF);
+    for (const size_t x : {100, 105, 141, 142, 160, 204, 205, 206})
+      shown.push_back(pc.Display.Pixel(x, 605) & 0xFFFFFF);
     // Its text goes beneath, in its own colours.
     ASSERT_EQ(post.ShowQuietBootText(u"Starting the network", 100, 620, ImageAlignment::LeftTop, 0x56DDFF, 0x012928),
               EFI_SUCCESS);
@@ -225,9 +226,7 @@ TEST_F(QuietBoot, AProgramThatAsksForTheTextScreenGetsItClearedOnceAndTheLogoCou
     std::string Text;
   };
   std::vector<Seen> seen;
-  const auto look = [&] {
-    seen.push_back({Table().Displayed, pc.Text.Mode().CursorVisible != 0, pc.Text.Contents()});
-  };
+  const auto look = [&] { seen.push_back({Table().Displayed, pc.Text.Mode().CursorVisible != 0, pc.Text.Contents()}); };
   pc.Images.OnLaunch = [&](const Launch&) {
     auto* console = pc.SystemTable()->ConOut;
     console->OutputString(console, const_cast<CHAR16*>(u"before"));

@@ -109,7 +109,8 @@ TEST(BootOrder, PlusAndMinusExchangeNeighbours) {
 TEST(DriverOrder, ChoosingADriverForAPlaceSwapsItThereAndDisablingItKeepsItBehind) {
   Machine pc;
   const Bytes path = pc.AddDisk().FilePath(u"\\drivers\\net.efi");
-  for (const auto& [name, description] : {std::pair{u"Driver0001", u"Network driver"}, {u"Driver0002", u"Disk driver"}}) {
+  for (const auto& [name, description] :
+       {std::pair{u"Driver0001", u"Network driver"}, {u"Driver0002", u"Disk driver"}}) {
     const Bytes option = Join({Pack(uint32_t{1}, static_cast<uint16_t>(path.size())), PackText(description), path});
     pc.Nvram.Set(name, EFI_GLOBAL_VARIABLE, option);
   }
