@@ -105,7 +105,9 @@ void Compile(const std::vector<std::string>& arguments) {
   const StringTable scannedStrings = scanned.Texts().Translate(lighting);
   WriteFile(output / "LightingFormData.h",
             Header(ByteArray("UnscannedPackageList", unscanned.PackageList(unscanned.Texts().Translate(lighting))) +
-                   ByteArray("ScannedPackageList", scanned.PackageList(scannedStrings))));
+                   ByteArray("ScannedPackageList", scanned.PackageList(scannedStrings)) +
+                   "inline constexpr EFI_STRING_ID LightingTemperatureToken = " +
+                   std::to_string(scanned.TemperatureToken) + ";\n"));
 
   WriteFile(output / "texts.txt", AllTexts(strings) + AllTexts(scannedStrings));
 }

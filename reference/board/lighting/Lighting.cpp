@@ -2,6 +2,7 @@
 
 #include "core/lib/BrowserData.h"
 #include "core/lib/Hex.h"
+#include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
@@ -27,6 +28,14 @@ constinit EFI_HII_CONFIG_ROUTING_PROTOCOL* gRouting = nullptr;
 
 const EFI_HII_PACKAGE_LIST_HEADER* AsList(const uint8_t* bytes) {
   return reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(bytes);
+}
+
+constinit int gTemperature = RoomTemperature;
+
+EFI_STATUS ShowTemperature() {
+  const String text = TRY(Format(u"%d \u00B0C", gTemperature));
+  return SetHiiStringAllLanguages(gForms, LightingTemperatureToken, text.CStr()) != NoString ? EFI_SUCCESS
+                                                                                             : EFI_OUT_OF_RESOURCES;
 }
 
 LightingSettings ReadSettings() { return ReadVariable<LightingSettings>(u"Lighting", LightingGuid).ValueOr(); }
@@ -101,12 +110,36 @@ EFI_STATUS Preview() {
   return PublishPowerDraw(look);
 }
 
+/// Follows the look being edited, as the strips do.
+EFI_STATUS ReadTemperature() {
+  LightingLook look = ReadSettings().Look;
+  TRY(GetBrowserData(MutableBytesOf(look), &LightingGuid, u"Look"));
+  const int ceiling = RoomTemperature + (look.Effect == LightingEffect::Off ? 0 : look.Brightness / 5);
+  gTemperature += gTemperature < ceiling ? 1 : gTemperature > ceiling ? -1 : 0;
+  return ShowTemperature();
+}
+
+EFI_STATUS Leave(EFI_BROWSER_ACTION action, EFI_BROWSER_ACTION_REQUEST* request, EFI_BROWSER_ACTION_REQUEST how) {
+  if (action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+  *request = how;
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t,
-                    EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST*) {
+                    EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST* request) {
+  switch (LightingQuestion(question)) {
+    // Called when it is chosen, and from the browser's timer while the page shows.
+    case LightingQuestion::ReadTemperature:
+      return action == EFI_BROWSER_ACTION_CHANGING ? ReadTemperature() : EFI_SUCCESS;
+    case LightingQuestion::ApplyAndLeave: return Leave(action, request, EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT);
+    case LightingQuestion::UndoAndLeave: return Leave(action, request, EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT);
+    default: break;
+  }
   if (action == EFI_BROWSER_ACTION_CHANGING) return EFI_SUCCESS;
   if (LightingQuestion(question) == LightingQuestion::Scan) {
     if (action != EFI_BROWSER_ACTION_CHANGED) return EFI_UNSUPPORTED;
-    return gDatabase->UpdatePackageList(gDatabase, gForms, AsList(ScannedPackageList));
+    TRY(gDatabase->UpdatePackageList(gDatabase, gForms, AsList(ScannedPackageList)));
+    return ShowTemperature();
   }
   return action == EFI_BROWSER_ACTION_CHANGED || action == EFI_BROWSER_ACTION_RETRIEVE ? Preview() : EFI_UNSUPPORTED;
 }

@@ -15,6 +15,8 @@ enum class LightingEffect : uint8_t { Off, Steady, Pulse };
 struct LightingLook {
   LightingEffect Effect = LightingEffect::Steady;
   uint8_t Brightness = 50;
+  /// What the brightness steps' page last chose; the page itself reads the brightness.
+  uint8_t Step = 2;
 };
 
 /// What it keeps in the variable `Lighting`. The forms reach `Look` as a buffer store, and the rest by name.
@@ -24,7 +26,13 @@ struct LightingSettings {
   CHAR16 Profile[12] = {};
 };
 
-enum class LightingQuestion : uint16_t { Effect = 1, Brightness, Scan };
+enum class LightingQuestion : uint16_t { Effect = 1, Brightness, Scan, ReadTemperature, ApplyAndLeave, UndoAndLeave };
+
+/// The browser calls an action back from its timer when the SuppressIf in front of it compares with this.
+inline constexpr uint16_t PolledActionMark = 11;
+
+/// The strips warm by a degree at each reading, up to a fifth of their brightness above the room's 24 degrees.
+inline constexpr int RoomTemperature = 24;
 
 inline constexpr uint16_t MilliwattsPerPercent = 36;
 

@@ -31,6 +31,28 @@ LightingForms::LightingForms(bool scanned)
   form.String("Profile Name", named.Named(Verbatim("Profile"), sizeof(Defaults.Profile)));
   form.Numeric("Power Draw (mW)", power.At(0, sizeof(uint16_t))).ReadOnly().RefreshOn(LightingGuid);
   form.Action("Scan for Strips").Id(LightingQuestion::Scan).Interactive();
+
+  // The controller's sensor is read while the page shows, and the row follows the reading.
+  const Text reading = Verbatim("24 °C");
+  TemperatureToken = Token(reading);
+  form.Info("Strip Temperature", reading).Refresh(1);
+  form.SuppressIf(effect == PolledActionMark)
+      .Action("Read Temperature")
+      .Id(LightingQuestion::ReadTemperature)
+      .Interactive()
+      .Help("Reads the strips' temperature now. It is also read every few seconds while this page shows.");
+
+  // Brightness in four steps: the page sets the brightness to the step that it shows, through its expression.
+  form.Goto("Brightness Steps", 2);
+  FormMap(2, "Brightness Steps")
+      .OneOf("Step", FIELD_OF(look, LightingLook, Step))
+      .Options({"Dim", "Medium", "Bright", "Full"}, 1)
+      .Default(Defaults.Look.Step)
+      .Write(Set(FIELD_OF(look, LightingLook, Brightness), Op(IfrOp::This) * 25))
+      .Help("Sets the brightness to a quarter, a half, three quarters or all of its range.");
+
+  form.Action("Apply and Go Back").Id(LightingQuestion::ApplyAndLeave).Interactive();
+  form.Action("Undo and Go Back").Id(LightingQuestion::UndoAndLeave).Interactive();
   if (!scanned) return;
   form.Info("ARGB 1", "30 LED");
   form.Info("ARGB 2", "18 LED");

@@ -50,6 +50,41 @@ TEST(Lighting, ThePageFollowsItsConditionsItsEventAndItsUpdate) {
   EXPECT_EQ(pc.Press(Key::Esc).PageTitle(), u"Device Drivers");
 }
 
+TEST(Lighting, TheTemperatureRowFollowsTheReadingsWhileThePageShows) {
+  Machine pc;
+  OpenDriverPage(pc, u"Case Lighting").Focus(u"Brightness (%)").Type(u"25").Press(Key::Enter);
+  // The driver is asked for a reading every few seconds, and the row shows each one without a key pressed.
+  pc.Wait(60);
+  EXPECT_TRUE(pc.Shows(u"29 °C"));
+  pc.Choose(u"Effect", u"Off").Wait(60);
+  EXPECT_TRUE(pc.Shows(u"24 °C"));
+}
+
+TEST(Lighting, TheStepsPageSetsTheBrightnessThroughItsExpression) {
+  Machine pc;
+  OpenDriverPage(pc, u"Case Lighting").Open(u"Brightness Steps");
+  EXPECT_TRUE(pc.ShowsValue(u"Step", u"Medium"));
+  pc.Choose(u"Step", u"Full").Press(Key::Esc);
+  EXPECT_TRUE(pc.ShowsValue(u"Brightness (%)", u"100"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  const auto stored = pc.Nvram.As<LightingSettings>(u"Lighting");
+  EXPECT_EQ(stored.Look.Brightness, 100);
+  EXPECT_EQ(stored.Look.Step, 4);
+}
+
+// The driver's actions ask the browser to keep or undo the page's edits, and to go back.
+TEST(Lighting, TheLeavingActionsKeepOrUndoThePage) {
+  for (const auto& [action, kept] : {std::pair{u"Apply and Go Back", true}, {u"Undo and Go Back", false}}) {
+    Machine pc;
+    OpenDriverPage(pc, u"Case Lighting").Choose(u"Effect", u"Pulse").Focus(action).Press(Key::Enter);
+    EXPECT_EQ(pc.PageTitle(), u"Device Drivers");
+    EXPECT_EQ(pc.Nvram.Has(u"Lighting"), kept);
+    if (kept) EXPECT_EQ(pc.Nvram.As<LightingSettings>(u"Lighting").Look.Effect, LightingEffect::Pulse);
+    pc.Open(u"Case Lighting");
+    EXPECT_TRUE(pc.ShowsValue(u"Effect", kept ? u"Pulse" : u"Steady"));
+  }
+}
+
 class DriverPage : public testing::Test {
  protected:
   DriverPage() {
