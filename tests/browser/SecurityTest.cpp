@@ -359,11 +359,33 @@ TEST(DiskPasswords, APasswordLongerThanTheDiskTakesIsRefusedRatherThanCut) {
 TEST(DriverHealth, AnIllDeviceIsListedAndRepaired) {
   Machine pc;
   pc.EnterSetup().Open(u"Tools").Open(u"Driver Health");
-  EXPECT_THAT(pc.Rows(), testing::Contains(u"Sensor Hub Driver     Repair Required"));
-  pc.Open(u"Sensor Hub Driver     Repair Required");
-  EXPECT_EQ(pc.Nvram.As<uint64_t>(u"DrvHealthCtrlCnt"), 1u);
+  EXPECT_THAT(pc.Rows(), testing::Contains(u"Sensor Hub Driver     Reboot Required"));
+  pc.Open(u"Sensor Hub Driver     Reboot Required");
+  EXPECT_EQ(pc.Nvram.As<uint64_t>(u"DrvHealthCtrlCnt"), 3u);
   pc.Open(u"Onboard Sensor Hub     Repair Required");
   EXPECT_THAT(pc.Rows(), testing::Contains(u"Onboard Sensor Hub     Healthy"));
+}
+
+TEST(DriverHealth, ReconnectingAndRestartingAreAskedFirst) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Tools").Open(u"Driver Health").Open(u"Sensor Hub Driver     Reboot Required");
+  pc.Open(u"Onboard Card Reader     Reconnect Required");
+  ASSERT_TRUE(pc.Shows(u"Proceed with Reconnecting the Controller"));
+  pc.Answer(u"Ok");
+  EXPECT_THAT(pc.Rows(), testing::Contains(u"Onboard Card Reader     Reconnect Required"));
+
+  // The third device has no name of its own, and is shown by its handle.
+  const auto rows = pc.Rows();
+  const auto unnamed = std::ranges::find_if(rows, [](const std::u16string& row) {
+    return row.starts_with(u"Controller ") && row.ends_with(u"     Reboot Required");
+  });
+  ASSERT_NE(unnamed, rows.end());
+  pc.Open(*unnamed);
+  ASSERT_TRUE(pc.Shows(u"Proceed with Sytem Reboot"));
+  pc.Answer(u"Cancel");
+  EXPECT_FALSE(pc.WasReset());
+  pc.Open(*unnamed).Answer(u"Ok");
+  EXPECT_TRUE(pc.WasReset());
 }
 
 TEST(BootMenu, F11ShowsTheDevicesAndBootsTheChoice) {
