@@ -1,6 +1,7 @@
 #include "reference/board/lighting/Lighting.h"
 
 #include "core/lib/BrowserData.h"
+#include "core/lib/Debug.h"
 #include "core/lib/Hex.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Print.h"
@@ -8,6 +9,7 @@
 #include "core/lib/Variable.h"
 #include "forms/LightingFormData.h"
 #include "platform/uefi/DevicePath.h"
+#include "platform/uefi/FormBrowser2.h"
 #include "platform/uefi/HiiConfigAccess.h"
 #include "platform/uefi/HiiConfigRouting.h"
 #include "platform/uefi/HiiDatabase.h"
@@ -125,6 +127,15 @@ EFI_STATUS Leave(EFI_BROWSER_ACTION action, EFI_BROWSER_ACTION_REQUEST* request,
   return EFI_SUCCESS;
 }
 
+/// The browser takes no form set while it shows one, and says so.
+EFI_STATUS ShowAlone(EFI_BROWSER_ACTION action) {
+  if (action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+  const auto* browser = TRY(RequireProtocol<EFI_FORM_BROWSER2_PROTOCOL>());
+  const EFI_STATUS status = browser->SendForm(browser, &gForms, 1, &LightingGuid, 0, nullptr, nullptr);
+  DebugPrint("lighting: SendForm: %r\n", status);
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t,
                     EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST* request) {
   switch (LightingQuestion(question)) {
@@ -133,6 +144,7 @@ EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION ac
       return action == EFI_BROWSER_ACTION_CHANGING ? ReadTemperature() : EFI_SUCCESS;
     case LightingQuestion::ApplyAndLeave: return Leave(action, request, EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT);
     case LightingQuestion::UndoAndLeave: return Leave(action, request, EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT);
+    case LightingQuestion::ShowAlone: return ShowAlone(action);
     default: break;
   }
   if (action == EFI_BROWSER_ACTION_CHANGING) return EFI_SUCCESS;

@@ -26,7 +26,15 @@ struct LightingSettings {
   CHAR16 Profile[12] = {};
 };
 
-enum class LightingQuestion : uint16_t { Effect = 1, Brightness, Scan, ReadTemperature, ApplyAndLeave, UndoAndLeave };
+enum class LightingQuestion : uint16_t {
+  Effect = 1,
+  Brightness,
+  Scan,
+  ReadTemperature,
+  ApplyAndLeave,
+  UndoAndLeave,
+  ShowAlone
+};
 
 /// The browser calls an action back from its timer when the SuppressIf in front of it compares with this.
 inline constexpr uint16_t PolledActionMark = 11;

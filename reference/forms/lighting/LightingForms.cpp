@@ -53,6 +53,10 @@ LightingForms::LightingForms(bool scanned)
 
   form.Action("Apply and Go Back").Id(LightingQuestion::ApplyAndLeave).Interactive();
   form.Action("Undo and Go Back").Id(LightingQuestion::UndoAndLeave).Interactive();
+  form.Action("Show on Its Own")
+      .Id(LightingQuestion::ShowAlone)
+      .Interactive()
+      .Help("Shows this page through the form browser, as the controller's own tool does.");
   if (!scanned) return;
   form.Info("ARGB 1", "30 LED");
   form.Info("ARGB 2", "18 LED");

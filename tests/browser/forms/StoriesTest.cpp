@@ -85,6 +85,15 @@ TEST(Lighting, TheLeavingActionsKeepOrUndoThePage) {
   }
 }
 
+TEST(Lighting, ADriverThatAsksForItsFormsInsideSetupIsTurnedAway) {
+  Machine pc;
+  OpenDriverPage(pc, u"Case Lighting").Focus(u"Show on Its Own").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"SendForm Not suppored Nestedly or from Valid Setup Context!"));
+  pc.Press(Key::Enter);
+  EXPECT_EQ(pc.PageTitle(), u"Case Lighting");
+  EXPECT_TRUE(pc.IsIdle());
+}
+
 class DriverPage : public testing::Test {
  protected:
   DriverPage() {
