@@ -121,13 +121,17 @@ Result<Vector<PageHead>> RetirePages(const FormSetEntry& entry) {
 }
 
 /// Which of the board's pages are tabs, and which are hidden, was settled when setup started. Its IFR does not say.
+/// Nor does it say where in setup a driver's top page was shown from, which the way back from it needs.
 void RestoreArrangement(std::span<const PageHead> former) {
   for (const PageHead& head : former) {
     PageRecord& page = *GetPageRecord(head.PageId);
     const GuidRecord* guid = GetGuidRecord(page);
-    if (guid == nullptr || !IsInSetupData(guid->FormSetGuid)) continue;
-    if (head.ParentPageId == 0) page.ParentPageId = 0;
-    page.Flags = page.Flags | (head.Flags & PageFlags::Hidden);
+    if (guid != nullptr && IsInSetupData(guid->FormSetGuid)) {
+      if (head.ParentPageId == 0) page.ParentPageId = 0;
+      page.Flags = page.Flags | (head.Flags & PageFlags::Hidden);
+    } else if (page.ParentPageId == 0) {
+      page.ParentPageId = head.ParentPageId;
+    }
   }
 }
 

@@ -8,11 +8,14 @@
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "forms/LightingFormData.h"
+#include "platform/uefi/ComponentName.h"
 #include "platform/uefi/DevicePath.h"
+#include "platform/uefi/DriverHealth.h"
 #include "platform/uefi/FormBrowser2.h"
 #include "platform/uefi/HiiConfigAccess.h"
 #include "platform/uefi/HiiConfigRouting.h"
 #include "platform/uefi/HiiDatabase.h"
+#include "reference/board/security/SecurityDrivers.h"
 
 namespace foyer::reference {
 namespace {
@@ -33,6 +36,9 @@ const EFI_HII_PACKAGE_LIST_HEADER* AsList(const uint8_t* bytes) {
 }
 
 constinit int gTemperature = RoomTemperature;
+/// Until a scan has found the strips, the controller asks to be configured.
+constinit bool gScanned = false;
+constinit EFI_HANDLE gController = nullptr;
 
 EFI_STATUS ShowTemperature() {
   const String text = TRY(Format(u"%d \u00B0C", gTemperature));
@@ -151,12 +157,44 @@ EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION ac
   if (LightingQuestion(question) == LightingQuestion::Scan) {
     if (action != EFI_BROWSER_ACTION_CHANGED) return EFI_UNSUPPORTED;
     TRY(gDatabase->UpdatePackageList(gDatabase, gForms, AsList(ScannedPackageList)));
+    gScanned = true;
     return ShowTemperature();
   }
   return action == EFI_BROWSER_ACTION_CHANGED || action == EFI_BROWSER_ACTION_RETRIEVE ? Preview() : EFI_UNSUPPORTED;
 }
 
 constexpr EFI_HII_CONFIG_ACCESS_PROTOCOL ConfigAccess{ExtractConfig, RouteConfig, Callback};
+
+EFI_STATUS GetHealthStatus(EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child,
+                           EFI_DRIVER_HEALTH_STATUS* health, EFI_DRIVER_HEALTH_HII_MESSAGE** messages,
+                           EFI_HII_HANDLE* forms) {
+  if (health == nullptr || child != nullptr || (controller != nullptr && controller != gController)) {
+    return EFI_UNSUPPORTED;
+  }
+  *health = gScanned ? EfiDriverHealthStatusHealthy : EfiDriverHealthStatusConfigurationRequired;
+  if (messages != nullptr) *messages = nullptr;
+  if (forms != nullptr) *forms = gScanned ? nullptr : gForms;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS Repair(EFI_DRIVER_HEALTH_PROTOCOL*, EFI_HANDLE, EFI_HANDLE, EFI_DRIVER_HEALTH_REPAIR_NOTIFY) {
+  return EFI_UNSUPPORTED;
+}
+
+EFI_STATUS GetDriverName(EFI_COMPONENT_NAME2_PROTOCOL*, const CHAR8*, const CHAR16** name) {
+  *name = u"Case Lighting Driver";
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS GetControllerName(EFI_COMPONENT_NAME2_PROTOCOL*, EFI_HANDLE controller, EFI_HANDLE child, const CHAR8*,
+                             const CHAR16** name) {
+  if (controller != gController || child != nullptr) return EFI_UNSUPPORTED;
+  *name = u"Case Light Strips";
+  return EFI_SUCCESS;
+}
+
+constinit EFI_DRIVER_HEALTH_PROTOCOL gHealth = {GetHealthStatus, Repair};
+constinit EFI_COMPONENT_NAME2_PROTOCOL gNames = {GetDriverName, GetControllerName, "en-US"};
 
 }  // namespace
 
@@ -166,7 +204,11 @@ EFI_STATUS StartLighting() {
   TRY(PublishPowerDraw(ReadSettings().Look));
   const EFI_HANDLE driver = TRY(InstallProtocol(EFI_DEVICE_PATH_PROTOCOL::Guid, &DriverPath));
   TRY(InstallProtocol(ConfigAccess, driver));
-  return gDatabase->NewPackageList(gDatabase, AsList(UnscannedPackageList), driver, &gForms);
+  TRY(gDatabase->NewPackageList(gDatabase, AsList(UnscannedPackageList), driver, &gForms));
+  gController = driver;
+  TRY(InstallProtocol(gHealth, driver));
+  TRY(InstallProtocol(gNames, driver));
+  return PublishDriverHealthCount();
 }
 
 }  // namespace foyer::reference

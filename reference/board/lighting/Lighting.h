@@ -1,6 +1,6 @@
 // The case-lighting controller: a driver from outside the setup data, whose forms the browser knows only from their
 // IFR. It has a store of each kind, questions that call it back, a reading that it refreshes, and a form that it
-// rewrites.
+// rewrites. Until a scan has found the strips, its health asks for the strips to be configured on its page.
 #pragma once
 
 #include "platform/uefi/Base.h"

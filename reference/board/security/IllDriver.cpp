@@ -83,7 +83,10 @@ EFI_STATUS StartIllDriver() {
   for (Device& device : gDevices) device.Controller = TRY(InstallProtocol(SensorHubGuid, nullptr));
   const EFI_HANDLE driver = TRY(InstallProtocol(gHealth));
   TRY(InstallProtocol(gNames, driver));
-  // The setup pages list the drivers that report their health by this count, which the board keeps.
+  return PublishDriverHealthCount();
+}
+
+EFI_STATUS PublishDriverHealthCount() {
   const auto count = static_cast<uint16_t>(TRY(LocateHandles(EFI_DRIVER_HEALTH_PROTOCOL::Guid)).size());
   return WriteVariable(u"DriverHealthCount", DriverHealthCountGuid, VolatileBoot, BytesOf(count));
 }

@@ -11,7 +11,12 @@ EFI_STATUS StartDiskSecurity();
 /// Tells whoever listens that the drives can be unlocked. A real board does so once its controllers are connected.
 void AnnounceSecureDisks();
 
-/// A driver whose one controller needs a repair after every power-on, and is healthy once repaired.
+/// A driver whose controllers need a repair, a reconnection and a restart after every power-on. The first is healthy
+/// once repaired.
 EFI_STATUS StartIllDriver();
+
+/// The setup pages list the drivers that report their health by a count, which the board keeps. Each such driver
+/// calls this once it is there.
+EFI_STATUS PublishDriverHealthCount();
 
 }  // namespace foyer::reference

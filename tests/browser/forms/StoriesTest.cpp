@@ -94,6 +94,17 @@ TEST(Lighting, ADriverThatAsksForItsFormsInsideSetupIsTurnedAway) {
   EXPECT_TRUE(pc.IsIdle());
 }
 
+TEST(Lighting, UntilAScanTheControllerAsksToBeConfiguredAndOpensItsPage) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Tools").Open(u"Driver Health").Open(u"Case Lighting Driver     Configuration Required");
+  pc.Open(u"Case Light Strips     Configuration Required");
+  EXPECT_EQ(pc.PageTitle(), u"Case Lighting");
+  // The scan rewrites the forms, and the way back still leads to where the page was opened from.
+  pc.Focus(u"Scan for Strips").Press(Key::Enter).Press(Key::Esc);
+  EXPECT_EQ(pc.PageTitle(), u"Driver Health");
+  EXPECT_THAT(pc.Rows(), Contains(u"Case Light Strips     Healthy"));
+}
+
 class DriverPage : public testing::Test {
  protected:
   DriverPage() {
