@@ -22,7 +22,8 @@ void AddMaintenance(BoardForms& board) {
 
   board.Marked(board.AdminOnly(board.Tools), BoardVariable::ShellItem, 1)
       .Goto("Launch EFI Shell", board.Tools.Id)
-      .Help(WithIcon(Picture::MenuIconBoot1024, "Starts the shell that the firmware carries, or else Shell.efi from a disk or a USB drive."));
+      .Help(WithIcon(Picture::MenuIconBoot1024,
+                     "Starts the shell that the firmware carries, or else Shell.efi from a disk or a USB drive."));
 
   const Block flash = board.AdminOnly(board.Tools);
   flash.Action("Update Firmware from a Disk")

@@ -32,10 +32,11 @@ class Forms(unittest.TestCase):
             pc.press("right", "right", "end", "ret", "end", "ret")
             pc.press("ret", "down", "ret")
             pc.press("down", "down").type("77").press("ret")
-            pc.press("end", "ret").wait_for_log('"Case Lighting": 1 forms, 9 controls')
+            # Scan for Strips, above the rows that the driver polls and those that leave the page.
+            pc.press("end", "up", "up", "up", "up", "up", "ret").wait_for_log('"Case Lighting": 2 forms, 16 controls')
             pc.press("f10", "ret").wait_for_start()
-            pulse, brightness, rate = 2, 50, 77
-            self.assertEqual(struct.unpack_from("<BBH", pc.variable("Lighting")), (pulse, brightness, rate))
+            pulse, brightness, step, rate = 2, 50, 2, 77
+            self.assertEqual(struct.unpack_from("<BBBxH", pc.variable("Lighting")), (pulse, brightness, step, rate))
 
 
 unittest.main()

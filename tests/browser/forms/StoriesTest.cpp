@@ -83,6 +83,15 @@ TEST(Lighting, TheLeavingActionsKeepOrUndoThePage) {
     pc.Open(u"Case Lighting");
     EXPECT_TRUE(pc.ShowsValue(u"Effect", kept ? u"Pulse" : u"Steady"));
   }
+
+  // A page that cannot be kept stays, with its edits, and says so.
+  Machine pc;
+  pc.Nvram.RefusedWrites[u"Lighting"] = EFI_DEVICE_ERROR;
+  OpenDriverPage(pc, u"Case Lighting").Choose(u"Effect", u"Pulse").Focus(u"Apply and Go Back").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Some settings could not be saved."));
+  pc.Answer(u"Ok");
+  EXPECT_EQ(pc.PageTitle(), u"Case Lighting");
+  EXPECT_TRUE(pc.ShowsValue(u"Effect", u"Pulse"));
 }
 
 TEST(Lighting, ADriverThatAsksForItsFormsInsideSetupIsTurnedAway) {
