@@ -1,6 +1,7 @@
 // Leaving setup and staying: the Exit tab's items, the row that starts a program from a disk, and what a driver asks
 // for in its answer to a callback.
 #include "platform/protocols/BootFlow.h"
+#include "platform/uefi/DevicePath.h"
 #include "tests/support/ShownForms.h"
 
 namespace foyer::test {
@@ -89,6 +90,20 @@ TEST(ExitPage, WithAResetPendingTheShellRowOffersToSaveInstead) {
   EXPECT_TRUE(pc.WasReset());
   EXPECT_THAT(pc.Images.LaunchedNames(), IsEmpty());
   EXPECT_EQ(pc.StoredSetup().HyperThreading, 0);
+}
+
+TEST(BootPage, ALegacyGroupOpensTheOrderOfItsDevices) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Boot").Open(u"CD/DVD ROM Drive BBS Priorities");
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"Boot Option #1"));
+  pc.Press(Key::Esc).Open(u"Hard Drive BBS Priorities");
+  EXPECT_THAT(pc.Rows(), ElementsAre(u"Boot Option #1", u"Boot Option #2"));
+  // The two drives swap places, and the group is stored in its new order.
+  pc.Choose(u"Boot Option #1", u"S_SATA3_1: Heron HD 2TB").Press(Key::F10).Answer(u"Yes");
+  const Bytes order = pc.Nvram.Get(u"LegacyDevOrder");
+  ASSERT_GE(order.size(), 10u);
+  EXPECT_EQ(Bytes(order.begin(), order.begin() + 10),
+            Join({Pack(uint32_t{BBS_TYPE_HARDDRIVE}, uint16_t{6}), Pack(uint16_t{1}, uint16_t{0})}));
 }
 
 enum class Ending { Stays, Returns, Resets };
