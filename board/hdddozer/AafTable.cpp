@@ -47,6 +47,7 @@ Result<size_t> FindAafSwitchRecord(ByteSpan table) {
 void FillHddDozerAcpiRecord(MutableByteSpan record, const HddDozerBuffer* shared, bool publish) {
   AafTableRecord fields = *ReadAt<AafTableRecord>(record);
   fields.Type = AafTableRecord::SwitchType;
+  fields.Length = sizeof(AafTableRecord);
   fields.State = 0;
   PutText(fields.SwitchName, "SATA_PWR_1");
   PutText(fields.HighState, "SIO GPIO10=High");

@@ -34,8 +34,8 @@ static_assert(sizeof(AafTableRecord) == 229 && offsetof(AafTableRecord, State) =
 /// a switch record too short to hold its fields counts as none.
 Result<size_t> FindAafSwitchRecord(ByteSpan table);
 
-/// Fills the switch record at `record` (of at least its size): its name and states, and, when `shared` is given and
-/// `publish` is set, the detected ports with the shared buffer's valid mark.
+/// Fills the switch record at `record` (of at least its size): its type and length, its name and states, and, when
+/// `shared` is given and `publish` is set, the detected ports with the shared buffer's valid mark.
 void FillHddDozerAcpiRecord(MutableByteSpan record, const HddDozerBuffer* shared, bool publish);
 
 }  // namespace foyer

@@ -336,6 +336,7 @@ TEST(AafTableWalk, FillingKeepsWhatTheFieldsHeldBeyondTheTexts) {
   FillHddDozerAcpiRecord(record, &shared, false);
   const auto filled = Unpack<AafTableRecord>(record);
   EXPECT_EQ(filled.Type, 20);
+  EXPECT_EQ(uint32_t{filled.Length}, 229u) << "whatever length the table held";
   EXPECT_EQ(filled.State, 0);
   EXPECT_EQ(std::string_view(filled.SwitchName, 16), std::string_view("SATA_PWR_1\xEE\xEE\xEE\xEE\xEE\xEE", 16));
   EXPECT_EQ(filled.StateCount, 2);
