@@ -221,6 +221,36 @@ Result<std::array<PixelBuffer, 3>> PaintModeFaces(Extent size, int inset) {
   return faces;
 }
 
+/// The faces of a tab or a source button, each a beveled panel over the ground that the button stands on: at rest,
+/// lit, and chosen, which lets the ground show through its glowing frame.
+Result<std::array<PixelBuffer, 3>> DrawFanButtonFaces(PixelView ground) {
+  static constexpr uint16_t Inside[] = {150, 60, 25, 0};
+  static constexpr uint16_t Outside[] = {120, 60, 25, 0};
+  static constexpr uint16_t Glow[] = {110, 60, 30, 12, 0};
+  constexpr BeveledPanel Faces[] = {
+      {.Flags = BevelFlags::Filled | BevelFlags::Bevel, .Frame = 0x1F5360, .FirstRing = 0x1897A3, .Fill = 0x0F353E},
+      {.Flags = BevelFlags::Filled | BevelFlags::Bevel | BevelFlags::InnerGlow,
+       .Frame = 0x56DDFF,
+       .FirstRing = 0x56DDFF,
+       .Fill = 0x085F72,
+       .GlowColor = 0x56DDFF},
+      {.Flags = BevelFlags::Bevel | BevelFlags::InnerGlow,
+       .Frame = 0x00FFFB,
+       .FirstRing = 0x00FFFB,
+       .GlowColor = 0x00FFFB},
+  };
+  std::array<PixelBuffer, 3> faces;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    faces[i] = TRY(ReadPixelRect(ground, Rect::At({}, ground.Size())));
+    BeveledPanel face = Faces[i];
+    face.Inside = Inside;
+    face.Outside = Outside;
+    face.Glow = Glow;
+    TRY(DrawFramedPanelEx(faces[i], face));
+  }
+  return faces;
+}
+
 }  // namespace
 
 EFI_STATUS FanTuningScreen::Initialize() {
@@ -543,14 +573,28 @@ EFI_STATUS FanTuningScreen::CreateFanTabs() {
   const int height = 2 * layout.ButtonTopMargin + tabFont_.Height;
   for (size_t i = 0; i < FanTabCount; ++i) {
     UiButton& tab = tabs_[i];
-    tab.SetThemedFaces();
-    tab.SetDimensions({width, height});
-    tab.SetPosition({column.X + (column.Width - width) / 2, layout.FirstTabY + static_cast<int>(i) * layout.TabPitch});
+    const Rect area = {column.X + (column.Width - width) / 2, layout.FirstTabY + static_cast<int>(i) * layout.TabPitch,
+                       width, height};
+    TRY(SetFanButtonFaces(tab, area, sidePanel_));
+    tab.SetPosition(area.Origin());
     TRY(tab.SetText(settings_.Tab(i).NameText));
     tab.SetCallback([this, i] { SelectFanTab(i); });
   }
   HighlightFanTabs();
   MovePointerToFanFocus();
+  return EFI_SUCCESS;
+}
+
+/// The faces over what `ground` shows at the button's place; without that ground, the flat faces of the theme.
+EFI_STATUS FanTuningScreen::SetFanButtonFaces(UiButton& button, Rect area, const GraphicsLayer& ground) {
+  if (!ground.HasPixels()) {
+    button.SetThemedFaces();
+    button.SetDimensions(area.Size());
+    return EFI_SUCCESS;
+  }
+  const PixelBuffer under = TRY(ReadPixelRect(ground.View(), Rect::At(area.Origin() - ground.Position, area.Size())));
+  auto faces = TRY(DrawFanButtonFaces(under));
+  button.SetFaces(std::move(faces[0]), std::move(faces[1]), std::move(faces[2]));
   return EFI_SUCCESS;
 }
 
@@ -640,10 +684,11 @@ EFI_STATUS FanTuningScreen::CreateFanSourceButtons() {
   const int right = plot.Origin.X + plot.Width;
   for (size_t i = 0; i < sources_.size(); ++i) {
     UiButton& button = sources_[i].Button;
-    button.SetThemedFaces();
-    button.SetDimensions(size);
     const int fromRight = static_cast<int>(sources_.size() - i);
-    button.SetPosition({right - fromRight * size.Width - (fromRight - 1) * spacing, layout.SourceButtonsY});
+    const Rect area =
+        Rect::At({right - fromRight * size.Width - (fromRight - 1) * spacing, layout.SourceButtonsY}, size);
+    TRY(SetFanButtonFaces(button, area, WindowLayer()));
+    button.SetPosition(area.Origin());
     TRY(button.SetText(sources_[i].Text));
     button.SetCallback([this] { settings_.Current().SourceClicked = 1; });
   }

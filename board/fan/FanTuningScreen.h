@@ -102,6 +102,7 @@ class FanTuningScreen : public UiDialogWindow {
   Point LegendBoxPosition(size_t k) const;
   EFI_STATUS MakeSidePanel();
   EFI_STATUS MakeSeparator();
+  EFI_STATUS SetFanButtonFaces(UiButton& button, Rect area, const GraphicsLayer& ground);
   EFI_STATUS CreateFanTabs();
   void DrawFanTabs();
   EFI_STATUS CreateFanModeButtons();

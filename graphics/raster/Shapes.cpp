@@ -1,5 +1,7 @@
 #include "graphics/raster/Shapes.h"
 
+#include <algorithm>
+
 #include "core/lib/FunctionRef.h"
 #include "graphics/raster/Blit.h"
 #include "graphics/raster/Gradient.h"
@@ -78,6 +80,7 @@ void FillHorizontalGradient(Canvas canvas, Rect area, const Shape& shape) {
 
 /// Blends what `draw` paints as one piece, so that pixels which it paints twice are blended once.
 void BlendRing(Canvas canvas, int alpha, FunctionRef<void(Canvas)> draw) {
+  if (alpha == 0) return;
   Result<PixelBuffer> ring = AllocatePixelBuffer(canvas.Size());
   if (!ring) return;
   draw(*ring);
@@ -103,6 +106,45 @@ void DrawDarkShading(Canvas canvas, Rect frame, int cut, Color color) {
       DrawHLine(ring, {frame.X + cut + step, corner.Y}, frame.Width - 2 * cut - step, color);
       DrawVLine(ring, {corner.X, frame.Y + cut + step}, frame.Height - 2 * cut - step, color);
       DrawVLine(ring, {frame.X + step, frame.Y + 1}, frame.Height - 2, color);
+    });
+  }
+}
+
+int RampLength(AlphaRamp ramp) { return static_cast<int>(std::ranges::find(ramp, 0) - ramp.begin()); }
+
+/// The alpha of ring `index` of a ramp; past its end the ring leaves the canvas as it was.
+int RampAlpha(AlphaRamp ramp, int index) { return index < RampLength(ramp) ? ramp[index] : 0; }
+
+/// The top and left edges, after a first whole ring; the later ones shorten towards the bottom right.
+void DrawBevelInside(Canvas canvas, Rect frame, int count, const BeveledPanel& panel) {
+  for (int j = 1; j <= count; ++j) {
+    BlendRing(canvas, RampAlpha(panel.Inside, j - 1), [&](Canvas ring) {
+      if (j == 1) {
+        DrawRect(ring, frame.Inset(1), panel.FirstRing);
+        return;
+      }
+      const Point corner = {frame.X + j, frame.Y + j};
+      DrawHLine(ring, corner, frame.Width - j - 2, panel.BevelEdges);
+      DrawVLine(ring, corner, frame.Height - j - 2, panel.BevelEdges);
+    });
+  }
+}
+
+/// The bottom and right edges, one pixel further out at each step, and the corner that joins them.
+void DrawBevelOutside(Canvas canvas, Rect frame, const BeveledPanel& panel) {
+  const int count = RampLength(panel.Outside);
+  const int right = frame.Right() - 1;
+  const int bottom = frame.Bottom() - 1;
+  for (int j = 1; j <= count; ++j) {
+    BlendRing(canvas, RampAlpha(panel.Outside, j - 1), [&](Canvas ring) {
+      DrawHLine(ring, {frame.X + 1 + j, bottom + j}, frame.Width - 1 - j, panel.BevelEdges);
+      DrawVLine(ring, {right + j, frame.Y + 2 * j}, frame.Height - 2 * j, panel.BevelEdges);
+    });
+  }
+  for (int j = 1; j <= count; ++j) {
+    BlendRing(canvas, RampAlpha(panel.Outside, j), [&](Canvas ring) {
+      DrawHLine(ring, {frame.Right(), bottom + j}, j - 1, panel.BevelEdges);
+      DrawVLine(ring, {right + j, frame.Bottom()}, j, panel.BevelEdges);
     });
   }
 }
@@ -181,6 +223,31 @@ void DrawFramedPanel(Canvas canvas, const FramedPanel& panel) {
   const Rect mark = frame.Inset(chamfered ? cut : SquareMarkInset);
   DrawAntiAliasedLine(canvas, mark.Origin(), {mark.Right() - 1, mark.Bottom() - 1}, panel.Mark);
   DrawAntiAliasedLine(canvas, {mark.Right() - 1, mark.Y}, {mark.X, mark.Bottom() - 1}, panel.Mark);
+}
+
+EFI_STATUS DrawFramedPanelEx(Canvas canvas, const BeveledPanel& panel) {
+  constexpr int PlainMargin = 4;
+  const bool bevel = Has(panel.Flags, BevelFlags::Bevel);
+  const bool glow = Has(panel.Flags, BevelFlags::InnerGlow);
+  const int margin = bevel ? RampLength(panel.Outside) : PlainMargin;
+  const int width = canvas.Width();
+  const int height = canvas.Height();
+  if (2 * margin + 4 > width || 2 * margin + 4 > height) return EFI_OUT_OF_RESOURCES;
+  const Rect frame = canvas.Bounds().Inset(margin);
+  // Rings that would meet in the middle are left out.
+  const int fit = std::min(frame.Width - 2, frame.Height - 2) / 2;
+
+  DrawRect(canvas, frame, panel.Frame);
+  if (Has(panel.Flags, BevelFlags::Filled)) FillInsideOutline(canvas, frame, panel.Fill, panel.Frame);
+  const int glowCount = glow ? std::min(RampLength(panel.Glow), fit) : 0;
+  for (int k = 1; k <= glowCount; ++k) {
+    BlendRing(canvas, panel.Glow[k - 1], [&](Canvas ring) { DrawRect(ring, frame.Inset(k), panel.GlowColor); });
+  }
+  if (bevel) {
+    DrawBevelInside(canvas, frame, std::min(RampLength(panel.Inside), fit), panel);
+    DrawBevelOutside(canvas, frame, panel);
+  }
+  return EFI_SUCCESS;
 }
 
 }  // namespace foyer

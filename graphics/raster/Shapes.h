@@ -1,6 +1,8 @@
 // Faces, panels and grids that are painted from a few parameters instead of a picture.
 #pragma once
 
+#include <span>
+
 #include "core/lib/Flags.h"
 #include "graphics/PixelBuffer.h"
 
@@ -91,5 +93,31 @@ struct FramedPanel {
 
 /// The face of a close button, over what the canvas holds: a frame with a soft edge around an X.
 void DrawFramedPanel(Canvas canvas, const FramedPanel& panel);
+
+enum class BevelFlags : uint8_t { None = 0, Filled = 0x4, Bevel = 0x8, InnerGlow = 0x10 };
+FOYER_FLAGS(BevelFlags)
+
+/// The alphas of rings one pixel apart, from the frame on; a 0 ends the ramp.
+using AlphaRamp = std::span<const uint16_t>;
+
+struct BeveledPanel {
+  BevelFlags Flags = BevelFlags::None;
+  /// The bevel's first ring and its top and left edges, inside the frame.
+  AlphaRamp Inside;
+  /// Its bottom and right edges, outside the frame. Their room between the frame and the canvas's edge is this ramp's
+  /// length, and 4 pixels without a bevel.
+  AlphaRamp Outside;
+  AlphaRamp Glow;
+  /// Also where the fill stops.
+  Color Frame = 0;
+  Color FirstRing = 0;
+  Color Fill = 0;
+  Color BevelEdges = 0;
+  Color GlowColor = 0;
+};
+
+/// A frame over the canvas with a bevel and an inner glow in soft rings, over what the canvas holds. Draws nothing,
+/// and answers EFI_OUT_OF_RESOURCES, when the frame does not fit.
+EFI_STATUS DrawFramedPanelEx(Canvas canvas, const BeveledPanel& panel);
 
 }  // namespace foyer

@@ -223,6 +223,20 @@ TEST(FanTuning, EveryScreenModeHasALayout) {
   }
 }
 
+TEST(FanTuning, TabsAreFramedPanelsOverTheSidePanel) {
+  Machine pc;
+  OpenFanCurves(pc);
+  // At 1024x768 the tabs are 170 x 38 pixels from (15, 250), 60 apart; each frame stands 3 pixels in, as far as its
+  // bevel's shadow reaches out.
+  const auto frameAt = [&](int tab) { return pc.Display.Pixel(18 + 40, 253 + 60 * tab); };
+  EXPECT_EQ(frameAt(0), 0x00FFFBu) << "the current tab glows";
+  EXPECT_EQ(frameAt(2), 0x1F5360u) << "the others rest";
+  const uint32_t ground = pc.Display.Pixel(15 + 40, 250 + 60 * 2);
+  EXPECT_EQ(ground, pc.Display.Pixel(5, 250 + 60 * 2)) << "beyond the frame, the side panel";
+  EXPECT_NE(pc.Display.Pixel(15 + 80, 250 + 60 * 2 + 36), pc.Display.Pixel(5, 250 + 60 * 2 + 36))
+      << "the shadow below the frame";
+}
+
 TEST(FanTuning, TheKeysHelpBesideAFocusedPointIsInTheLegendsHeightButNarrower) {
   Machine pc;
   CustomizeCpuFan(OpenFanCurves(pc));

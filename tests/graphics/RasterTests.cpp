@@ -101,6 +101,10 @@ TEST_F(Raster, NothingPaintsOutsideItsCanvasOrTouchesAlpha) {
       [&](Canvas c) { BlurBufferRegion(c, rect()); },
       [&](Canvas c) { RenderShapeBitmap(c, {ShapeStyle(random() & 0x1EF00), Red, Green, Blue, 1, any()}); },
       [&](Canvas c) { DrawFramedPanel(c, {PanelFlags(random()), any(), Red, Green, Blue, Red}); },
+      [&](Canvas c) {
+        static constexpr uint16_t Ramp[] = {90, 40, 20, 0};
+        DrawFramedPanelEx(c, {BevelFlags(random()), Ramp, Ramp, Ramp, Red, Green, Blue, Red, Green});
+      },
       [](Canvas c) { FloodFillFromCenter(c, Red, TransparentColorKey); },
       SmoothBitmapEdges,
       DrawDropShadow,
@@ -219,6 +223,36 @@ TEST_F(Raster, AFramedPanelHasAnXAndEitherShadingOrGlow) {
               ElementsAre(0, 0, 0, Green, 120, 30, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Green, 120, 30, 0));
   const PixelBuffer glowing = face(PanelFlags::DarkShading | PanelFlags::InnerGlow);
   EXPECT_THAT(PixelsOf(glowing.View().Region({13, 12, 6, 1})), ElementsAre(30, 40, 60, 80, Green, 0));
+}
+
+TEST_F(Raster, ABeveledPanelHasItsFrameInsideTheRoomOfItsOuterBevel) {
+  static constexpr uint16_t Inside[] = {200, 100, 0};
+  static constexpr uint16_t Outside[] = {120, 60, 0};
+  static constexpr uint16_t Glow[] = {80, 40, 20, 0};
+  const auto panel = [](BevelFlags flags, Extent size = {16, 12}) {
+    PixelBuffer pixels = Plain(size, 0);
+    EXPECT_EQ(DrawFramedPanelEx(pixels, {flags, Inside, Outside, Glow, Red, Blue, Green, Blue, Blue}), EFI_SUCCESS);
+    return pixels;
+  };
+  const auto row = [](const PixelBuffer& pixels, int y) { return PixelsOf(pixels.View().Region({0, y, 16, 1})); };
+
+  // The frame stands two pixels in, as the outer ramp is long; the outermost edges reach the last row and column.
+  const PixelBuffer beveled = panel(BevelFlags::Bevel);
+  EXPECT_THAT(row(beveled, 3), ElementsAre(0, 0, Red, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, Red, 0, 0));
+  EXPECT_THAT(row(beveled, 4), ElementsAre(0, 0, Red, 200, 100, 100, 100, 100, 100, 100, 100, 100, 200, Red, 120, 0));
+  EXPECT_THAT(row(beveled, 10), ElementsAre(0, 0, 0, 0, 120, 120, 120, 120, 120, 120, 120, 120, 120, 120, 60, 0));
+  EXPECT_THAT(row(beveled, 11), ElementsAre(0, 0, 0, 0, 0, 60, 60, 60, 60, 60, 60, 60, 60, 60, 0, 0));
+  EXPECT_THAT(Column(beveled, 15), ElementsAre(0, 0, 0, 0, 0, 0, 60, 60, 60, 60, 0, 0));
+
+  // Without a bevel the frame stands four pixels in; of the glow's rings, those that fit.
+  const PixelBuffer glowing = panel(BevelFlags::InnerGlow, {16, 14});
+  EXPECT_THAT(row(glowing, 6), ElementsAre(0, 0, 0, 0, Red, 80, 40, 40, 40, 40, 80, Red, 0, 0, 0, 0));
+  const PixelBuffer filled = panel(BevelFlags::Filled, {16, 14});
+  EXPECT_EQ(BoundsOf(filled, [](Pixel pixel) { return pixel == Green; }), (Rect{5, 5, 6, 4}));
+
+  PixelBuffer tight = Plain({7, 12}, 0);
+  EXPECT_EQ(DrawFramedPanelEx(tight, {BevelFlags::Bevel, Inside, Outside, Glow, Red}), EFI_OUT_OF_RESOURCES);
+  EXPECT_EQ(BoundsOf(tight, [](Pixel pixel) { return pixel != 0; }), Rect{}) << "nothing drawn";
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class UiDialogWindow : public UiControl {
  protected:
   /// The window as drawn, for a screen to blend what never changes into it; empty until the first Draw has painted it.
   Canvas WindowPixels() { return window_.Pixels(); }
+  const GraphicsLayer& WindowLayer() const { return window_; }
 
  private:
   EFI_STATUS PaintWindow();
