@@ -344,7 +344,11 @@ EFI_STATUS FanTuningScreen::MakeAxisLabels() {
   for (size_t i = 0; i < 4; ++i) {
     temperature[i].At = {plot.Origin.X + w * static_cast<int>(i + 1) / 4 - temperature[i].Bitmap.Width() / 2, top};
   }
-  temperature[4].At = {plot.Origin.X + w + b + 10, graph.Y + h + 2 * b - temperature[4].Bitmap.Height() / 2};
+  // The unit stands clear of the last number, which in the larger font reaches past its usual place.
+  constexpr int UnitGap = 4;
+  const int afterLast = temperature[3].At.X + temperature[3].Bitmap.Width() + UnitGap;
+  temperature[4].At = {std::max(plot.Origin.X + w + b + 10, afterLast),
+                       graph.Y + h + 2 * b - temperature[4].Bitmap.Height() / 2};
   return MakeTextLayer(xLabels_, temperature);
 }
 

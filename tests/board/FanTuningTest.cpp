@@ -217,6 +217,12 @@ TEST(FanTuning, EveryScreenModeHasALayout) {
       // In the legend's font, which setup's pages do not use.
       const TextSearch legend = {.FontHeight = 22};
       EXPECT_FALSE(FindTexts(u"Temp 63°C", legend).empty() || FindTexts(u"Pwm  65％", legend).empty());
+      // Both axes end in 100, and the temperature's stands clear of its unit.
+      const TextSearch axis = {.FontHeight = 26};
+      const std::vector<SeenText> hundreds = FindTexts(u"100", axis);
+      const auto unit = FindText(u"°C", axis);
+      ASSERT_TRUE(unit && hundreds.size() == 2);
+      EXPECT_GT(unit->Area.X, std::max(hundreds[0].Area.Right(), hundreds[1].Area.Right()));
     }
     pc.Press(Key::Esc).Answer(u"Yes");
     EXPECT_TRUE(pc.Shows(u"Reset All Fans")) << test.Width << "x" << test.Height;
