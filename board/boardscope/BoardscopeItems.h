@@ -37,6 +37,13 @@ class BoardscopeComponentLabel final : public BoardscopeItem {
   BoardscopeInfoLines lines_;
 };
 
+/// The board's own display connector, which the video BIOS says has a monitor or not.
+class BoardscopeVgaPort final : public BoardscopeItem {
+ public:
+  EFI_STATUS Initialize(BoardscopePage& page) override;
+  EFI_STATUS Draw() override;
+};
+
 class BoardscopeUsbPort final : public BoardscopeItem {
  public:
   EFI_STATUS Initialize(BoardscopePage& page) override;

@@ -12,7 +12,8 @@ namespace {
 constexpr char16_t TabCharacter = u'\t';
 
 bool IsRowOnlyForTheScreen(BoardscopeItemClass kind) {
-  return kind == BoardscopeItemClass::ComponentLabel || kind == BoardscopeItemClass::ZoomArea;
+  return kind == BoardscopeItemClass::ComponentLabel || kind == BoardscopeItemClass::ZoomArea ||
+         kind == BoardscopeItemClass::VgaPort;
 }
 
 /// A presence test in parameter 3 of a row: bit 20 drops the row, or else the GPIO in its low byte must read bit 14.

@@ -1,5 +1,5 @@
-// The ports and parts of the board: zoom areas, labels, USB ports, audio jacks, the processor, the super-I/O's
-// devices and the LAN ports.
+// The ports and parts of the board: zoom areas, labels, the display connector, USB ports, audio jacks, the processor,
+// the super-I/O's devices and the LAN ports.
 #include <algorithm>
 
 #include "board/boardscope/BoardscopeItems.h"
@@ -12,6 +12,7 @@
 #include "platform/Hardware.h"
 #include "platform/protocols/CpuInfo.h"
 #include "platform/protocols/UsbDriverData.h"
+#include "platform/uefi/LegacyBios.h"
 
 namespace foyer {
 namespace {
@@ -101,6 +102,52 @@ EFI_STATUS BoardscopeComponentLabel::Initialize(BoardscopePage&) {
 
 EFI_STATUS BoardscopeComponentLabel::Draw() {
   FinishDraw(lines_);
+  return EFI_SUCCESS;
+}
+
+// The display connector.
+
+namespace {
+
+/// The video BIOS's call that answers which connectors have a monitor, one bit of CX for each.
+constexpr uint8_t VideoInterrupt = 0x10;
+constexpr uint16_t ConnectedDisplaysCall = 0x5F64;
+constexpr uint8_t ConnectedDisplaysQuery = 2;
+constexpr uint16_t ConnectorBits[] = {0x0100, 0x0400, 0x2000, 0x4000};
+/// A display controller of this subclass drives no connector of the board.
+constexpr uint8_t OtherDisplaySubclass = 0x80;
+
+bool HasMonitor(uint64_t connector) {
+  auto* bios = LocateProtocol<EFI_LEGACY_BIOS_PROTOCOL>();
+  const hardware::PciFunction controller = {static_cast<uint8_t>(Bits(connector, 16, 8)),
+                                            static_cast<uint8_t>(Bits(connector, 8, 8)),
+                                            static_cast<uint8_t>(connector)};
+  if (bios == nullptr || bios->Int86 == nullptr || controller.Read<uint32_t>(0) == 0xFFFFFFFF ||
+      controller.Read<uint8_t>(0x0A) == OtherDisplaySubclass) {
+    return false;
+  }
+  const uint64_t kind = Bits(connector, 24, 8);
+  if (kind >= std::size(ConnectorBits)) return false;
+  EFI_IA32_REGISTER_SET registers = {};
+  registers.EAX = ConnectedDisplaysCall;
+  registers.EBX = ConnectedDisplaysQuery << 8;
+  bios->Int86(bios, VideoInterrupt, &registers);
+  return (registers.ECX & ConnectorBits[kind]) != 0;
+}
+
+}  // namespace
+
+EFI_STATUS BoardscopeVgaPort::Initialize(BoardscopePage&) {
+  Present = HasMonitor(Parameters[0]);
+  return Present ? EFI_SUCCESS : EFI_NOT_FOUND;
+}
+
+EFI_STATUS BoardscopeVgaPort::Draw() {
+  if (Present) ShowImage();
+  BoardscopeInfoLines lines;
+  lines[0] = FormatInfoLine(u"%s %s", LabelText(),
+                            HiiGetString(Present ? Str::BoardscopeConnected : Str::BoardscopeDisconnected));
+  FinishDraw(lines);
   return EFI_SUCCESS;
 }
 
@@ -500,6 +547,7 @@ Result<Owned<BoardscopeItem>> CreateBoardscopeItem(BoardscopeItemClass kind) {
   switch (kind) {
     case BoardscopeItemClass::ZoomArea: return Made<BoardscopeZoomArea>();
     case BoardscopeItemClass::ComponentLabel: return Made<BoardscopeComponentLabel>();
+    case BoardscopeItemClass::VgaPort: return Made<BoardscopeVgaPort>();
     case BoardscopeItemClass::UsbPort: return Made<BoardscopeUsbPort>();
     case BoardscopeItemClass::AudioJack: return Made<BoardscopeAudioJack>();
     case BoardscopeItemClass::Processor: return Made<BoardscopeProcessor>();

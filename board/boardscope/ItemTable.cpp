@@ -239,6 +239,7 @@ constinit BoardscopeItemRow gRows[] = {
      36},
     {C::LanPort, {0x2270000, 0}, Str::BoardscopeLan1, &Picture::BoardscopeLanPlug, P::RearIo, 320, 58, 52, 35},
     {C::LanPort, {0x3001900, 0}, Str::BoardscopeLan2, &Picture::BoardscopeLanPlug, P::RearIo, 408, 58, 52, 35},
+    {C::VgaPort, {0x100, 0}, Str::BoardscopeVga, &Picture::BoardscopeVgaPlug, P::RearIo, 225, 58, 70, 35},
     {C::ZoomArea, {0x2, 0}, Str::BoardscopeSataPorts, &Picture::BoardscopeSataPanel, P::Board, 175, 445, 181, 34},
     {C::SataPort, {0x1104, 0xF0}, Str::BoardscopeSSata30, &Picture::BoardscopeSataPlug, P::SataPorts, 482, 37, 102, 38},
     {C::SataPort,

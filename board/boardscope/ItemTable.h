@@ -12,6 +12,7 @@ enum class BoardscopeItemClass : uint8_t {
   Used,
   ZoomArea,
   ComponentLabel,
+  VgaPort,
   UsbPort,
   AudioJack,
   Processor,

@@ -48,10 +48,32 @@ struct [[gnu::packed]] HDD_INFO {
 };
 static_assert(sizeof(HDD_INFO) == 1045);
 
+/// The processor's registers for a call into the BIOS, in and out. The 16-bit and 8-bit registers are parts of these.
+struct [[gnu::packed]] EFI_IA32_REGISTER_SET {
+  uint32_t EAX;
+  uint32_t EBX;
+  uint32_t ECX;
+  uint32_t EDX;
+  uint32_t ESI;
+  uint32_t EDI;
+  uint32_t EFlags;
+  uint16_t ES;
+  uint16_t CS;
+  uint16_t SS;
+  uint16_t DS;
+  uint16_t FS;
+  uint16_t GS;
+  uint32_t EBP;
+  uint32_t ESP;
+};
+static_assert(sizeof(EFI_IA32_REGISTER_SET) == 48 && offsetof(EFI_IA32_REGISTER_SET, EFlags) == 24 &&
+              offsetof(EFI_IA32_REGISTER_SET, EBP) == 40);
+
 struct EFI_LEGACY_BIOS_PROTOCOL {
   static constexpr EFI_GUID Guid = "DB9A1E3D-45CB-4ABB-853B-E5387FDB2E2D"_guid;
 
-  void* Int86;
+  /// Runs a software interrupt of the BIOS. True when it returned with the carry flag set.
+  BOOLEAN (*Int86)(EFI_LEGACY_BIOS_PROTOCOL* self, uint8_t interrupt, EFI_IA32_REGISTER_SET* registers);
   void* FarCall86;
   void* CheckPciRom;
   void* InstallPciRom;

@@ -230,6 +230,41 @@ TEST(Boardscope, StepsThroughTheBoardWithTabAndOpensAPanelWithEnter) {
   EXPECT_EQ(pc.PageTitle(), u"Tools");
 }
 
+struct VgaCase {
+  const char* Story;
+  bool Bios;
+  /// 0: no display controller at 00:01.0.
+  uint32_t ControllerClass;
+  bool Connected;
+};
+
+TEST(Boardscope, TheDisplayConnectorAsksTheVideoBiosForItsMonitor) {
+  constexpr VgaCase Cases[] = {
+      {"the board's graphics, with a monitor", true, 0x03000000, true},
+      {"no compatibility module to ask", false, 0x03000000, false},
+      {"no graphics", true, 0, false},
+      {"a display controller of no connector", true, 0x03800000, false},
+  };
+  for (const VgaCase& test : Cases) {
+    SCOPED_TRACE(test.Story);
+    Machine pc;
+    if (!test.Bios) pc.Without("LegacyBios");
+    pc.PowerOn().EnterSetup();
+    PciFunctions pci;
+    if (test.ControllerClass != 0) {
+      pci.Put(0, 1, 0, 0x00, 0x11111234);
+      pci.Put(0, 1, 0, 0x08, test.ControllerClass);
+    }
+    EXPECT_FALSE(ConfigurationText(pc).contains(u"VGA")) << "the connector tells only the screen";
+    OpenBoardscope(pc).MoveMouse(RearIo).Press(Key::Enter);
+    const Point connector = {Board.X + (774 - 600) / 2 + 225, Board.Y + (607 - 190) / 2 + 58};
+    pc.MoveMouse({connector.X + 35, connector.Y + 17});
+    EXPECT_TRUE(ShowsInfo(test.Connected ? u"VGA: Connected" : u"VGA: Disconnected"));
+    constexpr uint32_t PlugBody = 0x2F5FB0;
+    EXPECT_EQ(pc.Display.Pixel(connector.X + 22, connector.Y + 6) == PlugBody, test.Connected) << "the plug is drawn";
+  }
+}
+
 TEST(Boardscope, F1FramesEveryAreaOfThePanelUntilTab) {
   constexpr uint32_t FrameColor = 0xFA0A0A;
   // The top left corners of the chipset, of DIMM slot A1 and of the rear panel's zoom area.

@@ -102,6 +102,8 @@ def panel_part(panel, kind, label, x, y, w, h):
                 rect(x + 8, y + h // 2 - 3, w - 16, 6, "#2F6FD6" if usb3 else "#2B2B2B", None, 1)]
     if kind == "LanPort":
         return [rect(x + 2, y + 2, w - 4, h - 4, "#C9D2D6", "#5C6A70", 2), rect(x + 12, y + 8, w - 24, h - 14, "#20272B", None, 2)]
+    if kind == "VgaPort":
+        return vga_socket(x, y, w, h)
     if kind == "SataPort":
         return [rect(x + 3, y + 4, w - 6, h - 8, "#1F252A", "#C43B3B", 3, ' stroke-width="1.5"'),
                 rect(x + w // 4, y + h // 2 - 4, w // 2, 8, "#5C1A1A", None, 1)]
@@ -113,6 +115,19 @@ def panel_part(panel, kind, label, x, y, w, h):
         return [rect(x + 3, y + 3, w - 6, h - 6, "#20272B", "#8FB9C2", 4),
                 f'<rect x="{x + w / 2 - 6}" y="{y + h / 2 - 4}" width="12" height="8" fill="#E84A4A"/>']
     return []
+
+
+def vga_socket(x, y, w, h):
+    """A plate with the D-shaped socket of fifteen pins between its two screw posts."""
+    cx, cy = x + w / 2, y + h / 2
+    shell = (f'<path d="M{cx - 19} {cy - 9}H{cx + 19}L{cx + 15} {cy + 9}H{cx - 15}Z" fill="#2F5FB0" stroke="#14264D" '
+             f'stroke-width="1.5" stroke-linejoin="round"/>')
+    holes = [f'<circle cx="{cx + dx}" cy="{cy + dy}" r="1.2" fill="#0B1226"/>'
+             for dy, first, count in ((-4.5, -12, 5), (0, -12, 5), (4.5, -10, 5)) for dx in
+             (first + i * (-2 * first) / (count - 1) for i in range(count))]
+    posts = [f'<circle cx="{px}" cy="{cy}" r="3.5" fill="#8A989E" stroke="#5C6A70"/><circle cx="{px}" cy="{cy}" r="1.4" '
+             f'fill="#20272B"/>' for px in (x + 8, x + w - 8)]
+    return [rect(x + 2, y + 2, w - 4, h - 4, "#C9D2D6", "#5C6A70", 2), *posts, shell, *holes]
 
 
 def areas(rows, panel):

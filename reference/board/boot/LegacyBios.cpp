@@ -5,6 +5,7 @@
 #include "core/lib/Services.h"
 #include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/DiskInfo.h"
+#include "platform/uefi/GraphicsOutput.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 
@@ -120,7 +121,30 @@ EFI_STATUS GetBbsInfo(EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** 
   return EFI_SUCCESS;
 }
 
-constexpr EFI_LEGACY_BIOS_PROTOCOL LegacyBios = {.LegacyBoot = LegacyBoot, .GetBbsInfo = GetBbsInfo};
+// The video BIOS answers one call: which of its connectors have a monitor. The board has one, the analog connector of
+// the graphics at 00:01.0, and the monitor is there while a graphics output is.
+constexpr uint8_t VideoInterrupt = 0x10;
+constexpr uint16_t ConnectedDisplaysCall = 0x5F64;
+constexpr uint8_t ConnectedDisplaysQuery = 2;
+constexpr uint32_t CallDone = 0x005F;
+constexpr uint32_t CallFailed = 0x015F;
+constexpr uint32_t AnalogConnector = 0x0100;
+
+BOOLEAN Int86(EFI_LEGACY_BIOS_PROTOCOL*, uint8_t interrupt, EFI_IA32_REGISTER_SET* registers) {
+  if (registers == nullptr) return true;
+  const bool asked = interrupt == VideoInterrupt && (registers->EAX & 0xFFFF) == ConnectedDisplaysCall &&
+                     (registers->EBX >> 8 & 0xFF) == ConnectedDisplaysQuery;
+  if (!asked) {
+    registers->EAX = (registers->EAX & 0xFFFF0000) | CallFailed;
+    return true;
+  }
+  registers->EAX = (registers->EAX & 0xFFFF0000) | CallDone;
+  const bool monitor = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>() != nullptr;
+  registers->ECX = (registers->ECX & 0xFFFF0000) | (monitor ? AnalogConnector : 0);
+  return false;
+}
+
+constexpr EFI_LEGACY_BIOS_PROTOCOL LegacyBios = {.Int86 = Int86, .LegacyBoot = LegacyBoot, .GetBbsInfo = GetBbsInfo};
 
 }  // namespace
 
