@@ -91,7 +91,9 @@ struct [[gnu::packed]] SetupVariable {
   uint8_t DisplayOrder[3];
   uint16_t DebugPort;
   int8_t TemperatureOffset;
-  uint8_t Spare1[40];
+  /// 1 takes a port of the chipset's SATA controller out of service at power-on.
+  uint8_t SataPortOff[6];
+  uint8_t Spare1[34];
 
   ProcessorFacts Processor;
   uint8_t Spare2[12];

@@ -219,9 +219,6 @@ constexpr HddDozerProtocol Protocol = {HddDozerCheckPassword, HddDozerDetectDisk
 
 constinit EFI_HANDLE gReadyHandle = nullptr;
 
-/// The longest password that the switch's page takes.
-constexpr size_t PasswordLength = 8;
-
 }  // namespace
 
 EFI_STATUS CheckHddDozerSupport() {
@@ -235,16 +232,16 @@ EFI_STATUS CheckHddDozerSupport() {
 EFI_STATUS HddDozerCheckPassword(const CHAR16* name) {
   PasswordField stored = {};
   if (name == nullptr || !ReadVariableInto(name, BoardVariableGuid, MutableBytesOf(stored))) return EFI_UNSUPPORTED;
-  auto typed = ShowEditPopup(HiiGetString(Str::EnterPassword), PasswordLength, TextEntry::Password);
+  auto typed = ShowEditPopup(HiiGetString(Str::EnterPassword), HddDozerPasswordLength, TextEntry::Password);
   if (!typed) {
     Wipe(MutableBytesOf(stored));
     return EFI_SECURITY_VIOLATION;
   }
   // The entry with its zero, of which the encoding covers the field's sixteen bytes.
-  CHAR16 entry[PasswordLength + 1] = {};
-  CopyBytes(MutableBytesOf(entry), ContentBytes(typed->View().substr(0, PasswordLength)));
+  CHAR16 entry[HddDozerPasswordLength + 1] = {};
+  CopyBytes(MutableBytesOf(entry), ContentBytes(typed->View().substr(0, HddDozerPasswordLength)));
   typed->WipeAndFree();
-  CallEncodePasswordHook({reinterpret_cast<char16_t*>(entry), PasswordLength});
+  CallEncodePasswordHook({reinterpret_cast<char16_t*>(entry), HddDozerPasswordLength});
   const bool matches = SameBytes(ByteSpan(reinterpret_cast<const uint8_t*>(entry), sizeof(stored)), BytesOf(stored));
   Wipe(MutableBytesOf(entry));
   Wipe(MutableBytesOf(stored));

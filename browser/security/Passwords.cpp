@@ -6,6 +6,7 @@
 #include "browser/forms/Question.h"
 #include "core/HookTable.h"
 #include "core/lib/ByteReader.h"
+#include "core/lib/PasswordCode.h"
 #include "core/lib/Variable.h"
 #include "platform/BoardSettings.h"
 #include "platform/SetupVariable.h"
@@ -70,9 +71,7 @@ Result<Buffer> EncodePassword(std::u16string_view password, size_t size) {
 }
 
 void EncodePasswordDefault(std::span<char16_t> password) {
-  for (size_t i = 0; i < password.size(); ++i) {
-    password[i] = static_cast<char16_t>(ToUpper(password[i]) ^ ((i + 1) * gBoardSettings.PasswordMultiplier));
-  }
+  EncodePasswordField(password, gBoardSettings.PasswordMultiplier);
 }
 
 bool IsPasswordSet(const ControlRecord& control) {

@@ -35,6 +35,8 @@ static_assert(sizeof(HddDozerData) == 142);
 
 /// Under `BoardVariableGuid`: the switch page's password, encoded as setup's passwords are, on a board that has one.
 inline constexpr CHAR16 HddDozerPasswordName[] = u"HddDozerPassword";
+/// The longest password that the switch's page takes, in characters: its encoded form fills 16 bytes.
+inline constexpr size_t HddDozerPasswordLength = 8;
 
 /// The switch page's settings. Only the first byte means anything here.
 struct [[gnu::packed]] HddDozerSetupData {

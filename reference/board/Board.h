@@ -17,6 +17,10 @@ struct BoardDriver {
 /// In the order in which they start.
 std::span<const BoardDriver> BoardDrivers();
 
+/// The key of the password encoding, which Foyer and the board's drivers share: the board keeps a password of its
+/// own that Foyer checks.
+inline constexpr uint16_t PasswordKey = 0x6D2B;
+
 /// The image that the board's drivers belong to.
 extern EFI_HANDLE gBoardImage;
 

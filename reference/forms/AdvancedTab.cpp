@@ -63,6 +63,14 @@ void AddStorage(BoardForms& board, const Page& page) {
       .Range(0, 30, 5)
       .Default(0)
       .Help("Seconds to wait for slow disks at power-on.");
+  const VarStore setup = board.Store(FixedVariable::Setup);
+  for (size_t port = 0; port < std::size(SetupVariable{}.SataPortOff); ++port) {
+    enabled.OneOf(Verbatim("SATA3_" + std::to_string(port)), setup.At(offsetof(SetupVariable, SataPortOff) + port, 1))
+        .Options({"Enabled", "Disabled"})
+        .Default(0)
+        .ResetRequired()
+        .Help("Takes the port out of service from the next start on. A disk on it is then not seen.");
+  }
 }
 
 /// The driver recognises these prompts, and shows the five questions as one row with a time picker.

@@ -1,5 +1,6 @@
 // The page of the board's disk power switch, first in the Tools tab. The board's driver asks for the switch's password
-// when the page is opened, starts a detection pass, and writes the switched ports into the rows below.
+// when the page is opened, starts a detection pass, writes the switched ports into the rows below, and keeps the
+// password that the page's row sets.
 #include "platform/protocols/HddDozer.h"
 #include "reference/forms/BoardForms.h"
 
@@ -21,6 +22,12 @@ void AddHddDozerPages(BoardForms& board) {
       .Id(BoardQuestion::HddDozerDetect)
       .Interactive()
       .Help("Switches the power off and on again, and watches which disks go away. Takes about ten seconds.");
+  // The board's driver keeps it, in the form that Foyer checks, as soon as it is confirmed.
+  page.Password("HDD Dozer Password", {})
+      .Id(BoardQuestion::HddDozerPassword)
+      .Interactive()
+      .Length(1, HddDozerPasswordLength)
+      .Help("Up to 8 characters. Asked for whenever this page is opened. Leave it empty to remove it.");
 
   Heading(page, "Switched Ports");
   const Text none = "None found";

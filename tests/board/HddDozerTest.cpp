@@ -135,10 +135,15 @@ TEST(HddDozer, ARequestedPassRunsOnceAtTheNextStartAndNoneRunsWithout) {
   EXPECT_GE(board.pc.Now(), 2.0 * HddDozerSwitchSeconds);
 }
 
-TEST(HddDozer, DisabledPortsAskForARestartWhoseStartRunsThePass) {
+TEST(HddDozer, APortSwitchedOffAsksForARestartWhoseStartRunsThePassWithEveryPortInService) {
   DozerBoard board;
+  board.pc.EnterSetup().Open(u"Advanced").Open(u"Storage Configuration").Choose(u"SATA3_3", u"Disabled");
+  board.pc.Press(Key::F10).Answer(u"Yes");
+  ASSERT_TRUE(board.pc.WasReset());
+  board.pc.PowerOn();
+  EXPECT_EQ(SataPower().PortsDisabled, 0x08);
+
   board.OpenPage();
-  SataPower().PortsDisabled = 0x04;
   board.Detect();
   EXPECT_TRUE(board.pc.Shows(u"UEFI is going to reboot system to detect the HDD configuration."));
   board.pc.Press(Key::Enter);
@@ -149,6 +154,10 @@ TEST(HddDozer, DisabledPortsAskForARestartWhoseStartRunsThePass) {
   board.pc.PowerOn().Wait(DozerBoard::PassSeconds);
   EXPECT_FALSE(board.pc.Nvram.Has(HddDozerInitName, BoardVariableGuid));
   EXPECT_EQ(board.StoredData(), Pack(Switched));
+  board.OpenPage();
+  EXPECT_THAT(board.pc.Rows(), Contains(u"1. SATA3_1: Kite SSD 256G")) << "the page shows what the pass found";
+  board.pc.PowerOn();
+  EXPECT_EQ(SataPower().PortsDisabled, 0x08) << "out of service again";
 }
 
 /// Every chip gone: whatever is read is all ones, and nothing that is written stays.
@@ -271,19 +280,28 @@ TEST(HddDozer, ThePasswordIsCheckedAgainstItsEncodedVariable) {
   }
 }
 
-TEST(HddDozer, AWrongPasswordKeepsThePageClosed) {
+TEST(HddDozer, ThePagesOwnRowSetsThePasswordThatOpensItAndClearsIt) {
   DozerBoard board;
-  board.pc.PowerOn().EnterSetup();
-  board.pc.Run([] {
-    const auto encoded = EncodePassword(u"sesame", sizeof(PasswordField));
-    ASSERT_TRUE(encoded);
-    ASSERT_EQ(WriteVariable(HddDozerPasswordName, BoardVariableGuid, PersistentBoot, *encoded), EFI_SUCCESS);
-  });
-  board.pc.Open(u"Tools").Open(u"HDD Dozer");
-  board.pc.Type(u"wrong").Press(Key::Enter).Press(Key::Enter);
+  board.OpenPage();
+  board.pc.Open(u"HDD Dozer Password").Type(u"sesame").Press(Key::Enter).Type(u"sesame").Press(Key::Enter);
+  const Bytes stored = board.pc.Nvram.Get(HddDozerPasswordName, BoardVariableGuid);
+  EXPECT_EQ(stored.size(), sizeof(PasswordField));
+  EXPECT_FALSE(std::ranges::search(stored, ContentBytes(std::u16string_view(u"sesame"))).size()) << "not in the clear";
+  board.pc.Press(Key::Esc);
+
+  board.pc.Open(u"HDD Dozer").Type(u"wrong").Press(Key::Enter);
+  EXPECT_TRUE(board.pc.Shows(u"Invalid Password"));
+  board.pc.Press(Key::Enter);
   EXPECT_EQ(board.pc.PageTitle(), u"Tools");
-  board.pc.Open(u"HDD Dozer").Type(u"sesame").Press(Key::Enter);
-  EXPECT_EQ(board.pc.PageTitle(), u"HDD Dozer");
+  board.pc.Open(u"HDD Dozer");
+  EXPECT_TRUE(board.pc.Shows(u"Enter Password"));
+  board.pc.Type(u"SESAME").Press(Key::Enter);
+  ASSERT_EQ(board.pc.PageTitle(), u"HDD Dozer");
+
+  board.pc.Open(u"HDD Dozer Password").Press(Key::Enter).Press(Key::Enter);
+  EXPECT_FALSE(board.pc.Nvram.Has(HddDozerPasswordName, BoardVariableGuid));
+  board.pc.Press(Key::Esc).Open(u"HDD Dozer");
+  EXPECT_EQ(board.pc.PageTitle(), u"HDD Dozer") << "open to all again";
 }
 
 struct WalkCase {

@@ -3,6 +3,7 @@
 
 #include "browser/data/SetupData.h"
 #include "browser/forms/FormSets.h"
+#include "browser/ifr/Opcode.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/FormDriver.h"
 #include "tools/forms/SetupDataWriter.h"
@@ -98,7 +99,8 @@ std::vector<std::string> DescribeControls(const EFI_GUID& formSet = SetupFormSet
     for (const ControlRecord* control : page->Controls) {
       const ControlType type = control->Type == ControlType::Checkbox ? ControlType::OneOf : control->Type;
       // Those without storage of their own are given one only while the form set is parsed.
-      const bool stores = type != ControlType::Action && type != ControlType::Date && type != ControlType::Time;
+      const bool stores = control->Opcode == nullptr || !IsQuestion(control->Opcode) ||
+                          ReadOpcode<EFI_IFR_QUESTION>(control->Opcode).Question.VarStoreId != 0;
       const VariableRecord* variable = stores ? GetVariableRecord(control->VariableIndex) : nullptr;
       const PageRecord* destination = GetPageRecord(control->DestPageId);
       const ByteSpan standardAndExtras = control->Bytes().subspan(sizeof(ControlRecord) + control->DefaultWidth);

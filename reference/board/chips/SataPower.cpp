@@ -1,5 +1,8 @@
 #include "reference/board/chips/SataPower.h"
 
+#include "core/lib/Variable.h"
+#include "platform/protocols/HddDozer.h"
+
 namespace foyer::reference {
 namespace {
 
@@ -90,15 +93,29 @@ class SataPowerChip final : public Chip {
 
 constinit SataPowerChip gChip;
 
+/// A pass that was asked for finds the disks of every port: the chipset leaves them all in service for it.
+void TakePortsOutOfService() {
+  if (ReadVariable<uint8_t>(HddDozerInitName, BoardVariableGuid)) return;
+  const auto setup = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid);
+  if (!setup) return;
+  for (size_t port = 0; port < std::size(setup->SataPortOff); ++port) {
+    if (setup->SataPortOff[port] != 0) gState.PortsDisabled |= static_cast<uint8_t>(1U << port);
+  }
+}
+
 }  // namespace
 
 SataPowerState& SataPower() { return gState; }
 
-bool SataPortPowered(uint8_t port) {
+bool SataPortSeesDisk(uint8_t port) {
+  if (port < 8 && (gState.PortsDisabled >> port & 1) != 0) return false;
   const bool switched = port < 8 && (SwitchedSataPorts >> port & 1) != 0;
   return !switched || (gState.Level & Gpio10) != 0;
 }
 
-EFI_STATUS StartSataPowerChips() { return AttachChip(gChip); }
+EFI_STATUS StartSataPowerChips() {
+  TakePortsOutOfService();
+  return AttachChip(gChip);
+}
 
 }  // namespace foyer::reference

@@ -1,5 +1,6 @@
 // The board's SATA disk collector: what each disk on a SATA controller says about itself, and where it sits. A disk
-// behind the board's power switch is there only while the switch feeds it.
+// behind the board's power switch is there only while the switch feeds it, and one on a port that the chipset took out
+// of service not at all.
 #include "core/lib/DevicePath.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -82,10 +83,11 @@ uint64_t Sectors(const AtaIdentifyData& identify) {
   return uint32_t{IdentifyWord(identify, SectorsHigh)} << 16 | IdentifyWord(identify, SectorsLow);
 }
 
-bool HasPower(const SataDiskData& disk) {
-  const bool onSwitchedController = disk.Bus == 0 && disk.Device == ChipsetSataDevice &&
-                                    disk.Function == ChipsetSataFunction && disk.Port != SataUnusedSelector;
-  return !onSwitchedController || SataPortPowered(disk.Port);
+/// A disk on the chipset's controller may be without power, or on a port out of service.
+bool IsSeen(const SataDiskData& disk) {
+  const bool onChipsetController = disk.Bus == 0 && disk.Device == ChipsetSataDevice &&
+                                   disk.Function == ChipsetSataFunction && disk.Port != SataUnusedSelector;
+  return !onChipsetController || SataPortSeesDisk(disk.Port);
 }
 
 EFI_STATUS Collect(uint32_t* count, SataDiskData*** list) {
@@ -97,7 +99,7 @@ EFI_STATUS Collect(uint32_t* count, SataDiskData*** list) {
   for (const EFI_HANDLE handle : handles) {
     auto disk = Locate(handle);
     auto* info = HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle);
-    if (!disk || info == nullptr || !HasPower(*disk)) continue;
+    if (!disk || info == nullptr || !IsSeen(*disk)) continue;
     uint32_t size = sizeof(disk->Identity);
     if (Failed(info->Identify(info, &disk->Identity, &size))) continue;
     disk->SizeUnknown = Sectors(disk->Identity) == 0 ? 1 : 0;

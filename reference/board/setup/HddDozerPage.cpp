@@ -1,13 +1,19 @@
-// The board's driver behind the disk power switch's page: the password when the page opens, the detection pass, and
-// the rows that show what the last pass found.
+// The board's driver behind the disk power switch's page: the password when the page opens and the one that its row
+// sets, the detection pass, and the rows that show what the last pass found.
+#include <algorithm>
+
 #include "core/lib/Debug.h"
 #include "core/lib/HiiString.h"
 #include "core/lib/Language.h"
+#include "core/lib/PasswordCode.h"
 #include "core/lib/Print.h"
+#include "core/lib/Scope.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "forms/SetupTokens.h"
 #include "platform/protocols/HddDozer.h"
+#include "platform/uefi/Ifr.h"
+#include "reference/board/Board.h"
 #include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
@@ -38,12 +44,30 @@ void ShowPorts() {
   }
 }
 
-/// Without a password of its own the page is open to whoever may open the Tools tab's items.
+/// Without a password of its own the page is open to whoever may open the Tools tab's items. It shows the last pass,
+/// which may have run at this start.
 EFI_STATUS OpenPage() {
   const auto* dozer = LocateProtocol<HddDozerProtocol>();
-  if (dozer == nullptr) return EFI_SUCCESS;
-  const EFI_STATUS status = dozer->CheckPassword(HddDozerPasswordName);
-  return status == EFI_UNSUPPORTED ? EFI_SUCCESS : status;
+  const EFI_STATUS status = dozer != nullptr ? dozer->CheckPassword(HddDozerPasswordName) : EFI_UNSUPPORTED;
+  if (status != EFI_SUCCESS && status != EFI_UNSUPPORTED) return status;
+  ShowPorts();
+  return EFI_SUCCESS;
+}
+
+/// Keeps the confirmed password in the form that Foyer checks; an empty one removes it, and opens the page.
+EFI_STATUS SetPassword(const EFI_IFR_TYPE_VALUE& value) {
+  String typed = HiiGetString(gSetupFormsHandle, value.string);
+  const Finally wipeTyped([&] { typed.WipeAndFree(); });
+  if (typed.IsNull()) return EFI_NOT_FOUND;
+  if (typed.empty()) {
+    const EFI_STATUS status = DeleteVariable(HddDozerPasswordName, BoardVariableGuid);
+    return status == EFI_NOT_FOUND ? EFI_SUCCESS : status;
+  }
+  std::array<char16_t, HddDozerPasswordLength> field = {};
+  std::ranges::copy(typed.View().substr(0, field.size()), field.begin());
+  const Finally wipeField([&] { Wipe(MutableBytesOf(field)); });
+  EncodePasswordField(field, PasswordKey);
+  return WriteVariable(HddDozerPasswordName, BoardVariableGuid, PersistentBoot, BytesOf(field));
 }
 
 /// A pass that cannot run now runs at the next start, as the message before the restart says.
@@ -65,6 +89,7 @@ EFI_STATUS Detect() {
 EFI_STATUS StartHddDozerPage() {
   TRY(OnQuestion(BoardQuestion::HddDozerPage, OpenPage));
   TRY(OnQuestion(BoardQuestion::HddDozerDetect, Detect));
+  TRY(OnQuestionValue(BoardQuestion::HddDozerPassword, SetPassword, EFI_BROWSER_ACTION_CHANGED));
   ShowPorts();
   return EFI_SUCCESS;
 }

@@ -29,9 +29,10 @@ enum class BoardQuestion : uint16_t {
   Helpline = 0x140,
   /// Opens the internet-access schedule.
   GwtSchedule = 0x150,
-  /// The disk power switch's page, and its detection pass.
+  /// The disk power switch's page, its detection pass and its password.
   HddDozerPage = 0x130,
   HddDozerDetect,
+  HddDozerPassword,
   /// Opens the fan-curve editor.
   FanCurves = 0x160,
   /// Opens the memory driver's timing editor.

@@ -13,10 +13,12 @@
 namespace foyer::reference {
 namespace {
 
+/// Runs one of the two.
 struct QuestionHandler {
   BoardQuestion Question;
   EFI_BROWSER_ACTION When;
   EFI_STATUS (*Run)();
+  EFI_STATUS (*RunWith)(const EFI_IFR_TYPE_VALUE& value);
 };
 
 constinit Vector<QuestionHandler> gHandlers;
@@ -78,9 +80,11 @@ EFI_STATUS RouteConfig(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, const CHAR16* conf
 }
 
 EFI_STATUS Callback(const EFI_HII_CONFIG_ACCESS_PROTOCOL*, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t,
-                    EFI_IFR_TYPE_VALUE*, EFI_BROWSER_ACTION_REQUEST*) {
+                    EFI_IFR_TYPE_VALUE* value, EFI_BROWSER_ACTION_REQUEST*) {
   for (const QuestionHandler& handler : gHandlers) {
-    if (handler.Question == BoardQuestion(question) && handler.When == action) return handler.Run();
+    if (handler.Question != BoardQuestion(question) || handler.When != action) continue;
+    if (handler.Run != nullptr) return handler.Run();
+    return value != nullptr ? handler.RunWith(*value) : EFI_INVALID_PARAMETER;
   }
   const bool isChange = action == EFI_BROWSER_ACTION_CHANGING || action == EFI_BROWSER_ACTION_CHANGED;
   return isChange ? EFI_SUCCESS : EFI_UNSUPPORTED;
@@ -113,7 +117,12 @@ EFI_STATUS StartSetupDriver() {
 }
 
 EFI_STATUS OnQuestion(BoardQuestion question, EFI_STATUS (*handler)(), EFI_BROWSER_ACTION when) {
-  return gHandlers.Append({question, when, handler});
+  return gHandlers.Append({question, when, handler, nullptr});
+}
+
+EFI_STATUS OnQuestionValue(BoardQuestion question, EFI_STATUS (*handler)(const EFI_IFR_TYPE_VALUE& value),
+                           EFI_BROWSER_ACTION when) {
+  return gHandlers.Append({question, when, nullptr, handler});
 }
 
 }  // namespace foyer::reference

@@ -26,6 +26,9 @@ extern EFI_HII_HANDLE gSetupFormsHandle;
 /// it can open the board's screens and use `GetBrowserData` and `SetBrowserData`.
 EFI_STATUS OnQuestion(BoardQuestion question, EFI_STATUS (*handler)(),
                       EFI_BROWSER_ACTION when = EFI_BROWSER_ACTION_CHANGING);
+/// The same for a handler that takes the question's new value.
+EFI_STATUS OnQuestionValue(BoardQuestion question, EFI_STATUS (*handler)(const EFI_IFR_TYPE_VALUE& value),
+                           EFI_BROWSER_ACTION when);
 
 /// The tuning presets and the fans' reset.
 EFI_STATUS StartSetupActions();
