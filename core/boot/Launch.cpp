@@ -9,6 +9,7 @@
 #include "core/lib/Debug.h"
 #include "core/lib/Device.h"
 #include "core/lib/Event.h"
+#include "core/lib/FatCheck.h"
 #include "core/lib/Scope.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
@@ -62,6 +63,10 @@ void AnnounceLegacyStart() {
 }
 
 Result<EFI_HANDLE> LoadImage(DevicePathView path) {
+  // The firmware's FAT driver would never come back from a volume whose root folder leads back into itself.
+  if (const auto volume = LocateDevice(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid, path)) {
+    TRY(CheckFatRootFolder(volume->Handle));
+  }
   EFI_HANDLE image = nullptr;
   const EFI_STATUS status = gBootServices->LoadImage(true, gImageHandle, path.Get(), nullptr, 0, &image);
   // An image that fails verification is loaded all the same, but must not run.

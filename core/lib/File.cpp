@@ -1,5 +1,6 @@
 #include "core/lib/File.h"
 
+#include "core/lib/FatCheck.h"
 #include "core/lib/Services.h"
 
 namespace foyer {
@@ -7,6 +8,7 @@ namespace foyer {
 Result<File> File::OpenVolume(EFI_HANDLE volume) {
   auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
   if (files == nullptr) return EFI_UNSUPPORTED;
+  TRY(CheckFatRootFolder(volume));
   EFI_FILE_PROTOCOL* root = nullptr;
   TRY(files->OpenVolume(files, &root));
   return File(root);

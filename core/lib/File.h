@@ -18,7 +18,8 @@ class File {
   }
   ~File() { Close(); }
 
-  /// The root folder of the file system on `volume`.
+  /// The root folder of the file system on `volume`. EFI_VOLUME_CORRUPTED, without asking its driver, for a FAT volume
+  /// whose root folder leads back into itself, which the driver would never come back from.
   static Result<File> OpenVolume(EFI_HANDLE volume);
 
   Result<File> Open(const CHAR16* name, uint64_t mode) const;

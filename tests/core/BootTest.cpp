@@ -206,6 +206,24 @@ TEST(Launching, UsbShortFormsFindTheStickByItsSerialNumberOrItsClass) {
   EXPECT_EQ(LaunchCodes(pc), "P3P2P2P2P2P");
 }
 
+TEST(Launching, AStickWhoseRootFolderLeadsBackIntoItselfIsPassedOverUnopened) {
+  Machine pc;
+  pc.Without("LegacyBios");
+  Disk& stick = pc.AddDisk(UsbStick());
+  // The firmware's FAT driver would never come back from loading the stick's loader.
+  stick.LoopRootFolder().Put(DefaultLoaderPath, BootingLoader("installer"));
+  Disk& disk = pc.AddDisk();
+  disk.Put(u"os/a.efi", BootingLoader("a"));
+  SetBoot(pc, u"Boot0001", Option(Active, u"stick", stick.FilePath()));
+  SetBoot(pc, u"Boot0002", Option(Active, u"disk", disk.FilePath(u"\\os\\a.efi")));
+  SetBoot(pc, u"BootOrder", Words({1, 2}));
+
+  pc.PowerOn().Wait(10);
+  ASSERT_TRUE(pc.HasBooted());
+  EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("a"));
+  EXPECT_EQ(LaunchCodes(pc), "P2P") << "the stick fails to load";
+}
+
 TEST(BootMenu, HiddenOptionsHaveNoRowAndAFailedChoiceLeavesNoBootCurrent) {
   Machine pc;
   pc.Without("LegacyBios");

@@ -39,6 +39,21 @@ def make_disk(path, folder, partition=PARTITION, entry="marker"):
     (folder / f"{entry}.conf").unlink()
 
 
+def make_looping_stick(path):
+    """A small FAT32 stick whose root folder's chain of clusters leads back to itself: both FATs' entry for the root
+    cluster name the root cluster. The firmware's FAT driver never comes back from opening it."""
+    subprocess.run(["truncate", "-s", "40M", path], check=True)
+    subprocess.run(["mformat", "-i", path, "-F", "-v", "LOOPING", "::"], check=True)
+    with open(path, "r+b") as stick:
+        boot = stick.read(512)
+        sector_size, _, reserved, fats = struct.unpack_from("<HBHB", boot, 11)
+        fat_size, = struct.unpack_from("<I", boot, 36)
+        root, = struct.unpack_from("<I", boot, 44)
+        for fat in range(fats):
+            stick.seek((reserved + fat * fat_size) * sector_size + root * 4)
+            stick.write(struct.pack("<I", root))
+
+
 def last_booted(pc):
     """The loader entry that booted last, by the loader's own record."""
     data = pc.variable("LoaderEntryLastBooted", LOADER_VENDOR)

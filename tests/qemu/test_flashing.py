@@ -7,7 +7,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from machine import BUILD, Machine, changed_pixels
+from disks import make_looping_stick
+from machine import BUILD, IN_SETUP, Machine, changed_pixels
 
 TOOL = BUILD / "tools/flashimage_tool"
 FLASHER = BUILD / "reference/Flasher.efi"
@@ -40,6 +41,16 @@ class Flashing(unittest.TestCase):
             pc.wait_for_start()
             self.assertEqual(pc.flash_chip(0), newest)
             self.assertEqual(pc.flash_chip(1), running)
+
+    def test_a_stick_whose_root_folder_leads_back_into_itself_stops_neither_power_on_nor_f6(self):
+        with Machine() as pc:
+            # The machine keeps the stick as its usb.img from one power-on to the next.
+            make_looping_stick(pc.state / "usb.img")
+            pc.power_on()
+            # F6 finds no image, as the stick is left closed, and says so; after Ok nothing boots, so setup follows.
+            pc.press("f6").settle()
+            self.assertIn("files: a FAT volume's root folder leads back into itself", pc.log())
+            pc.press("ret").wait_for_log(IN_SETUP)
 
     def test_a_damaged_chip_is_recovered_from_the_image_on_a_stick(self):
         with tempfile.TemporaryDirectory() as stick, Machine() as pc:

@@ -179,7 +179,7 @@ TEST_F(FileBrowsing, ListsFoldersFirstAndLeavesOutWhatItCannotShow) {
     for (const FileInfo& entry : entries) listed.emplace_back(entry.Name.View());
     return listed;
   };
-  auto root = OpenFile::OpenRoot(*stick.Protocol());
+  auto root = OpenFile::OpenRoot(stick.VolumeHandle());
   ASSERT_TRUE(root);
   EXPECT_THAT(names(*ReadDirectoryEntries(*root, u"*.TXT")), ElementsAre(u"DATA", u"ZETA.TXT", u"ALPHA.TXT"));
   auto data = root->Open(u"DATA", EFI_FILE_MODE_READ);

@@ -201,6 +201,24 @@ TEST_F(Flashing, SticksAreSearchedThroughTheirFoldersFixedDisksInTheirRootAndThe
   EXPECT_TRUE(pc.Chipset.FlashChip(0) == fromSecondStick);
 }
 
+TEST_F(Flashing, DamagedSticksNeitherStopPowerOnNorF6NorARequest) {
+  // The firmware's FAT driver never comes back from opening a stick whose root folder leads back into itself.
+  pc.AddDisk(UsbStick("Looping Stick")).LoopRootFolder();
+  const Bytes next = ImageOf(1, 50);
+  Stick().Put(u"\\R5308.ROM", next).Put(u"\\bios\\QZ7VR4A.ROM", ImageOf(1, 20));
+
+  pc.PowerOn().Press(Key::F6);
+  EXPECT_TRUE(pc.Shows(u"\\R5308.ROM (F1.50)"));
+  EXPECT_TRUE(pc.Shows(u"\\bios\\QZ7VR4A.ROM (F1.20)"));
+  pc.Press(Key::Esc).Wait(10);
+  EXPECT_FALSE(pc.PageTitle().empty()) << "nothing boots, so setup follows";
+
+  SetRequest(u"KlmSBUtility", Request(0, u"\\R5308.ROM"));
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == next);
+}
+
 TEST_F(Flashing, ImagesThatAreNoneOfThisBoardsAreNeitherListedNorWritten) {
   Bytes truncated = ImageOf(1, 50);
   truncated.pop_back();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/lib/ByteReader.h"
+#include "core/lib/Services.h"
 
 namespace foyer {
 namespace {
@@ -41,9 +42,12 @@ void OpenFile::Reset(EFI_FILE_PROTOCOL* adopted) {
   if (old != nullptr) old->Close(old);
 }
 
-Result<OpenFile> OpenFile::OpenRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume) {
+Result<OpenFile> OpenFile::OpenRoot(EFI_HANDLE volume) {
+  auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
+  if (files == nullptr) return EFI_UNSUPPORTED;
+  TRY(CheckFatRootFolder(volume));
   EFI_FILE_PROTOCOL* root = nullptr;
-  TRY(volume.OpenVolume(&volume, &root));
+  TRY(files->OpenVolume(files, &root));
   if (root == nullptr) return EFI_DEVICE_ERROR;
   return OpenFile(root);
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/lib/FatCheck.h"
 #include "core/lib/String.h"
 #include "platform/uefi/SimpleFileSystem.h"
 
@@ -39,7 +40,9 @@ class OpenFile {
   }
   ~OpenFile() { Reset(); }
 
-  static Result<OpenFile> OpenRoot(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume);
+  /// The root folder of the file system on `volume`. EFI_VOLUME_CORRUPTED, without asking its driver, for a FAT
+  /// volume whose root folder leads back into itself, which the driver would never come back from.
+  static Result<OpenFile> OpenRoot(EFI_HANDLE volume);
   /// A file named relative to this directory. `mode` is a combination of the EFI_FILE_MODE flags; `attributes` are
   /// those of a file or folder that EFI_FILE_MODE_CREATE makes.
   Result<OpenFile> Open(std::u16string_view name, uint64_t mode, uint64_t attributes = 0) const;

@@ -37,9 +37,7 @@ EFI_HANDLE DiskOf(EFI_HANDLE volume) {
 
 /// The label of the volume's file system; empty when it has none.
 Result<String> VolumeLabel(EFI_HANDLE volume) {
-  auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
-  if (files == nullptr) return String();
-  const auto root = OpenFile::OpenRoot(*files);
+  const auto root = OpenFile::OpenRoot(volume);
   const auto label = root ? root->GetInfo(EFI_FILE_SYSTEM_VOLUME_LABEL_ID) : EFI_NOT_FOUND;
   return label ? Ucs2FromBytes(*label) : String();
 }
@@ -81,7 +79,7 @@ bool IsDots(const FileInfo& entry) { return entry.Name == u"." || entry.Name == 
 
 Result<String> GetVolumeDeviceName(EFI_HANDLE volume) { return DeviceName(volume); }
 
-bool IsVolumeReadOnly(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume) {
+bool IsVolumeReadOnly(EFI_HANDLE volume) {
   const auto root = OpenFile::OpenRoot(volume);
   if (!root) return true;
   const auto info = root->GetInfo(EFI_FILE_SYSTEM_INFO::Guid);
@@ -103,7 +101,7 @@ Result<Vector<VolumeRecord>> EnumerateFileSystems(bool writableOnly) {
   for (const EFI_HANDLE handle : handles) {
     const auto path = DevicePathView::OfHandle(handle);
     auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
-    if (!path || files == nullptr || (writableOnly && IsVolumeReadOnly(*files))) continue;
+    if (!path || files == nullptr || (writableOnly && IsVolumeReadOnly(handle))) continue;
     TRY(volumes.Append({handle, TRY(GetVolumeDisplayName(handle, *path)), IsOnUsb(*path), files}));
   }
   return volumes;

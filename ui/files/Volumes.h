@@ -24,7 +24,7 @@ Result<Vector<VolumeRecord>> EnumerateFileSystems(bool writableOnly);
 Result<String> GetVolumeDeviceName(EFI_HANDLE volume);
 
 /// True also when the volume cannot be asked.
-bool IsVolumeReadOnly(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume);
+bool IsVolumeReadOnly(EFI_HANDLE volume);
 
 /// "<device name> (Partition <n>)", with the number of the path's first hard-drive node, or 0.
 Result<String> GetVolumeDisplayName(EFI_HANDLE volume, DevicePathView volumePath);

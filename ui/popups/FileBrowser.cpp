@@ -441,7 +441,7 @@ Result<size_t> UiFileBrowser::RunDiskList(std::span<const VolumeRecord> volumes)
 
 /// Fails only when the volume cannot be opened: a root without files to list is still of use for saving.
 EFI_STATUS UiFileBrowser::OpenRoot() {
-  OpenFile root = TRY(OpenFile::OpenRoot(*volume_->FileSystem));
+  OpenFile root = TRY(OpenFile::OpenRoot(volume_->Handle));
   directories_.Reset();
   TRY(directories_.Append(std::move(root)));
   static_cast<void>(ListDirectory());

@@ -75,15 +75,9 @@ bool HasNode(EFI_HANDLE handle, uint8_t type, uint8_t subType) {
   return false;
 }
 
-Result<OpenFile> OpenRootOf(EFI_HANDLE handle) {
-  auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
-  if (files == nullptr) return EFI_UNSUPPORTED;
-  return OpenFile::OpenRoot(*files);
-}
-
 EFI_STATUS FindSupportCdVolume(EFI_HANDLE handle) {
   if (!HasNode(handle, CDROM_DEVICE_PATH::NodeType, CDROM_DEVICE_PATH::NodeSubType)) return EFI_UNSUPPORTED;
-  const auto root = OpenRootOf(handle);
+  const auto root = OpenFile::OpenRoot(handle);
   if (!root || !root->Open(DriverFolder, EFI_FILE_MODE_READ)) return EFI_UNSUPPORTED;
   return EFI_SUCCESS;
 }
@@ -148,8 +142,8 @@ EFI_STATUS CopyDirectoryTree(const OpenFile& source, const OpenFile& target, Mut
 }
 
 EFI_STATUS CopyDriverFolder(EFI_HANDLE sourceHandle, EFI_HANDLE targetHandle) {
-  const OpenFile sourceRoot = TRY(OpenRootOf(sourceHandle));
-  const OpenFile targetRoot = TRY(OpenRootOf(targetHandle));
+  const OpenFile sourceRoot = TRY(OpenFile::OpenRoot(sourceHandle));
+  const OpenFile targetRoot = TRY(OpenFile::OpenRoot(targetHandle));
   const OpenFile folder = TRY(sourceRoot.Open(DriverFolder, EFI_FILE_MODE_READ));
   Buffer buffer = TRY(Buffer::WithSize(CopyBufferSize));
   TRY(OpenCopyProgress(HiiGetString(Str::CopyFiles)));

@@ -142,9 +142,7 @@ void ScanDirectoryForImages(const Walk& walk, const OpenFile& directory, std::u1
 void ScanVolumes(std::span<const EFI_HANDLE> volumes) {
   const EscapePoll escape(FirstPoll);
   for (const EFI_HANDLE volume : volumes) {
-    auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
-    if (fileSystem == nullptr) continue;
-    const auto root = OpenFile::OpenRoot(*fileSystem);
+    const auto root = OpenFile::OpenRoot(volume);
     if (root) ScanDirectoryForImages({volume, IsRemovable(volume), escape}, *root, Root, 0);
   }
 }
@@ -247,9 +245,7 @@ Result<LoadedImage> LoadImageFile(std::u16string_view path, EFI_HANDLE volume, I
     volumes = TRY(ConnectMediaAndListVolumes());
   }
   for (const EFI_HANDLE candidate : volumes) {
-    auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(candidate);
-    if (fileSystem == nullptr) continue;
-    const auto root = OpenFile::OpenRoot(*fileSystem);
+    const auto root = OpenFile::OpenRoot(candidate);
     if (!root) continue;
     // Paths are kept from the root; the file protocol wants them without the leading backslash.
     const auto file = root->Open(path.starts_with(Root) ? path.substr(1) : path, EFI_FILE_MODE_READ);

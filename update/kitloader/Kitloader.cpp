@@ -70,7 +70,7 @@ constinit ProgressState gProgress{};
 
 /// The file being written: its name, the bytes written so far and the header length of its answer.
 struct TargetState {
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* Volume;
+  EFI_HANDLE Volume;
   String Name;
   String LastName;
   uint64_t Position;
@@ -170,7 +170,7 @@ uint64_t FreeSpace(const OpenFile& root) {
 
 /// Removes what a failed or new download left, so that no part of a file passes for the whole.
 void DeleteCurrentFile() {
-  auto root = OpenFile::OpenRoot(*gTarget.Volume);
+  auto root = OpenFile::OpenRoot(gTarget.Volume);
   if (!root) return;
   auto folder = OpenFolder(*root);
   if (!folder) return;
@@ -179,7 +179,7 @@ void DeleteCurrentFile() {
 }
 
 EFI_STATUS KitloaderWriteFile(ByteSpan data) {
-  auto root = TRY(OpenFile::OpenRoot(*gTarget.Volume));
+  auto root = TRY(OpenFile::OpenRoot(gTarget.Volume));
   if (FreeSpace(root) < data.size()) return EFI_VOLUME_FULL;
   const OpenFile folder = TRY(OpenFolder(root));
   const OpenFile file = TRY(folder.Open(gTarget.Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE));
@@ -269,15 +269,14 @@ Result<String> GetTargetVolumeName(EFI_HANDLE volume) {
 }
 
 /// Every volume that can be written, device path or not, for the user to pick.
-Result<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> SelectTargetVolume() {
+Result<EFI_HANDLE> SelectTargetVolume() {
   const auto handles = LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid);
   if (!handles) return EFI_UNSUPPORTED;
-  Vector<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL*> volumes;
+  Vector<EFI_HANDLE> volumes;
   Vector<String> rows;
   for (const EFI_HANDLE handle : *handles) {
-    auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(handle);
-    if (files == nullptr || IsVolumeReadOnly(*files)) continue;
-    TRY(volumes.Append(files));
+    if (IsVolumeReadOnly(handle)) continue;
+    TRY(volumes.Append(handle));
     TRY(rows.Append(TRY(GetTargetVolumeName(handle))));
   }
   if (volumes.empty()) return EFI_UNSUPPORTED;

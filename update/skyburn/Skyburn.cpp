@@ -126,16 +126,16 @@ Result<Buffer> UnpackFirstMember(ByteSpan archive) {
 }
 
 /// The USB disk that the image is kept on.
-EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* WaitForUsbVolume() {
+EFI_HANDLE WaitForUsbVolume() {
   auto volumes = EnumerateFileSystems(false);
   if (!volumes) return nullptr;
   const auto usb = std::ranges::find_if(*volumes, &VolumeRecord::Usb);
-  return usb != volumes->end() ? usb->FileSystem : nullptr;
+  return usb != volumes->end() ? usb->Handle : nullptr;
 }
 
 /// Writes the image as a file of the disk's root. A file of that name goes first, so that nothing of it outlives the
 /// new one, and a write that fails leaves no file.
-EFI_STATUS SaveImageToUsb(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL& volume, ByteSpan rom) {
+EFI_STATUS SaveImageToUsb(EFI_HANDLE volume, ByteSpan rom) {
   const OpenFile root = TRY(OpenFile::OpenRoot(volume));
   if (auto old = root.Open(ImageFileName, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE)) TRY(old->Delete());
   OpenFile file = TRY(root.Open(ImageFileName, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE));
@@ -155,11 +155,11 @@ enum class MeReflash : uint8_t { NotNeeded, Abandoned };
 /// cannot be kept, nothing is programmed: the management engine does not allow it now.
 MeReflash PrepareMeReflash(ByteSpan rom) {
   if (!ManagementEngineWantsRebootPath()) return MeReflash::NotNeeded;
-  EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* usb = nullptr;
+  EFI_HANDLE usb = nullptr;
   while ((usb = WaitForUsbVolume()) == nullptr) {
     if (ShowSkyburnMessage(Str::SkyburnInsertUsb) != FirstButton) return MeReflash::Abandoned;
   }
-  if (Failed(SaveImageToUsb(*usb, rom)) || Failed(RequestImageUpdateAtNextBoot(ImageFilePath))) {
+  if (Failed(SaveImageToUsb(usb, rom)) || Failed(RequestImageUpdateAtNextBoot(ImageFilePath))) {
     ShowSkyburnMessage(Str::SkyburnSaveError);
     return MeReflash::Abandoned;
   }
@@ -183,7 +183,7 @@ void SkyburnFlashDownloaded(MutableByteSpan rom, const String& title) {
   const ByteSpan image(static_cast<const uint8_t*>(checked), RomSize);
   if (PrepareMeReflash(image) == MeReflash::Abandoned) return;
   // A copy on a USB disk, for a later update from it; the update goes on without one.
-  if (auto* usb = WaitForUsbVolume()) static_cast<void>(SaveImageToUsb(*usb, image));
+  if (EFI_HANDLE usb = WaitForUsbVolume()) static_cast<void>(SaveImageToUsb(usb, image));
 
   gBoardFlash->ImageBuffer = checked;
   gBoardFlash->ImageTitle = title.CStr();

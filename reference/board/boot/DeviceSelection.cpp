@@ -3,6 +3,7 @@
 
 #include "core/lib/Debug.h"
 #include "core/lib/Device.h"
+#include "core/lib/File.h"
 #include "core/lib/LoadOption.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
@@ -69,15 +70,10 @@ void RemoveKeysOf(uint16_t option) {
   }
 }
 
+/// A stick whose root folder leads back into itself is not opened: the firmware's FAT driver would never come back.
 bool HasDefaultBootFile(EFI_HANDLE volume) {
-  auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume);
-  EFI_FILE_PROTOCOL* root = nullptr;
-  EFI_FILE_PROTOCOL* file = nullptr;
-  if (Failed(files->OpenVolume(files, &root))) return false;
-  const bool found = Succeeded(root->Open(root, &file, DefaultBootFile.data(), EFI_FILE_MODE_READ, 0));
-  if (found) file->Close(file);
-  root->Close(root);
-  return found;
+  const auto root = File::OpenVolume(volume);
+  return root && root->Open(DefaultBootFile.data(), EFI_FILE_MODE_READ);
 }
 
 /// The name of the drive that the volume is on.

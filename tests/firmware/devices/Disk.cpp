@@ -51,8 +51,26 @@ struct [[gnu::packed]] AtaIdentity {
   uint64_t Sectors;
   uint16_t Rest[152];
 };
-static_assert(sizeof(MasterBootRecord) == SectorSize && sizeof(GptHeader) == SectorSize &&
-              sizeof(AtaIdentity) == SectorSize);
+/// The first sector of a FAT32 volume of 4 KiB clusters, with two FATs and the root folder's chain at cluster 2.
+struct [[gnu::packed]] FatBootSector {
+  uint8_t Jump[3] = {0xEB, 0x58, 0x90};
+  char OemName[8] = {'T', 'E', 'S', 'T', ' ', 'F', 'A', 'T'};
+  uint16_t BytesPerSector = SectorSize;
+  uint8_t SectorsPerCluster = 8;
+  uint16_t ReservedSectors;
+  uint8_t FatCount = 2;
+  uint16_t RootEntryCount = 0, TotalSectors16 = 0;
+  uint8_t Media = 0xF8;
+  uint16_t FatSize16 = 0, SectorsPerTrack = 63, Heads = 255;
+  uint32_t HiddenSectors = 0, TotalSectors, FatSize;
+  uint16_t ExtendedFlags = 0, Version = 0;
+  uint32_t RootCluster;
+  uint8_t Rest[SectorSize - 48 - 2] = {};
+  uint16_t Signature = 0xAA55;
+};
+
+static_assert(sizeof(FatBootSector) == SectorSize && sizeof(MasterBootRecord) == SectorSize &&
+              sizeof(GptHeader) == SectorSize && sizeof(AtaIdentity) == SectorSize);
 
 /// Padded with blanks, and with the two characters of each word swapped.
 void PutAtaText(std::span<char> field, std::string_view text) {
@@ -251,6 +269,26 @@ Bytes Disk::FilePath(std::u16string_view file) const {
 
 Bytes Disk::ShortFilePath(std::u16string_view file) const { return MakePath({PartitionNode(), FileNode(file)}); }
 
+Disk& Disk::LoopRootFolder() {
+  constexpr uint16_t ReservedSectors = 32;
+  constexpr uint32_t FatSectors = 8;
+  constexpr uint32_t RootCluster = 2;
+  const FatBootSector boot{.ReservedSectors = ReservedSectors,
+                           .TotalSectors = static_cast<uint32_t>(options_.Size / SectorSize - 2 * PartitionStart),
+                           .FatSize = FatSectors,
+                           .RootCluster = RootCluster};
+  volumeStart_ = Pack(boot);
+  for (int fat = 0; fat < 2; ++fat) {
+    Bytes entries(FatSectors * SectorSize, 0);
+    const uint32_t chain[] = {0x0FFFFFF8, 0x0FFFFFFF, RootCluster};
+    std::memcpy(entries.data(), chain, sizeof(chain));
+    volumeStart_.resize((ReservedSectors + fat * FatSectors) * SectorSize, 0);
+    volumeStart_.insert(volumeStart_.end(), entries.begin(), entries.end());
+  }
+  Stuck = true;
+  return *this;
+}
+
 EFI_HANDLE Disk::DriveHandle() const { return device_ && Present ? device_->Drive->Handle : nullptr; }
 
 EFI_HANDLE Disk::VolumeHandle() const {
@@ -290,7 +328,7 @@ void Disk::Plug() {
                            .ReadOnly = ReadOnly,
                            .BlockSize = blockSize,
                            .LastBlock = options_.Size / blockSize - 1};
-  device_->Drive.emplace(media, PartitionTable(PartitionNode()), DrivePath());
+  device_->Drive.emplace(media, PartitionNode().empty() ? volumeStart_ : PartitionTable(PartitionNode()), DrivePath());
   if (options_.Bus == DiskBus::Sata) {
     device_->Info = {{AhciDrive(), &options_}, number_};
     The<Handles>().Install(DriveHandle(), device_->Info);
@@ -301,7 +339,7 @@ void Disk::Plug() {
   if (!PartitionNode().empty()) {
     media.LogicalPartition = true;
     media.LastBlock -= 2 * PartitionStart;
-    device_->Partition.emplace(media, Bytes(), VolumePath());
+    device_->Partition.emplace(media, volumeStart_, VolumePath());
   }
   const bool hasFileSystem = options_.Layout != Partitioning::Blank && options_.Layout != Partitioning::Unformatted;
   if (hasFileSystem) The<Handles>().Install(VolumeHandle(), *Protocol());

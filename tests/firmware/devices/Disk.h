@@ -57,6 +57,10 @@ class Disk : public FileSystem {
   void Unplug();
   void Plug();
 
+  /// Makes the volume FAT32 on the disk, with its root folder's chain of clusters leading back to itself: both FATs'
+  /// entry for the root cluster name the root cluster. The firmware's FAT driver never comes back from opening it.
+  Disk& LoopRootFolder();
+
   // For the other parts of the firmware.
   void PowerOn();
   void PowerOff();
@@ -68,6 +72,8 @@ class Disk : public FileSystem {
 
   DiskOptions options_;
   uint8_t number_;
+  /// The first bytes of the volume, as its file system keeps them.
+  Bytes volumeStart_;
   bool powered_ = false;
   std::unique_ptr<Device> device_;
 };

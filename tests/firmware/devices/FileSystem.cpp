@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/firmware/kernel/Events.h"
+#include "tests/firmware/kernel/Runner.h"
 #include "tests/firmware/kernel/Utilities.h"
 #include "tools/common/Files.h"
 
@@ -251,6 +253,10 @@ FileSystem::FileSystem() : root_(std::make_shared<Node>()) {
   const auto openVolume = [](EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* self, EFI_FILE_PROTOCOL** root) {
     FileSystem& volume = *static_cast<VolumeProtocol*>(self)->Owner;
     if (!volume.Present) return EFI_NO_MEDIA;
+    if (volume.Stuck) {
+      The<Events>().RaiseTpl(std::max(TPL_CALLBACK, The<Events>().Level()));
+      for (;;) The<Events>().Pass(Second);
+    }
     *root = &volume.open_.emplace_back(volume, *volume.root_, true);
     return EFI_SUCCESS;
   };

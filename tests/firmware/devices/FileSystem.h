@@ -33,6 +33,9 @@ class FileSystem {
   FileSystem& Hide(std::u16string_view path);
   /// Gives a file the read-only attribute, which refuses every opening of it for writing.
   FileSystem& Protect(std::u16string_view path);
+  /// Like a driver lost in a damaged volume: opening the volume never comes back, and holds the priority at
+  /// TPL_CALLBACK while it waits.
+  bool Stuck = false;
   bool Has(std::u16string_view path) const;
   /// Empty when there is no such file.
   Bytes Get(std::u16string_view path) const;
