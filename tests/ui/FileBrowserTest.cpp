@@ -189,6 +189,22 @@ TEST_F(FileBrowsing, ListsFoldersFirstAndLeavesOutWhatItCannotShow) {
   EXPECT_EQ(ReadDirectoryEntries(*note, u"*.*").Status(), EFI_INVALID_PARAMETER);
 }
 
+TEST_F(FileBrowsing, AFolderWhoseEntriesComeRoundAgainIsListedOnce) {
+  // Its chain of clusters leads back to its start, or to its third entry: then no name comes again.
+  for (const size_t loopsFrom : {0, 3}) {
+    const std::u16string folder = u"LOOP" + std::u16string(1, u'0' + loopsFrom);
+    stick.Put(folder + u"/A.TXT", {}).Put(folder + u"/B.BIN", {}).Loop(folder, loopsFrom);
+    auto root = OpenFile::OpenRoot(stick.VolumeHandle());
+    ASSERT_TRUE(root);
+    auto loop = root->Open(folder, EFI_FILE_MODE_READ);
+    ASSERT_TRUE(loop);
+    const auto entries = ReadDirectoryEntries(*loop, u"*.TXT");
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 2u) << loopsFrom;
+    EXPECT_EQ((*entries)[1].Name, u"A.TXT");
+  }
+}
+
 TEST(Wildcards, MatchLikeTheFileDialogsOfOldWithoutRegardToCase) {
   const std::tuple<std::u16string_view, std::u16string_view, bool> cases[] = {
       {u"*.BIN", u"PROFILE.BIN", true},

@@ -62,6 +62,14 @@ TEST(CopyDriver, SaysWhatIsMissingOrWentWrong) {
     CopyDrivers(pc.EnterSetup()).Press(Key::Enter);
     EXPECT_TRUE(pc.Shows(u"Error Occur When Copy Files. Please Check Disk and Try Again."));
   }
+  {
+    // A damaged disc whose driver folder holds itself leads down for ever.
+    Machine pc;
+    pc.AddDisk(SupportDisc("Support Disc")).Put(u"\\SATADRV\\a.inf", {1}).Nest(u"\\SATADRV", u"AGAIN");
+    pc.AddDisk(UsbStick());
+    CopyDrivers(pc.EnterSetup()).Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(u"Error Occur When Copy Files. Please Check Disk and Try Again."));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/firmware/Machine.h"
 #include "tools/flashimage/ImageBuilder.h"
 #include "update/flash/FlashRequests.h"
+#include "update/flash/ImageScan.h"
 
 namespace foyer::test {
 namespace {
@@ -204,12 +205,14 @@ TEST_F(Flashing, SticksAreSearchedThroughTheirFoldersFixedDisksInTheirRootAndThe
 TEST_F(Flashing, DamagedSticksNeitherStopPowerOnNorF6NorARequest) {
   // The firmware's FAT driver never comes back from opening a stick whose root folder leads back into itself.
   pc.AddDisk(UsbStick("Looping Stick")).LoopRootFolder();
+  // A driver that reads on gives the entries of a folder whose chain leads back again and again.
   const Bytes next = ImageOf(1, 50);
-  Stick().Put(u"\\R5308.ROM", next).Put(u"\\bios\\QZ7VR4A.ROM", ImageOf(1, 20));
+  Stick().Put(u"\\R5308.ROM", next).Put(u"\\bios\\QZ7VR4A.ROM", ImageOf(1, 20)).Loop(u"\\bios");
 
   pc.PowerOn().Press(Key::F6);
   EXPECT_TRUE(pc.Shows(u"\\R5308.ROM (F1.50)"));
   EXPECT_TRUE(pc.Shows(u"\\bios\\QZ7VR4A.ROM (F1.20)"));
+  EXPECT_EQ(gImageCandidates.Count, 2);
   pc.Press(Key::Esc).Wait(10);
   EXPECT_FALSE(pc.PageTitle().empty()) << "nothing boots, so setup follows";
 

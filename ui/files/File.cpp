@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/lib/ByteReader.h"
+#include "core/lib/Debug.h"
 #include "core/lib/Services.h"
 
 namespace foyer {
@@ -14,6 +15,11 @@ constexpr size_t MaximumEntrySize = sizeof(EFI_FILE_INFO) + (MaximumFileNameLeng
 constexpr size_t WriteChunk = 64 * 1024;
 
 bool IsNameCharacter(char16_t character) { return character >= u' ' && character != u'\\' && character != u'/'; }
+
+std::optional<FileInfo> EndOfDamagedFolder() {
+  DebugPrint("files: a folder's entries run on past its end; the rest are left out\n");
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -73,9 +79,14 @@ Result<Buffer> OpenFile::GetInfo(const EFI_GUID& type, size_t limit) const {
 
 Result<FileInfo> OpenFile::Info() const { return ParseFileInfo(TRY(GetInfo(EFI_FILE_INFO::Guid, MaximumEntrySize))); }
 
-EFI_STATUS OpenFile::Rewind() const { return file_->SetPosition(file_, 0); }
+EFI_STATUS OpenFile::Rewind() const {
+  entriesRead_ = 0;
+  firstName_ = String();
+  return file_->SetPosition(file_, 0);
+}
 
 Result<std::optional<FileInfo>> OpenFile::ReadEntry() const {
+  if (entriesRead_ == MaximumFolderEntries) return EndOfDamagedFolder();
   UINTN size = 0;
   const EFI_STATUS query = file_->Read(file_, &size, nullptr);
   if (query != EFI_BUFFER_TOO_SMALL) {
@@ -87,8 +98,16 @@ Result<std::optional<FileInfo>> OpenFile::ReadEntry() const {
   TRY(file_->Read(file_, &size, record.data()));
   if (size == 0) return std::optional<FileInfo>();
   record.Truncate(size);
+  ++entriesRead_;
   auto entry = ParseFileInfo(record);
-  return std::optional(entry ? std::move(*entry) : FileInfo());
+  if (!entry) return std::optional(FileInfo());
+  // A folder holds each name once: the first again means that its chain of clusters has led back to its start.
+  if (firstName_.empty()) {
+    firstName_ = TRY(String::Copy(entry->Name));
+  } else if (entry->Name == firstName_.View()) {
+    return EndOfDamagedFolder();
+  }
+  return std::optional(std::move(*entry));
 }
 
 EFI_STATUS OpenFile::Write(ByteSpan bytes) const {

@@ -11,6 +11,9 @@ namespace foyer {
 
 /// The longest file name that FAT allows, and so the longest that is taken from a volume.
 inline constexpr size_t MaximumFileNameLength = 255;
+/// How deep a walk down through folders goes: each level holds an open folder and a frame of the small stack, and a
+/// folder that holds itself would lead down for ever.
+inline constexpr int DeepestFolder = 16;
 
 /// A file's information as a volume gave it: the fixed head and the name, checked and copied.
 struct FileInfo {
@@ -57,7 +60,8 @@ class OpenFile {
 
   /// Of a directory: goes back to its first entry.
   EFI_STATUS Rewind() const;
-  /// Of a directory: the next entry, nothing at the end. An entry whose name cannot be used comes back nameless.
+  /// Of a directory: the next entry, nothing at the end. An entry whose name cannot be used comes back nameless. A
+  /// damaged folder whose entries come round again, or that gives more than a FAT folder holds, ends there.
   Result<std::optional<FileInfo>> ReadEntry() const;
 
   EFI_STATUS Write(ByteSpan bytes) const;
@@ -76,6 +80,9 @@ class OpenFile {
 
  private:
   EFI_FILE_PROTOCOL* file_ = nullptr;
+  // Of a directory, since the start or the last rewind: as reading moves the position, so it moves these.
+  mutable size_t entriesRead_ = 0;
+  mutable String firstName_;
 };
 
 }  // namespace foyer

@@ -121,7 +121,9 @@ EFI_STATUS CopyFileToDir(const OpenFile& source, const FileInfo& info, const Ope
   return copy.Flush();
 }
 
-EFI_STATUS CopyDirectoryTree(const OpenFile& source, const OpenFile& target, MutableByteSpan buffer) {
+EFI_STATUS CopyDirectoryTree(const OpenFile& source, const OpenFile& target, MutableByteSpan buffer, int depth = 0) {
+  // A disc whose folders lead down so far is damaged, perhaps with a folder that holds itself.
+  if (depth > DeepestFolder) return EFI_VOLUME_CORRUPTED;
   const auto own = source.Info();
   if (!own) return EFI_UNSUPPORTED;
   if (!own->IsDirectory()) return EFI_SUCCESS;
@@ -134,7 +136,7 @@ EFI_STATUS CopyDirectoryTree(const OpenFile& source, const OpenFile& target, Mut
     if (entry->IsDirectory()) {
       const OpenFile to = TRY(target.Open(entry->Name, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE | EFI_FILE_MODE_CREATE,
                                           EFI_FILE_DIRECTORY));
-      TRY(CopyDirectoryTree(from, to, buffer));
+      TRY(CopyDirectoryTree(from, to, buffer, depth + 1));
     } else {
       TRY(CopyFileToDir(from, *entry, target, buffer));
     }

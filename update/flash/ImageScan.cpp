@@ -29,8 +29,9 @@ constexpr std::u16string_view Root = u"\\";
 constexpr std::u16string_view ImagePrefixes[] = {u"QZ7VR4A", u"R5308"};
 /// Larger files are no image of a 16 MiB chip, whatever their prefix.
 constexpr size_t LargestImageFile = 64 * 1024 * 1024;
-/// Folders nested deeper than this are not searched, so that a crafted disk cannot exhaust the stack.
-constexpr int DeepestFolder = 16;
+/// A volume's search reads no more entries than a full folder on each level holds, so that a damaged folder that holds
+/// itself and whose entries run on cannot keep it going.
+constexpr size_t MostEntriesPerVolume = size_t{DeepestFolder} * MaximumFolderEntries;
 /// The first look for Esc, once the box is up.
 constexpr uint64_t FirstPoll = Milliseconds(500);
 
@@ -96,6 +97,7 @@ struct Walk {
   bool Removable;
   /// Esc stops every walk at its next entry.
   const EscapePoll& Escape;
+  size_t EntriesLeft = MostEntriesPerVolume;
 };
 
 /// False ends the walk of the folder the file is in.
@@ -113,8 +115,9 @@ bool ConsiderFile(const Walk& walk, const OpenFile& directory, const FileInfo& e
   return true;
 }
 
-void ScanDirectoryForImages(const Walk& walk, const OpenFile& directory, std::u16string_view directoryPath, int depth) {
-  while (!walk.Escape.Pressed()) {
+void ScanDirectoryForImages(Walk& walk, const OpenFile& directory, std::u16string_view directoryPath, int depth) {
+  while (!walk.Escape.Pressed() && walk.EntriesLeft > 0) {
+    --walk.EntriesLeft;
     const auto read = directory.ReadEntry();
     if (!read || !*read) return;
     const FileInfo& entry = **read;
@@ -143,7 +146,8 @@ void ScanVolumes(std::span<const EFI_HANDLE> volumes) {
   const EscapePoll escape(FirstPoll);
   for (const EFI_HANDLE volume : volumes) {
     const auto root = OpenFile::OpenRoot(volume);
-    if (root) ScanDirectoryForImages({volume, IsRemovable(volume), escape}, *root, Root, 0);
+    Walk walk{volume, IsRemovable(volume), escape};
+    if (root) ScanDirectoryForImages(walk, *root, Root, 0);
   }
 }
 

@@ -37,6 +37,9 @@ struct FileSystem::Node : std::enable_shared_from_this<Node> {
   Bytes Contents;
   std::weak_ptr<Node> Parent;
   std::vector<std::shared_ptr<Node>> Children;
+  std::optional<size_t> LoopsFrom;
+  /// Not empty for a folder that holds itself under this name, after its children.
+  std::u16string SelfName;
 
   bool IsFolder() const { return Attribute & EFI_FILE_DIRECTORY; }
 
@@ -44,6 +47,7 @@ struct FileSystem::Node : std::enable_shared_from_this<Node> {
     if (!IsFolder()) return nullptr;
     if (name == u".") return this;
     if (name == u"..") return Parent.lock().get();
+    if (!SelfName.empty() && UpperCase(SelfName) == UpperCase(name)) return this;
     for (const auto& child : Children) {
       if (UpperCase(child->Name) == UpperCase(name)) return child.get();
     }
@@ -168,10 +172,20 @@ class FileSystem::OpenFile : public EFI_FILE_PROTOCOL {
   /// Every folder but the root begins with "." and "..".
   EFI_STATUS ReadEntry(UINTN* size, void* buffer) {
     const size_t dots = node_ == volume_.root_ ? 0 : 2;
-    if (position_ >= dots + node_->Children.size()) return CopyOut({}, size, buffer);
-    const Node& entry = position_ < dots ? *node_ : *node_->Children[position_ - dots];
-    const EFI_STATUS status =
-        CopyOut(entry.Info(position_ < dots ? std::u16string(position_ + 1, u'.') : entry.Name), size, buffer);
+    const size_t children = node_->Children.size();
+    const size_t count = dots + children + (node_->SelfName.empty() ? 0 : 1);
+    const size_t from = node_->LoopsFrom.value_or(count);
+    if (position_ >= count && from >= count) return CopyOut({}, size, buffer);
+    const size_t at = position_ < count ? position_ : from + (position_ - count) % (count - from);
+    Bytes info;
+    if (at < dots) {
+      info = node_->Info(std::u16string(at + 1, u'.'));
+    } else if (at < dots + children) {
+      info = node_->Children[at - dots]->Info(node_->Children[at - dots]->Name);
+    } else {
+      info = node_->Info(node_->SelfName);
+    }
+    const EFI_STATUS status = CopyOut(info, size, buffer);
     if (Succeeded(status)) ++position_;
     return status;
   }
@@ -300,6 +314,16 @@ FileSystem& FileSystem::Hide(std::u16string_view path) {
 
 FileSystem& FileSystem::Protect(std::u16string_view path) {
   if (Node* node = root_->Walk(SplitPath(path))) node->Attribute |= EFI_FILE_READ_ONLY;
+  return *this;
+}
+
+FileSystem& FileSystem::Loop(std::u16string_view folder, size_t from) {
+  Make(folder, true).LoopsFrom = from;
+  return *this;
+}
+
+FileSystem& FileSystem::Nest(std::u16string_view folder, std::u16string_view name) {
+  Make(folder, true).SelfName = name;
   return *this;
 }
 

@@ -33,6 +33,12 @@ class FileSystem {
   FileSystem& Hide(std::u16string_view path);
   /// Gives a file the read-only attribute, which refuses every opening of it for writing.
   FileSystem& Protect(std::u16string_view path);
+  /// Damage that a FAT volume can have, as a driver that reads on through it shows it. A looped folder's chain of
+  /// clusters leads back, so that after its last entry come those from entry `from` on, again and again for ever. From
+  /// 0, the first, the chain leads back to the folder's start.
+  FileSystem& Loop(std::u16string_view folder, size_t from = 0);
+  /// The folder holds itself as well, under `name`, as one whose entry points at its own first cluster does.
+  FileSystem& Nest(std::u16string_view folder, std::u16string_view name);
   /// Like a driver lost in a damaged volume: opening the volume never comes back, and holds the priority at
   /// TPL_CALLBACK while it waits.
   bool Stuck = false;
