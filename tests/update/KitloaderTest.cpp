@@ -343,6 +343,39 @@ TEST(Kitloader, EscEndsADownloadThatIsSlowButSteady) {
   EXPECT_FALSE(stick.Has(Package));
 }
 
+TEST(Kitloader, ASetWhoseServerTricklesEveryHeaderEndsOnEscOrOnItsOwn) {
+  // Each file's size is asked for on its own, and a header that trickles costs the better part of a minute each time:
+  // thirty of them would hold the user for twenty minutes.
+  const auto trickling = [](UpdateSite& site) {
+    std::string support = "<SupportModel><Item Model=\"FY-REF1\">";
+    for (int file = 0; file < 30; ++file) {
+      const std::string path = "/tools/part" + std::to_string(file) + ".txt";
+      support += "<File Name=\"Config\">" + path + "</File>";
+      site.Server.Paths["/downloadsite/setup" + path] = {.Body = "part", .TrickleAfter = 10};
+    }
+    site.Server.Serve("/downloadsite/setup/Browser.xml", support + "</Item></SupportModel>");
+  };
+  for (const bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "left alone");
+    Machine pc;
+    Disk& stick = pc.AddDisk(UsbStick());
+    UpdateSite site;
+    trickling(site);
+    pc.EnterSetup();
+    site.Server.Plug();
+    pc.Open(u"Tools").Open(u"Drivers Online").Open(u"Download LAN Driver").Pick(u"Windows 8");
+    pc.Keyboard.Queue(Key::Enter);
+    pc.RunFor(20);
+    const double pressed = pc.Now();
+    if (esc) pc.Press(Key::Esc);
+    pc.Settle();
+    EXPECT_TRUE(pc.Shows(esc ? u"(Error code:8)" : u"(Error code:9)"));
+    EXPECT_LT(pc.Now() - pressed, esc ? 60 : 120) << "Esc is answered between two requests, and a stall ends them";
+    EXPECT_LE(site.Server.RequestsOf("HEAD").size(), 3U);
+    EXPECT_FALSE(stick.Has(u"\\KelmarSupport\\part0.txt"));
+  }
+}
+
 TEST(Kitloader, WithoutANetworkItSaysSo) {
   Machine pc;
   pc.AddDisk(UsbStick());

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/lib/DevicePath.h"
+#include "core/lib/EscapePoll.h"
 #include "core/lib/Event.h"
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
@@ -16,6 +17,7 @@
 #include "ui/popups/Boxes.h"
 #include "ui/popups/ListPopup.h"
 #include "update/net/DriverXml.h"
+#include "update/net/ExchangeWatch.h"
 #include "update/net/HttpClient.h"
 
 namespace foyer {
@@ -287,12 +289,31 @@ bool IsWantedPackage(const DriverEntry& entry, std::string_view os) {
   return entry.Os.View() == os && !ContainsNoCase(FileNameOf(entry.Path), RsteFloppy);
 }
 
-uint64_t SizeOf(std::string_view path) {
-  HttpBufferDescriptor unused{};
-  uint64_t headerLength = 0, size = 0;
-  static_cast<void>(HttpGetFile(path, unused, headerLength, HttpFileMode::SizeOnly, 0, size));
-  return size;
-}
+/// The byte total of a set of downloads, asked for file by file. No callback watches those requests, so Esc is looked
+/// for between them: a server that answers each one slowly would otherwise hold the user for as long as its list is.
+class SetSize {
+ public:
+  /// False once the user has given the run up, or when no key can be watched for.
+  bool Add(std::string_view path) {
+    if (!escape_.IsRunning() || escape_.Pressed()) return false;
+    // The total only feeds the progress text: after a stretch in which no size came, the files go on without it.
+    if (escape_.Elapsed() - lastSize_ >= StallTime) return true;
+    HttpBufferDescriptor unused{};
+    uint64_t headerLength = 0, size = 0;
+    static_cast<void>(HttpGetFile(path, unused, headerLength, HttpFileMode::SizeOnly, 0, size));
+    total_ += size;
+    if (size != 0) lastSize_ = escape_.Elapsed();
+    return !escape_.Pressed();
+  }
+  uint64_t Total() const { return total_; }
+
+ private:
+  EscapePoll escape_;
+  uint64_t total_ = 0;
+  uint64_t lastSize_ = 0;
+};
+
+constexpr RunError SizingEnded = {Step::Download, 8, EFI_ABORTED};
 
 Result<AsciiString> SupportPath(std::string_view path) { return Format("/setup%s", path); }
 
@@ -356,16 +377,20 @@ std::optional<RunError> PrepareRun(Run& run, std::string_view group, uint16_t& o
 
 std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
   uint64_t total = 0;
-  for (const DriverEntry& entry : run.Support) {
-    const auto path = SupportPath(entry.Path);
-    if (!path) return RunError{Step::Download, 8, path.Status()};
-    total += SizeOf(*path);
-  }
-  for (const DriverEntry& entry : run.Packages) {
-    if (entry.Os.View() == os) {
-      total += SizeOf(entry.Path);
-      break;
+  {
+    SetSize set;
+    for (const DriverEntry& entry : run.Support) {
+      const auto path = SupportPath(entry.Path);
+      if (!path) return RunError{Step::Download, 8, path.Status()};
+      if (!set.Add(*path)) return SizingEnded;
     }
+    for (const DriverEntry& entry : run.Packages) {
+      if (entry.Os.View() == os) {
+        if (!set.Add(entry.Path)) return SizingEnded;
+        break;
+      }
+    }
+    total = set.Total();
   }
   for (const DriverEntry& entry : run.Support) {
     const std::string_view name = FileNameOf(entry.Path);
@@ -391,8 +416,12 @@ std::optional<RunError> DownloadLan(const Run& run, std::string_view os) {
 
 std::optional<RunError> DownloadController(const Run& run, std::string_view group, std::string_view os) {
   uint64_t total = 0;
-  for (const DriverEntry& entry : run.Packages) {
-    if (IsWantedPackage(entry, os)) total += SizeOf(entry.Path);
+  {
+    SetSize set;
+    for (const DriverEntry& entry : run.Packages) {
+      if (IsWantedPackage(entry, os) && !set.Add(entry.Path)) return SizingEnded;
+    }
+    total = set.Total();
   }
   const bool floppy = !group.empty() && group.size() <= 4 && XmlCompareNoCase(group, "sata", group.size()) == 0;
   for (const DriverEntry& entry : run.Packages) {
