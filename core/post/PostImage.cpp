@@ -106,7 +106,8 @@ EFI_STATUS StartGifAnimationTimer(GifAnimation made, uint32_t delay) {
 Result<Extent> DrawGif(ByteSpan image, ImagePlacement placement, ModeChange modeChange) {
   Buffer data = TRY(Buffer::Copy(image));
   GifDecoder decoder = TRY(GifDecoder::Open(data));
-  // A first frame that goes wrong leaves a still picture of what it drew.
+  // A first frame that goes wrong leaves a still picture of what it drew. A good one is shown for its own delay before
+  // the second is decoded.
   const uint32_t delay = decoder.DecodeFrame().ValueOr(0);
   const Extent size = SizeOf(decoder.Canvas());
 

@@ -170,6 +170,7 @@ EFI_STATUS GifDecoder::DrawImage(int transparentIndex) {
   return SkipSubBlocks(in_);
 }
 
+/// Grows to hold every frame that one step draws, so that frames without a delay are sent with the one after them.
 void GifDecoder::NoteChanged(GifRegion frame) {
   int right = std::min(frame.X + frame.Width, canvas_.Width);
   int bottom = std::min(frame.Y + frame.Height, canvas_.Height);

@@ -82,6 +82,8 @@ int ReadValue(JpegBitStream& in, int size) {
   return value * 2 < 1 << size ? value - (1 << size) + 1 : value;
 }
 
+// A code that no table holds, a run past the block's end or data that ends early refuses the picture, rather than
+// showing noise or reading past the block.
 EFI_STATUS JpegDecodeBlock(JpegBitStream& in, const Tables& tables, int16_t& predictor, JpegBlock& block) {
   block = {};
   in.Refill();

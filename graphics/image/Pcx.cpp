@@ -57,6 +57,8 @@ Result<ImageRecord> DecodePcxImage(ByteSpan data) {
   ImageRecord image = TRY(AllocateImage(width, height));
   Buffer line = TRY(Buffer::Uninitialized(header.BytesPerLine));
   for (size_t y = 0; y < height; ++y) {
+    // A line is decoded to its stored length, padding and all, so that a line padded by more than one byte does not
+    // shift every line after it.
     TRY(ReadLine(runs, line));
     ExpandIndices(ImageRow(image, y), line, bits, palette);
   }

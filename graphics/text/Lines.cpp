@@ -62,6 +62,7 @@ std::u16string_view NextLine(std::u16string_view& lines) {
   return line;
 }
 
+// The list is a view of its own length, so two empty lines in a row count too, and no text after them is lost.
 int CountTextLines(std::u16string_view lines) {
   int count = 0;
   for (; !lines.empty(); NextLine(lines)) ++count;
