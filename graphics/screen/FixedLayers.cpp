@@ -40,6 +40,8 @@ EFI_STATUS ShowSnapshot(GraphicsLayer& layer, Rect area) {
   return EFI_SUCCESS;
 }
 
+// The footer sits on the bottom of the layout's screen, not of the background picture, which may be taller than the
+// screen and than the layout.
 void CreateBottomImageLayer() {
   const FvImage picture = LoadFvImage(ActiveLayout().BottomImage);
   gFixed.BottomImage.Position = {0, ActiveLayout().Screen.Height - picture.Height()};
