@@ -164,13 +164,13 @@ void NamedBootPopup::DrawNames() {
     RenderTextBitmap(strip.Region({ColumnOf(i), 0, ColumnWidth, NameStripHeight}), FieldText(entries_[i].Name),
                      centred);
   }
-  AddLayer(names_);
+  BringLayerToTop(names_);
 }
 
 void NamedBootPopup::DrawArrows() {
   if (!arrowsShown_) return;
-  if (first_ != 0) AddLayer(onUp_ || upFade_ > 0 ? upLit_ : up_);
-  if (last_ < count_ - 1) AddLayer(onDown_ || downFade_ > 0 ? downLit_ : down_);
+  if (first_ != 0) BringLayerToTop(onUp_ || upFade_ > 0 ? upLit_ : up_);
+  if (last_ < count_ - 1) BringLayerToTop(onDown_ || downFade_ > 0 ? downLit_ : down_);
 }
 
 /// Called with drawing kept from the notification, or by it.
@@ -180,21 +180,20 @@ void NamedBootPopup::DrawCountdown() {
   const String text = seconds_ > 0 ? Format(HiiGetString(Str::NamedBootCountdown), seconds_).ValueOr()
                                    : HiiGetString(Str::NamedBootNow);
   RenderTextBitmap(line, text, Ink);
-  AddLayer(countdown_);
+  BringLayerToTop(countdown_);
 }
 
+// Every layer hides once it has been shown, so each pass shows again those that belong on the screen.
 EFI_STATUS NamedBootPopup::Draw() {
-  AddLayer(background_);
-  for (uint16_t i = 0; i < count_; ++i) entries_[i].Layer.Visible = false;
+  BringLayerToTop(background_);
   for (uint16_t i = first_; i <= last_ && i < count_; ++i) {
     entries_[i].Layer.Position = {ColumnOf(i), DeviceTop};
-    AddLayer(entries_[i].Layer);
-    entries_[i].Layer.Visible = true;
+    BringLayerToTop(entries_[i].Layer);
   }
   mark_.Position = {ColumnOf(highlighted_), DeviceTop};
-  AddLayer(mark_);
+  BringLayerToTop(mark_);
   DrawNames();
-  AddLayer(prompt_);
+  BringLayerToTop(prompt_);
   DrawArrows();
   if (seconds_ > 0 && (timer_ || !drawn_)) DrawCountdown();
   // The notification draws the line, so it may only start once the line's layer is on the screen.

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <gmock/gmock.h>
+#include <set>
 
 #include "board/bootnames/NamedBoot.h"
 #include "core/lib/String.h"
@@ -78,9 +79,17 @@ TEST(NamedBoot, ThePopupCountsDownAndBootsTheNamedDisk) {
   board.pc.PowerOn().Wait(6);
   ASSERT_TRUE(PopupShows(u"Please select the boot drive."));
   EXPECT_TRUE(PopupShows(u"Games"));
-  EXPECT_TRUE(PopupShows(u"UEFI will continue to boot after 3 seconds.") ||
-              PopupShows(u"UEFI will continue to boot after 2 seconds."));
-  board.pc.Wait(5);
+  // The line counts down once a second.
+  std::set<int> seen;
+  for (int step = 0; step < 20 && !board.pc.HasBooted(); ++step) {
+    for (const int seconds : {1, 2, 3}) {
+      if (PopupShows(u"UEFI will continue to boot after " + std::u16string(1, u'0' + seconds) + u" seconds.")) {
+        seen.insert(seconds);
+      }
+    }
+    board.pc.Wait(0.25);
+  }
+  EXPECT_THAT(seen, testing::IsSupersetOf({1, 2}));
   EXPECT_TRUE(board.pc.HasBooted());
   EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("games"));
 }
@@ -107,6 +116,82 @@ TEST(NamedBoot, ARecordWithoutANameNamesNothing) {
   board.pc.PowerOff().EnterSetup().Open(u"Boot").Open(u"Named Boot Devices");
   EXPECT_THAT(board.pc.Rows(), Contains(u"1. Not named"));
   EXPECT_EQ(NameOf(reference::NamedBootPage().Slots[0].DeviceName), u"");
+}
+
+/// Six disks, each with a system and a name, "Disk A" to "Disk F", and the popup on without a countdown: the popup
+/// shows four of them at a time.
+struct SixSystems {
+  static constexpr std::u16string_view Names[] = {u"Disk A", u"Disk B", u"Disk C", u"Disk D", u"Disk E", u"Disk F"};
+  SixSystems() {
+    pc.Without("LegacyBios");
+    Bytes order;
+    for (uint16_t i = 0; i < std::size(Names); ++i) {
+      Disk& disk = pc.AddDisk({.Serial = "SN010" + std::to_string(i)});
+      const std::string loader = "system " + std::to_string(i);
+      disk.Put(u"os/a.efi", BootingLoader(loader));
+      const Bytes path = disk.ShortFilePath(u"\\os\\a.efi");
+      const std::u16string number = u"000" + std::u16string(1, u'1' + i);
+      pc.Nvram.Set(u"Boot" + number, EFI_GLOBAL_VARIABLE, Option(u"system", path));
+      order = Join({order, Pack(static_cast<uint16_t>(i + 1))});
+      pc.Nvram.Set(u"KlmOP0" + std::u16string(1, u'0' + i), BoardVariableGuid, NamedRecord(Names[i], path, false));
+    }
+    pc.Nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, order);
+    pc.StartFirmware();
+    SetupVariable setup = pc.StoredSetup();
+    setup.NamedBootPopup = 1;
+    setup.NamedBootCountdown = 0;
+    pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+  }
+  /// The names that the popup shows, in their order.
+  std::vector<std::u16string_view> Shown() const {
+    std::vector<std::u16string_view> shown;
+    for (const std::u16string_view name : Names) {
+      if (PopupShows(name)) shown.push_back(name);
+    }
+    return shown;
+  }
+  Machine pc;
+};
+
+TEST(NamedBoot, TheKeysScrollThePopupAlongItsEntriesAndEnterBootsTheOneMarked) {
+  SixSystems board;
+  board.pc.PowerOn().Wait(6);
+  ASSERT_TRUE(PopupShows(u"Please select the boot drive."));
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk A", u"Disk B", u"Disk C", u"Disk D"));
+  board.pc.Press(Key::Right, 4);
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk B", u"Disk C", u"Disk D", u"Disk E"));
+  board.pc.Press(Key::End);
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk C", u"Disk D", u"Disk E", u"Disk F"));
+  board.pc.Press(Key::Right).Press(Key::Home);
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk A", u"Disk B", u"Disk C", u"Disk D"));
+  board.pc.Press(Key::Right, 2).Press(Key::Enter);
+  EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("system 2"));
+}
+
+TEST(NamedBoot, ThePopupsArrowsScrollAndFlashAndAClickOnAnEntryBootsIt) {
+  SixSystems board;
+  board.pc.PowerOn().Wait(6);
+  ASSERT_THAT(board.Shown(), ElementsAre(u"Disk A", u"Disk B", u"Disk C", u"Disk D"));
+  // 1024 wide: four columns of 197 pixels from x 118, and the arrows beside them, 96 pixels high down to y 476.
+  const Point down = {1024 - 118 / 2, 428};
+  const Point up = {118 / 2, 428};
+  board.pc.Click(down).Click(down).Click(down).MoveMouse(down);
+  // A click lights the arrow faintly, and over the next ticks it brightens twice.
+  board.pc.Display.Blts.clear();
+  board.pc.Click(down).Wait(0.5);
+  const Rect arrow = {1024 - 118 + (118 - 48) / 2, 476 - 96, 48, 96};
+  EXPECT_GE(std::ranges::count_if(board.pc.Display.Blts,
+                                  [&](const BltRecord& blt) {
+                                    const Rect sent = {static_cast<int>(blt.X), static_cast<int>(blt.Y),
+                                                       static_cast<int>(blt.Width), static_cast<int>(blt.Height)};
+                                    return !sent.Intersect(arrow).Empty();
+                                  }),
+            3);
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk B", u"Disk C", u"Disk D", u"Disk E"));
+  board.pc.Click(up).Click(up).Click(up).Click(up).Click(up);
+  EXPECT_THAT(board.Shown(), ElementsAre(u"Disk A", u"Disk B", u"Disk C", u"Disk D"));
+  board.pc.Click({118 + 2 * 197 + 88, 360});  // the picture of Disk C
+  EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("system 2"));
 }
 
 TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
