@@ -26,6 +26,8 @@ TEST(PickerByHand, TypedYearAndMonthAndTheMonthArrowsMoveTheCalendar) {
       {[](Machine& pc) { pc.Press(Key::Tab).Type(u"09").Press(Key::Tab).Type(u"2031"); }, 2031, 9},
       {[&](Machine& pc) { pc.Click(Next).Click(Next); }, 2024, 8},
       {[&](Machine& pc) { pc.Click(Previous); }, 2024, 5},
+      // An arrow after typing steps on from what was typed.
+      {[&](Machine& pc) { pc.Press(Key::Tab).Type(u"09").Press(Key::Tab).Type(u"2031").Click(Next); }, 2031, 10},
   };
   for (const Case& c : cases) {
     Machine pc;
@@ -35,6 +37,34 @@ TEST(PickerByHand, TypedYearAndMonthAndTheMonthArrowsMoveTheCalendar) {
     EXPECT_EQ(pc.Nvram.Clock().Year, c.Year);
     EXPECT_EQ(pc.Nvram.Clock().Month, c.Month);
     EXPECT_EQ(pc.Nvram.Clock().Day, 15);
+  }
+}
+
+TEST(PickerByHand, EnterOnOkAfterAClickOnAnArrowAcceptsTheTime) {
+  // At 1024x768: the next month's arrow; the hour of the time field, and its down arrow.
+  constexpr Point Next = {562, 302};
+  constexpr Point Hour = {640, 462};
+  constexpr Point Down = {727, 470};
+  struct Case {
+    std::function<void(Machine&)> Steps;
+    int Month, Hour;
+  };
+  const Case cases[] = {
+      // From the year, Tab goes through the hour, minute and second to Ok.
+      {[&](Machine& pc) {
+         pc.Press(Key::Tab).Type(u"09").Press(Key::Tab).Type(u"2031").Click(Next).Press(Key::Tab, 4);
+       },
+       10, 12},
+      {[&](Machine& pc) { pc.Click(Hour).Click(Down).Press(Key::Tab, 3); }, 6, 11},
+  };
+  for (const Case& c : cases) {
+    Machine pc;
+    pc.EnterSetup().Click(u"Sat 06/15/2024");
+    c.Steps(pc);
+    pc.Press(Key::Enter);
+    EXPECT_FALSE(pc.Shows(u"Cancel")) << "Ok closes the picker";
+    EXPECT_EQ(pc.Nvram.Clock().Month, c.Month);
+    EXPECT_EQ(pc.Nvram.Clock().Hour, c.Hour);
   }
 }
 

@@ -249,7 +249,8 @@ EFI_STATUS PickerCalendar::HandleAction(EFI_TIME& time, ActionRecord& action) {
     if (pendingYear_ >= FirstYear) time.Year = static_cast<uint16_t>(pendingYear_);
     pendingYear_ = 0;
   }
-  if (!alarm_) {
+  // The month arrows are for the pointer: one that it left lit must not take an Enter meant for the focused part.
+  if (!alarm_ && action.IsMouse()) {
     time_ = &time;
     const bool consumed = previous_.HandleAction(action) == EFI_SUCCESS || next_.HandleAction(action) == EFI_SUCCESS;
     time_ = nullptr;

@@ -190,8 +190,10 @@ EFI_STATUS PickerTimeFields::DrawDigits(const EFI_TIME& time) {
 }
 
 EFI_STATUS PickerTimeFields::HandleAction(EFI_TIME& time, ActionRecord& action) {
+  // The arrows are for the pointer: one that it left lit must not take an Enter meant for the focused part.
   time_ = &time;
-  const bool consumed = up_.HandleAction(action) == EFI_SUCCESS || down_.HandleAction(action) == EFI_SUCCESS;
+  const bool consumed =
+      action.IsMouse() && (up_.HandleAction(action) == EFI_SUCCESS || down_.HandleAction(action) == EFI_SUCCESS);
   time_ = nullptr;
   if (consumed) return EFI_SUCCESS;
   if (action.IsKey()) return Focused ? HandleKey(time, action) : EFI_UNSUPPORTED;
