@@ -24,8 +24,6 @@ constexpr PresenceGpio PresenceGpios[] = {{0x09, 0x50C, 9}, {0x46, 0x548, 6}, {0
 
 }  // namespace
 
-EFI_STATUS BoardscopeItem::Initialize(BoardscopePage&) { return EFI_SUCCESS; }
-
 EFI_STATUS BoardscopeItem::HitTest(const ActionRecord& action) {
   if (!action.IsMouse()) return EFI_UNSUPPORTED;
   const bool inside = action.IsMouseIn(Bounds);

@@ -52,7 +52,7 @@ class BoardscopeItem : public UiControl {
  public:
   /// Finds the item's device. An error says that it is not there: the page then tries another row for the same area,
   /// or keeps this item to show the area as empty.
-  virtual EFI_STATUS Initialize(BoardscopePage& page);
+  virtual EFI_STATUS Initialize(BoardscopePage& page) = 0;
   /// Items that do not watch their device only follow the pointer.
   EFI_STATUS HandleAction(ActionRecord& action) override { return HitTest(action); }
 
