@@ -89,6 +89,26 @@ TEST(FanTuning, PointingAtTheOtherSourceOnlyHighlightsIt) {
   EXPECT_EQ(pc.StoredSetup().ChassisFans[0].Source, FanSource::Motherboard);
 }
 
+TEST(FanTuning, TheKeysGoFromTheModesToTheSourcesAndTheCommandsAndBackAndDiscardUndoes) {
+  Machine pc;
+  // At 1024x768: the two source buttons.
+  const auto sources = [&pc] { return pc.Display.Capture(490, 212, 270, 42); };
+  // Chassis Fan 1, then Silent; Down goes to the sources, Down again to Discard, and Up back to the sources.
+  OpenFanCurves(pc).Press(Key::Down, 2).Press(Key::Enter).Press(Key::Right).Press(Key::Enter);
+  const std::vector<uint32_t> onModes = sources();
+  pc.Press(Key::Down);
+  const std::vector<uint32_t> onSources = sources();
+  EXPECT_NE(onSources, onModes);
+  pc.Press(Key::Down);
+  EXPECT_EQ(sources(), onModes) << "the keyboard is on Discard";
+  pc.Press(Key::Up);
+  EXPECT_EQ(sources(), onSources);
+  pc.Press(Key::Down).Press(Key::Enter).Press(Key::Esc);
+  EXPECT_FALSE(pc.Shows(u"Discard change and exit ?")) << "Discard took the edit back";
+  SaveAndReset(pc);
+  EXPECT_EQ(pc.StoredSetup().ChassisFans[0].Mode, FanMode::Standard);
+}
+
 TEST(FanTuning, FullSpeedLeavesTheSourceAloneAndCountsAsApplied) {
   Machine pc;
   StoreSetup(pc, [](SetupVariable& setup) { setup.ChassisFans[1].Source = FanSource::Motherboard; });
