@@ -61,6 +61,8 @@ EFI_STATUS WidenBrowserSettings() {
   if (stored ? stored->size() >= sizeof(BrowserSettings) : stored.Status() != EFI_NOT_FOUND) return EFI_SUCCESS;
   BrowserSettings settings{};
   CopyBytes(MutableBytesOf(settings), gValueCache.Entry(Index));
+  // Should storage refuse it now, a save still writes the whole record, whose passwords the next start then asks for.
+  TRY(gValueCache.CopyEntry(Index, BytesOf(settings)));
   TRY(WriteVariableByIndex(Index, BytesOf(settings)));
   gStandardDefaultsCache.ReloadEntry(Index);
   gFailSafeDefaultsCache.ReloadEntry(Index);

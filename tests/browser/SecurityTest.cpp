@@ -137,6 +137,26 @@ TEST(Passwords, APasswordSetInALongerRecordIsAskedForAndTheRecordKeepsItsSize) {
   }
 }
 
+// An older, shorter record is made whole when setup starts, which storage may refuse just then.
+TEST(Passwords, APasswordSetInAShorterRecordIsAskedForEvenWhenItCouldNotBeWidened) {
+  Machine pc;
+  pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+  SetPasswordCheck(pc, PasswordCheckMode::Always);
+  pc.Nvram.Set(u"ORVVRBSetup", BrowserSettingsVariableGuid, Bytes(offsetof(BrowserSettings, AdminPassword), 0));
+  pc.Nvram.RefusedWrites[u"ORVVRBSetup"] = EFI_OUT_OF_RESOURCES;
+  pc.PowerOn().EnterSetup();
+  pc.Nvram.RefusedWrites.clear();
+  pc.Open(u"Security").Open(u"Administrator Password");
+  TypeTwice(pc, u"sesame");
+  EXPECT_TRUE(pc.ShowsValue(u"Administrator Password Status", u"Installed"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  ASSERT_TRUE(pc.WasReset());
+
+  pc.PowerOn().Wait(10);
+  EXPECT_FALSE(pc.HasBooted());
+  EXPECT_TRUE(pc.Shows(u"Enter Password"));
+}
+
 // Setup asks by itself even when the settings ask for no password at power-on.
 TEST(Passwords, TheRightPasswordInAnyCaseGivesFullAccessAndNothingGivesAUserOnlyTheirs) {
   for (const bool knowsIt : {true, false}) {
