@@ -241,6 +241,7 @@ EFI_STATUS HddUnlock(std::u16string_view password, size_t disk, HddPasswordType 
   if (record == nullptr || Failed(record->Protocol->Unlock(record->Protocol, type, DiskPassword(password).Text()))) {
     return EFI_ACCESS_DENIED;
   }
+  // An unlock only opens the disk: removing the password here would take the owner's protection off it for good.
   record->Password.Assign(password);
   record->UserUnlocked |= type == HddPasswordType::User;
   return EFI_SUCCESS;

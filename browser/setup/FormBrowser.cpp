@@ -29,6 +29,7 @@ EFI_STATUS ShowFormSets(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
 
   const ScopedValue shown(gSendFormHandles, withForms);
   const ScopedValue wanted(gSendFormSetGuid, formSet);
+  // A loader's forms shown during power-on leave power-on where it was, not in the phase that setup ends in.
   const ScopedValue phase(gPostStatus, gPostStatus);
   if (!gValueCache.IsLoaded()) LoadVariableCache();
   const ApplicationTpl level;

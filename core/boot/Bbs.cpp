@@ -56,6 +56,8 @@ class Ranking {
   }
 
  private:
+  // A device keeps the place it was given, and one that the legacy BIOS marked lowest gets a place too, rather than
+  // being left out of the order.
   static bool AwaitsPlace(uint16_t priority) {
     return priority == BBS_UNPRIORITIZED_ENTRY || priority == BBS_LOWEST_PRIORITY;
   }
