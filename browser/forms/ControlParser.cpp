@@ -38,6 +38,7 @@ class Defaults {
     const EFI_DEFAULT_ID store = ReadOpcode<EFI_IFR_DEFAULT>(op).DefaultId;
     if (store == EFI_HII_DEFAULT_CLASS_STANDARD) standard_ = value;
     if (store == FailSafeStore) failSafe_ = value;
+    // The record counts them in one byte; more would misplace every default after them.
     return extras_.size() < UINT8_MAX ? extras_.Append({store, value}) : EFI_SUCCESS;
   }
 
@@ -128,6 +129,7 @@ void ReadHead(ControlRecord& control) {
     control.PromptToken = statement.Prompt;
     control.HelpToken = Is(op, IfrOp::Subtitle) ? 0 : statement.Help;
   }
+  // Only a question has a header with flags: the same byte of a text, a subtitle or a reset button is another opcode's.
   if (IsQuestion(op)) ReadQuestionHeader(control);
   if (Is(op, IfrOp::ResetButton)) control.QuestionId = ReadOpcode<EFI_IFR_RESET_BUTTON>(op).DefaultId;
   if (Is(op, IfrOp::Rule)) control.QuestionId = ReadOpcode<EFI_IFR_RULE>(op).RuleId;

@@ -95,7 +95,8 @@ class FormBodyParser {
   }
 
  private:
-  /// They follow their question, and stand under no condition from outside it.
+  /// They follow their question, and stand under no condition from outside it. Each check gets one record, also in a
+  /// question that holds checks of both kinds, so that no check is made and reported twice.
   EFI_STATUS AddChecksInside(const IfrOpcode* question) {
     OutermostCondition condition;
     size_t opcodes = 1;
@@ -118,6 +119,7 @@ class FormBodyParser {
     control.Opcode = IsCheck(op) ? nullptr : op;
     control.Condition = Is(op, IfrOp::Rule) ? op : condition;
     if (Is(op, IfrOp::Ref)) {
+      // A goto to a form that the form set lacks stays on its page; page 0 would be the hidden root page.
       control.DestPageId = forms_.DestinationOf(op, head_.PageId).value_or(head_.PageId);
     } else if (IsQuestion(op)) {
       control.VariableIndex = TRY(stores_.VariableOfQuestion(op));
@@ -205,6 +207,7 @@ EFI_STATUS ParseFormPackage(SetupLists& lists, FormSetEntry& entry) {
   const FormMap forms = TRY(FormMap::Build(entry.Package, entry.Pages.Span().first(entry.Package.Forms().size())));
 
   GuidRecord guid{formSet.Guid};
+  // The End of a condition nested in another one at this level leaves the outer one in force over the forms after it.
   OutermostCondition condition;
   size_t formNumber = 0;
   for (ScopeWalk walk(entry.Package.FormSet()); walk != walk.end();) {

@@ -70,6 +70,7 @@ EFI_STATUS BuildFormSet(FormSetEntry& entry) {
   SetupLists& lists = gForms->Lists;
   if (!entry.UsesStoredPages) {
     TRY(ParseFormPackage(lists, entry));
+    // A form set without forms has no page for a goto to lead to.
     if (!entry.Package.Forms().empty()) TRY(gForms->Root.AddGoto(lists, *lists.Page(entry.Pages[0]), false));
   }
   size_t controls = 0;

@@ -53,6 +53,7 @@ EFI_STATUS NotePackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEA
 void RefreshEventNotify(EFI_EVENT, void* entry) { static_cast<RefreshEventEntry*>(entry)->Signalled = true; }
 
 EFI_STATUS RegisterRefreshEvent(const ControlRecord& control) {
+  // Stored pages too take the group from the question's RefreshId: the bytes behind a question's header are no GUID.
   const IfrOpcode* id = control.Opcode != nullptr ? FindInScope(control.Opcode, IfrOp::RefreshId) : nullptr;
   if (id == nullptr) return EFI_SUCCESS;
   const EFI_GUID group = ReadOpcode<EFI_IFR_REFRESH_ID>(id).RefreshEventGroupId;

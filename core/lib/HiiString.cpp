@@ -140,6 +140,8 @@ EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, const CHAR16* text) {
   return token;
 }
 
+// Every language of the package, so that the text shows in whichever one is current; and a failure is NoString, never
+// the given token with the text that it held before.
 EFI_STRING_ID SetHiiStringAllLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID token, const CHAR16* text) {
   const AsciiString supported = GetHiiSupportedLanguages(handle).ValueOr();
   bool written = false;

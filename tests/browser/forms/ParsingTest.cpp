@@ -169,6 +169,18 @@ TEST_F(Parsing, APageIsEnteredFromTheLastGotoToIt) {
   EXPECT_EQ(Control("Onward").DestPageId, Page("A").PageId);
 }
 
+TEST_F(Parsing, AConditionAroundFormsHoldsPastOneNestedInIt) {
+  const Item on = form.Checkbox("Switch", data.At(0, 1));
+  const Block outer = set.SuppressIf(on == 1);
+  outer.GrayOutIf(on == 0);
+  outer.Form(2, "Hidden").Info("Row");
+  Open();
+
+  EXPECT_EQ(ConditionOf("Row"), ConditionResult::Normal);
+  Edit("Switch", 1);
+  EXPECT_EQ(ConditionOf("Row"), ConditionResult::Suppressed);
+}
+
 TEST_F(Parsing, GotosLeadIntoOtherFormSets) {
   FormDriver other(2);
   FormSet otherSet(OtherVendor, "Other");
