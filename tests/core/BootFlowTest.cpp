@@ -270,6 +270,18 @@ TEST(BootFlow, ASingleAttemptGoesThroughTheAlternateBootAndEndsTheHandOver) {
   EXPECT_EQ(pc.Nvram.As<BootFlow>(u"BootFlow"), BootFlow::Normal);
 }
 
+TEST(BootFlow, ASingleAttemptPassesOverAStickWhoseRootFolderLeadsBackIntoItself) {
+  Machine pc;
+  // The firmware's FAT driver would never come back from loading the stick's loader.
+  pc.AddDisk(UsbStick("Looping Stick")).LoopRootFolder().Put(DefaultLoaderPath, BootingLoader("stuck"));
+  pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, ReturningLoader("os", EFI_LOAD_ERROR));
+  pc.AfterEntry(
+      [] { WriteVariable(u"BootFlow", BootFlowVariableGuid, VolatileBoot, BytesOf(BootFlow::SingleAttempt)); });
+  pc.PowerOn();
+  EXPECT_TRUE(pc.HasReturned());
+  EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("os"));
+}
+
 TEST(BootFlow, ASingleAttemptIsRefusedWhileAPasswordIsOwed) {
   Machine pc;
   pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));

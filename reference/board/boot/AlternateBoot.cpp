@@ -1,4 +1,5 @@
 #include "core/lib/Debug.h"
+#include "core/lib/FatCheck.h"
 #include "core/lib/LoadOption.h"
 #include "core/lib/Services.h"
 #include "platform/protocols/BootFlow.h"
@@ -12,6 +13,8 @@ namespace {
 EFI_STATUS Boot() {
   DebugPrint("alternate boot\n");
   for (const EFI_HANDLE volume : TRY(LocateHandles(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::Guid))) {
+    // The firmware's FAT driver would never come back from a volume whose root folder leads back into itself.
+    if (Failed(CheckFatRootFolder(volume))) continue;
     const DevicePath path = TRY(FileDevicePathForHandle(volume, DefaultBootFile));
     EFI_HANDLE image = nullptr;
     if (Failed(gBootServices->LoadImage(true, gBoardImage, path.Get(), nullptr, 0, &image))) continue;
