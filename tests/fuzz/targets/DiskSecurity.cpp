@@ -148,15 +148,19 @@ FUZZ_TARGET(DiskSecurity, input) {
   if (std::memcmp(&stored.State, &*state, sizeof(HddSecurityState)) != 0) Complain("IDESecDev does not say the same");
 
   // The disk takes each password as setup typed it, and the one that removes a password is that of the last unlock,
-  // until a new one is set. A locked disk is given none but the unlock.
+  // until a new one is set. A locked disk is given none but the unlock, and a new password longer than the disk takes
+  // never reaches it.
   static_cast<void>(HddUnlock(typed, 0, HddPasswordType::User));
   static_cast<void>(HddSetPassword(0, typed, HddPasswordType::Master));
   static_cast<void>(HddSetPassword(0, u"", HddPasswordType::User));
   const std::string taken = AsTheDiskTakesIt(typed);
-  const bool locked = Has(gDisk.Status, HddStatus::Locked);
-  const bool remembered = !gDisk.RefusesUnlock && gDisk.RefusesNewPassword;
-  const std::vector<std::string> expected =
-      locked ? std::vector{taken} : std::vector{taken, taken, remembered ? taken : std::string()};
+  const bool tooLong = typed.size() > LongestPassword;
+  const bool remembered = !gDisk.RefusesUnlock && (tooLong || gDisk.RefusesNewPassword);
+  std::vector<std::string> expected = {taken};
+  if (!Has(gDisk.Status, HddStatus::Locked)) {
+    if (!tooLong) expected.push_back(taken);
+    expected.push_back(remembered ? taken : std::string());
+  }
   if (gDisk.Passwords != expected) Complain("the disk was given other passwords than those typed");
 
   HddSecurityBeforeBoot();
