@@ -70,6 +70,14 @@ TEST(CopyDriver, SaysWhatIsMissingOrWentWrong) {
     CopyDrivers(pc.EnterSetup()).Press(Key::Enter);
     EXPECT_TRUE(pc.Shows(u"Error Occur When Copy Files. Please Check Disk and Try Again."));
   }
+  {
+    // The stick's folder of a driver file's name holds a file, so it cannot make way for the copy.
+    Machine pc;
+    pc.AddDisk(SupportDisc("Support Disc")).Put(u"\\SATADRV\\a.inf", {});
+    pc.AddDisk(UsbStick()).Put(u"\\a.inf\\keep.txt", {1});
+    CopyDrivers(pc.EnterSetup()).Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(u"Error Occur When Copy Files. Please Check Disk and Try Again."));
+  }
 }
 
 }  // namespace

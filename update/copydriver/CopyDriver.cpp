@@ -109,7 +109,11 @@ Result<EFI_HANDLE> SelectFilteredVolume(Ask ask, EFI_STATUS (*filter)(EFI_HANDLE
 EFI_STATUS CopyFileToDir(const OpenFile& source, const FileInfo& info, const OpenFile& target, MutableByteSpan buffer) {
   if (info.IsDirectory()) return EFI_SUCCESS;
   constexpr uint64_t ReadWrite = EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE;
-  if (auto existing = target.Open(info.Name, ReadWrite)) TRY(existing->Delete());
+  if (auto existing = target.Open(info.Name, ReadWrite)) {
+    // A delete that did not delete answers with a warning: a folder that holds files would take the copy's place.
+    const EFI_STATUS deleted = existing->Delete();
+    if (deleted != EFI_SUCCESS) return Failed(deleted) ? deleted : EFI_ACCESS_DENIED;
+  }
   const OpenFile copy =
       TRY(target.Open(info.Name, ReadWrite | EFI_FILE_MODE_CREATE, info.Head.Attribute & ~EFI_FILE_READ_ONLY));
   ShowFileName(info.Name);
