@@ -26,6 +26,7 @@ constinit BootFlowHandler gHotKeyHandler = nullptr;
 
 EFI_STATUS BootFlowBootSelection() {
   if (!gKeyOptionSelection) return EFI_NOT_FOUND;
+  // A boot chosen by its hot key asks for the boot password, as every other boot does.
   CheckBootPassword(false);
   // Whatever status the image comes back with, it is no order to the hand-over.
   BootOptionByNumber(*gKeyOptionSelection);

@@ -254,6 +254,7 @@ EFI_STATUS PostMgrBootHandoff() {
 }
 
 void EnterSetupUi() {
+  // An animated logo is taken down before the setup password prompt, rather than left frozen behind it.
   StopRunningAnimations();
   if (std::exchange(gSetupUiEntered, true)) return SignalProtocolEvent(SetupEnterEventGuid);
 
