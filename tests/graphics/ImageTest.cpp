@@ -59,8 +59,11 @@ std::vector<Sample> AcceptedKinds() {
     samples.push_back({"png", kind});
     samples.push_back({"png", kind + "-interlace PNG"});
   }
+  // Each filter on pixels of four bytes, and of two (grey with alpha).
   for (const char* filter : {"1", "2", "3", "4"}) {
     samples.push_back({"png", Translucent + PngAs(6, 8) + "-define png:compression-filter=" + filter});
+    samples.push_back(
+        {"png", Translucent + "-colorspace Gray" + PngAs(4, 8) + "-define png:compression-filter=" + filter});
   }
   samples.push_back({"png", Scene + "-crop 3x2+0+0 +repage -interlace PNG" + PngAs(2, 8)});
   return samples;
