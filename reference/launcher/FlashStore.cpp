@@ -55,4 +55,7 @@ void FlashChipWritten(FlashChip chip, size_t offset, size_t length) {
   gStore->FlushBlocks(gStore);
 }
 
+/// The emulated board has no switch: it boots from chip A.
+FlashChip BootSwitchPosition() { return FlashChip::A; }
+
 }  // namespace foyer::reference

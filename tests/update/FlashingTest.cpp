@@ -495,6 +495,22 @@ TEST_F(Flashing, TheBackupCopiesTheBootChipToTheOtherOnce) {
   EXPECT_FALSE(pc.WasReset());
 }
 
+TEST_F(Flashing, ABoardSwitchedToChipBCopiesChipBOverChipA) {
+  const Bytes backup = pc.Chipset.FlashChip(1);
+  pc.Chipset.BootChip = 1;
+  SetManagementEngineState(5);
+  SetRequest(u"DualBiosStep", {1});
+  pc.PowerOn();
+  EXPECT_TRUE(pc.Shows(u"Twinvault UEFI  (B->A)"));
+  EXPECT_TRUE(pc.Shows(u"Programming success, press Enter to reboot system"));
+  pc.Press(Key::Enter);
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_TRUE(pc.Chipset.FlashChip(0) == backup);
+  EXPECT_TRUE(pc.Chipset.FlashChip(1) == backup);
+  // The controller reached chip A alone for the write.
+  EXPECT_EQ(reference::gSuperIo[9][0xE5] & 0x06, 0x02);
+}
+
 TEST_F(Flashing, NoBackupIsMadeWhileTheManagementEngineReportsNoState) {
   const Bytes backup = pc.Chipset.FlashChip(1);
   SetRequest(u"DualBiosStep", {1});

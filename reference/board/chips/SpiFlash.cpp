@@ -218,7 +218,9 @@ FlashChip SelectedFlashChip() {
 }
 
 EFI_STATUS StartSpiFlash() {
-  gGpio.Bytes[BootChipPort - GpioPorts::FirstPort] |= BootChipIsA;
+  uint8_t& bootChip = gGpio.Bytes[BootChipPort - GpioPorts::FirstPort];
+  bootChip =
+      static_cast<uint8_t>(BootSwitchPosition() == FlashChip::A ? bootChip | BootChipIsA : bootChip & ~BootChipIsA);
   TRY(AttachChip(gSuperIoChip));
   TRY(AttachChip(gInterruptMask));
   return AttachChip(gController);

@@ -24,6 +24,8 @@ inline constexpr std::array<uint8_t, 3> FlashChipJedecId = {0xEF, 0x40, 0x18};
 /// firmware. `FlashChipWritten` is told of every change, for a store that keeps the bytes elsewhere.
 std::span<uint8_t> FlashChipMemory(FlashChip chip);
 void FlashChipWritten(FlashChip chip, size_t offset, size_t length);
+/// Where the board's switch of the boot chip stands, as read at power-on; defined by whoever starts the board.
+FlashChip BootSwitchPosition();
 
 /// Faults that a test can plan; they last until the next power-on.
 struct SpiFaults {

@@ -104,4 +104,6 @@ std::span<uint8_t> FlashChipMemory(FlashChip chip) {
 
 void FlashChipWritten(FlashChip, size_t, size_t) {}
 
+FlashChip BootSwitchPosition() { return static_cast<FlashChip>(test::The<test::Chipset>().BootChip); }
+
 }  // namespace foyer::reference

@@ -28,6 +28,8 @@ class Chipset {
   uint32_t TimerStart = 0;
   /// The board's two SPI flash chips, A and B, which keep their bytes without power. Erased until first used.
   Bytes& FlashChip(size_t index);
+  /// The chip, A or B, that the board's switch says it boots from.
+  size_t BootChip = 0;
 
   /// Puts plain registers at an address, which have these contents at every power-on and keep what is written to them.
   /// The first MiB of memory and the LPC bridge's configuration space are there without it.
