@@ -34,6 +34,9 @@ void AddMaintenance(BoardForms& board) {
       .Id(BoardQuestion::FlashBackup)
       .Interactive()
       .Help("Copies the firmware of the chip that the board started from to its other chip, after a restart.");
+  // The flash service's own message, which it shows in Foyer's box.
+  board.Export("FlashRestored", Text("The flash chip did not take the new firmware, so the firmware that it held "
+                                     "before has been written back."));
 }
 
 /// The internet update of the firmware, and the download server that it takes the firmware from.

@@ -317,6 +317,42 @@ TEST_F(Flashing, ThreeFailedAttemptsAreReportedWithTheKeyboardOnAndNoReset) {
   });
 }
 
+TEST_F(Flashing, AWornChipGetsItsFirmwareBackAfterEachAttemptAndTheUpdateFails) {
+  Stick().Put(u"\\R5308A.ROM", ImageOf(1, 50));
+  pc.Chipset.WornChips[0] = true;
+  // What the popup says while the service puts the old firmware back, at each of its steps.
+  static Machine* machine = &pc;
+  static int stepsOfPuttingBack = 0;
+  static EFI_STATUS (*setProgress)(UINTN) = nullptr;
+  pc.PowerOn().Run([] {
+    auto* flash = LocateProtocol<BoardFlashProtocol>();
+    setProgress = flash->SetProgress;
+    flash->SetProgress = [](UINTN percent) {
+      const EFI_STATUS status = setProgress(percent);
+      stepsOfPuttingBack += machine->Shows(u"Processing Nofail feature...") ? 1 : 0;
+      return status;
+    };
+  });
+  pc.Press(Key::F6).Press(Key::Enter).Answer(u"Yes");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // The service tells of it from its own texts, in Foyer's box.
+    ASSERT_TRUE(
+        pc.Shows(u"The flash chip did not take the new firmware, so the firmware that it held before has been "
+                 u"written back."))
+        << attempt;
+    EXPECT_EQ(stepsOfPuttingBack, 16 * (attempt + 1));
+    pc.Press(Key::Enter);
+    EXPECT_TRUE(pc.Shows(u"UEFI verify error! Press Enter to flash UEFI again.")) << attempt;
+    EXPECT_FALSE(pc.Shows(u"Processing Nofail feature..."));
+    pc.Press(Key::Enter);
+  }
+  EXPECT_TRUE(pc.Shows(u"UEFI update failed. The system will not be restarted."));
+  pc.Press(Key::Enter);
+  EXPECT_FALSE(pc.WasReset());
+  EXPECT_TRUE(ChipUntouched());
+  EXPECT_EQ(reference::gFlashServiceLog.Restorations, 3);
+}
+
 TEST_F(Flashing, ARequestProgramsOnceAndIsGone) {
   const Bytes next = ImageOf(1, 60);
   Stick().Put(u"\\bios\\R5308.ROM", next);

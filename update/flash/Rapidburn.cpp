@@ -80,7 +80,9 @@ void AskWithKeyboard(Str message) {
   SetKeyboard(false);
 }
 
+/// The service's message ends whatever progress it showed, as each of ours does.
 EFI_STATUS MessageBoxSlot(const CHAR16* title, const CHAR16* text, uint8_t type, uint8_t* result) {
+  CloseProgressPopup();
   const uint8_t answer = ShowMessageBoxText(title != nullptr ? title : u"", text != nullptr ? text : u"",
                                             static_cast<MessageBoxType>(type));
   if (result != nullptr) *result = answer;

@@ -31,6 +31,18 @@ constexpr uint8_t EraseBlock = 0xD8;
 constexpr uint8_t ReadId = 0x9F;
 }  // namespace Opcode
 
+/// Each cell of a worn block keeps what it held.
+template <typename ByteAt>
+void StoreCells(FlashChip chip, size_t offset, size_t length, ByteAt byteAt) {
+  const std::span<uint8_t> memory = FlashChipMemory(chip);
+  const bool worn = FlashChipWorn(chip);
+  for (size_t i = 0; i < length && offset + i < memory.size(); ++i) {
+    const size_t at = offset + i;
+    if (!worn || at < WornBlockOffset || at >= WornBlockOffset + WornBlockSize) memory[at] = byteAt(i);
+  }
+  FlashChipWritten(chip, offset, length);
+}
+
 uint32_t LoadLittle(std::span<const uint8_t> bytes, size_t at, size_t width) {
   uint32_t value = 0;
   for (size_t i = width; i-- > 0;) value = value << 8 | (at + i < bytes.size() ? bytes[at + i] : 0xFF);
@@ -113,22 +125,22 @@ class SpiController final : public Chip {
       case Opcode::Read:
         for (size_t i = 0; i < count; ++i) data[i] = memory[(address + i) % FlashChipSize];
         break;
-      case Opcode::Program:
+      case Opcode::Program: {
         if (!std::exchange(writeEnabled_, false)) break;
         // A page program wraps within its 256-byte page, and can only clear bits.
-        for (size_t i = 0; i < count; ++i) {
-          const size_t at = (address & ~size_t{0xFF}) | ((address + i) & 0xFF);
-          memory[at] &= data[i];
-        }
-        FlashChipWritten(chip, address & ~size_t{0xFF}, 0x100);
+        const size_t page = address & ~size_t{0xFF};
+        StoreCells(chip, page, 0x100, [&](size_t i) {
+          const size_t fromStart = (i - (address & 0xFF)) & 0xFF;
+          return fromStart < count ? static_cast<uint8_t>(memory[page + i] & data[fromStart]) : memory[page + i];
+        });
         break;
+      }
       case Opcode::EraseSector:
       case Opcode::EraseBlock: {
         if (!std::exchange(writeEnabled_, false)) break;
         const size_t size = opcode == Opcode::EraseSector ? 0x1000 : 0x10000;
         const size_t start = address & ~(size - 1);
-        std::fill_n(memory.begin() + static_cast<ptrdiff_t>(start), size, 0xFF);
-        FlashChipWritten(chip, start, size);
+        StoreCells(chip, start, size, [](size_t) { return uint8_t{0xFF}; });
         break;
       }
       default: break;
@@ -204,6 +216,10 @@ constinit SuperIo gSuperIoChip;
 constinit SpiFaults gSpiFaults;
 constinit uint8_t gLegacyInterruptMask = 0xFF;
 constinit std::array<std::array<uint8_t, 256>, 16> gSuperIo = {};
+
+void StoreInFlashChip(FlashChip chip, size_t offset, std::span<const uint8_t> bytes) {
+  StoreCells(chip, offset, bytes.size(), [bytes](size_t i) { return bytes[i]; });
+}
 
 FlashChip BootFlashChip() {
   return (gGpio.Bytes[BootChipPort - GpioPorts::FirstPort] & BootChipIsA) != 0 ? FlashChip::A : FlashChip::B;

@@ -26,6 +26,13 @@ std::span<uint8_t> FlashChipMemory(FlashChip chip);
 void FlashChipWritten(FlashChip chip, size_t offset, size_t length);
 /// Where the board's switch of the boot chip stands, as read at power-on; defined by whoever starts the board.
 FlashChip BootSwitchPosition();
+/// Whether a chip is worn: the cells of its top block, where every image keeps its identity and version, no longer
+/// take a write, and keep what they held. Defined by whoever starts the board, as the chip's bytes are.
+bool FlashChipWorn(FlashChip chip);
+inline constexpr size_t WornBlockOffset = 0xFFF000;
+inline constexpr size_t WornBlockSize = 0x1000;
+/// Stores bytes into a chip as its cells take them, and says that they changed.
+void StoreInFlashChip(FlashChip chip, size_t offset, std::span<const uint8_t> bytes);
 
 /// Faults that a test can plan; they last until the next power-on.
 struct SpiFaults {

@@ -4,16 +4,27 @@
 
 #include "core/lib/Debug.h"
 #include "core/lib/Services.h"
+#include "core/lib/Vector.h"
+#include "forms/SetupTokens.h"
 #include "platform/protocols/BoardFlash.h"
 #include "reference/board/Board.h"
 #include "reference/board/chips/SpiFlash.h"
 #include "reference/board/services/FirmwareSeal.h"
+#include "reference/board/setup/SetupDriver.h"
 
 namespace foyer::reference {
 namespace {
 
 constexpr size_t BlockSize = 4096;
 constexpr size_t ProgressSteps = 16;
+
+/// The kinds of the progress popup that Foyer knows: the update, and the putting back of the old firmware.
+namespace ProgressKind {
+constexpr uint8_t Update = 1;
+constexpr uint8_t NoFail = 2;
+}  // namespace ProgressKind
+/// The type of Foyer's message box with one Ok button.
+constexpr uint8_t OkBox = 1;
 
 constinit FlashAccessProtocol gAccess = {};
 constinit BoardFlashProtocol gService = {};
@@ -34,9 +45,31 @@ EFI_STATUS WriteChip(size_t offset, std::span<const uint8_t> bytes) {
   if (chip.size() != FlashChipSize || offset > chip.size() || bytes.size() > chip.size() - offset) {
     return EFI_INVALID_PARAMETER;
   }
-  std::ranges::copy(bytes, chip.begin() + static_cast<ptrdiff_t>(offset));
-  FlashChipWritten(SelectedFlashChip(), offset, bytes.size());
+  StoreInFlashChip(SelectedFlashChip(), offset, bytes);
   return std::ranges::equal(bytes, chip.subspan(offset, bytes.size())) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
+}
+
+/// Writes a whole image in steps, each shown on the progress popup of the given kind.
+EFI_STATUS ProgramChip(std::span<const uint8_t> bytes, uint8_t progressKind) {
+  if (gService.OpenProgress != nullptr) gService.OpenProgress(gService.ImageTitle, nullptr, progressKind);
+  const size_t step = bytes.size() / ProgressSteps;
+  EFI_STATUS result = EFI_SUCCESS;
+  // A step that the chip does not take fails the write, and the later steps are written all the same.
+  for (size_t i = 0; i < ProgressSteps; ++i) {
+    if (EFI_STATUS status = WriteChip(i * step, bytes.subspan(i * step, step)); Failed(status)) result = status;
+    if (gService.SetProgress != nullptr) gService.SetProgress((i + 1) * 100 / ProgressSteps);
+  }
+  return result;
+}
+
+/// Tells the user, in Foyer's box and from the board's own texts, that the chip holds its old firmware again.
+void ReportFirmwareRestored() {
+  if (gService.GetString == nullptr || gService.MessageBox == nullptr) return;
+  CHAR16* const text = gService.GetString(gSetupFormsHandle, SetupToken::FlashRestored);
+  if (text == nullptr) return;
+  uint8_t answer = 0;
+  gService.MessageBox(gService.ImageTitle, text, OkBox, &answer);
+  FreePool(text);
 }
 
 EFI_STATUS FlashImage() {
@@ -49,13 +82,16 @@ EFI_STATUS FlashImage() {
     --gFlashServiceFaults.FlashImageFailures;
     return EFI_DEVICE_ERROR;
   }
-  if (gService.OpenProgress != nullptr) gService.OpenProgress(gService.ImageTitle, nullptr, 1);
   DebugPrint("flash service: programming %s\n", gService.ImageTitle);
-  const std::span<const uint8_t> bytes = ImageToProgram();
-  const size_t step = bytes.size() / ProgressSteps;
-  for (size_t i = 0; i < ProgressSteps; ++i) {
-    if (EFI_STATUS status = WriteChip(i * step, bytes.subspan(i * step, step)); Failed(status)) return status;
-    if (gService.SetProgress != nullptr) gService.SetProgress((i + 1) * 100 / ProgressSteps);
+  // The firmware that the chip holds now, to be put back should the chip not take the new one.
+  const auto previous = Buffer::Copy(FlashChipMemory(SelectedFlashChip()));
+  if (EFI_STATUS status = ProgramChip(ImageToProgram(), ProgressKind::Update); Failed(status)) {
+    DebugPrint("flash service: the chip did not take the image (%r)\n", status);
+    if (previous && Succeeded(ProgramChip(*previous, ProgressKind::NoFail))) {
+      ++gFlashServiceLog.Restorations;
+      ReportFirmwareRestored();
+    }
+    return status;
   }
   ++gFlashServiceLog.ImagesProgrammed;
   DebugPrint("flash service: image programmed\n");

@@ -19,6 +19,8 @@ struct FlashServiceLog {
   int ImagesProgrammed = 0;
   int BlockWrites = 0;
   int Verifications = 0;
+  /// Images that the chip did not take, after which the service put back the firmware that it held.
+  int Restorations = 0;
 };
 extern FlashServiceLog gFlashServiceLog;
 

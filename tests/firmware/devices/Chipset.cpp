@@ -106,4 +106,6 @@ void FlashChipWritten(FlashChip, size_t, size_t) {}
 
 FlashChip BootSwitchPosition() { return static_cast<FlashChip>(test::The<test::Chipset>().BootChip); }
 
+bool FlashChipWorn(FlashChip chip) { return test::The<test::Chipset>().WornChips.at(static_cast<size_t>(chip)); }
+
 }  // namespace foyer::reference

@@ -30,6 +30,8 @@ class Chipset {
   Bytes& FlashChip(size_t index);
   /// The chip, A or B, that the board's switch says it boots from.
   size_t BootChip = 0;
+  /// Chips whose cells at `reference::WornBlockOffset` no longer take a write.
+  std::array<bool, 2> WornChips = {};
 
   /// Puts plain registers at an address, which have these contents at every power-on and keep what is written to them.
   /// The first MiB of memory and the LPC bridge's configuration space are there without it.
