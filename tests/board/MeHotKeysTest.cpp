@@ -84,6 +84,7 @@ TEST_F(MeHotKeys, ALaterPassAfterCtrlPKeepsTheConsoleInText) {
     });
     return mode;
   };
+  pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("installer"));
   pc.Without("Mouse").PowerOn();
   pc.Press(CtrlP(u'p'));
   // Something shows graphics again before the engine's menu has run.
@@ -95,6 +96,18 @@ TEST_F(MeHotKeys, ALaterPassAfterCtrlPKeepsTheConsoleInText) {
   pc.Run([] { ASSERT_EQ(reference::StartMouse(), EFI_SUCCESS); }).Settle();
   EXPECT_EQ(consoleMode(), EfiConsoleControlScreenText);
   EXPECT_EQ(TimesShown(MebxPrompt), 1u);
+
+  // The engine's menu runs as the boot begins, and the loader finds the console in graphics again.
+  std::optional<EFI_CONSOLE_CONTROL_SCREEN_MODE> atLaunch;
+  pc.Images.OnLaunch = [&](const Launch&) {
+    auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
+    EFI_CONSOLE_CONTROL_SCREEN_MODE mode = EfiConsoleControlScreenText;
+    console->GetMode(console, &mode, nullptr, nullptr);
+    atLaunch = mode;
+  };
+  pc.Wait(10);
+  ASSERT_TRUE(pc.HasBooted());
+  EXPECT_EQ(atLaunch, EfiConsoleControlScreenGraphics);
 }
 
 TEST_F(MeHotKeys, EachPromptHasItsOwnConditions) {

@@ -1,6 +1,7 @@
 #include "reference/board/services/BoardServices.h"
 
 #include "core/lib/Debug.h"
+#include "core/lib/Event.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "platform/protocols/AcpiUpdate.h"
@@ -11,6 +12,7 @@
 #include "platform/protocols/BootFailure.h"
 #include "platform/protocols/ManagementEngine.h"
 #include "platform/protocols/RemoteManagement.h"
+#include "platform/uefi/SystemTable.h"
 
 namespace foyer::reference {
 namespace {
@@ -92,6 +94,19 @@ EFI_STATUS GetMeStatus(uint32_t* status) {
 
 constexpr MeStatusProtocol MeStatus = {.GetStatus = GetMeStatus};
 
+constinit Event gMeMenuAtBoot;
+
+/// The engine's own menu, asked for with Ctrl+P at power-on, runs as the boot begins; when it is over the engine says
+/// so to whoever listens.
+void RunMeMenu(EFI_EVENT, void*) {
+  if ((gMeInterface.Requests & MeInterfaceRecord::MebxRequested) == 0) return;
+  gMeInterface.Requests &= static_cast<uint8_t>(~MeInterfaceRecord::MebxRequested);
+  DebugPrint("board: the management engine's menu ran\n");
+  if (auto done = Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, [](EFI_EVENT, void*) {}, nullptr, &MebxEventGroup)) {
+    done->Signal();
+  }
+}
+
 EFI_STATUS UpdateAcpi(uint64_t address, UINTN kind, UINTN length, UINTN) {
   DebugPrint("board: ACPI update of %ld bytes at 0x%lx, kind %ld\n", length, address, kind);
   return EFI_SUCCESS;
@@ -126,6 +141,8 @@ BootFailureRecord& BootFailures() { return gBootFailures; }
 EFI_STATUS StartBootFailure() { return InstallProtocol(gBootFailures).Status(); }
 
 EFI_STATUS StartManagementEngine() {
+  gMeMenuAtBoot =
+      TRY(Event::Create(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, RunMeMenu, nullptr, &EFI_EVENT_GROUP_READY_TO_BOOT));
   TRY(InstallProtocol(gMeInterface));
   return InstallProtocol(MeStatus).Status();
 }
