@@ -108,13 +108,15 @@ class Machine:
 
     # Power
 
-    def power_on(self, usb=None, qemu_options=()):
-        """Returns when Foyer is loaded. `usb` is a folder whose files go on a USB stick."""
+    def power_on(self, usb=None, qemu_options=(), worn_chip=None):
+        """Returns when Foyer is loaded. `usb` is a folder whose files go on a USB stick; `worn_chip` wears out flash
+        chip "A" or "B" for good."""
         address = self.state / "qmp"
         address.unlink(missing_ok=True)
         (self.state / "debug.log").write_bytes(b"")
         command = [TOP / "scripts/run", "--headless", "--state", self.state, "--qmp", address,
-                   "--resolution", self.resolution, *(["--usb", usb] if usb else []), "--", *qemu_options]
+                   "--resolution", self.resolution, *(["--usb", usb] if usb else []),
+                   *(["--worn-chip", worn_chip] if worn_chip else []), "--", *qemu_options]
         environment = {**os.environ, "FOYER_BUILD": str(BUILD), "FOYER_VOLUME": str(self.volume or "")}
         self.qemu = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
         self.seen = 0

@@ -42,6 +42,25 @@ class Flashing(unittest.TestCase):
             self.assertEqual(pc.flash_chip(0), newest)
             self.assertEqual(pc.flash_chip(1), running)
 
+    def test_a_worn_chip_gets_its_firmware_back_and_the_update_fails_without_a_restart(self):
+        with tempfile.TemporaryDirectory() as stick, Machine() as pc:
+            make_image(Path(stick) / "R5308NEW.ROM", "F1.50")
+            pc.power_on(usb=stick, worn_chip="A")
+            running = pc.flash_chip(0)
+            pc.press("f6").settle()
+            pc.press("ret").settle()
+            pc.press("ret")
+            for _ in range(3):
+                pc.wait_for_log("flash service: the chip did not take the image")
+                # The service's own message, then the question whether to try again.
+                pc.settle().press("ret")
+                pc.settle().press("ret")
+            pc.settle()
+            self.assertEqual(pc.log().count("flash service: the chip did not take the image"), 3)
+            self.assertNotIn("launcher: power on", pc.log().split("flash service: programming")[-1])
+            pc.power_off()
+            self.assertEqual(pc.flash_chip(0), running)
+
     def test_a_stick_whose_root_folder_leads_back_into_itself_stops_neither_power_on_nor_f6(self):
         with Machine() as pc:
             # The machine keeps the stick as its usb.img from one power-on to the next.
