@@ -341,6 +341,8 @@ TEST_F(Flashing, AWornChipGetsItsFirmwareBackAfterEachAttemptAndTheUpdateFails) 
                  u"written back."))
         << attempt;
     EXPECT_EQ(stepsOfPuttingBack, 16 * (attempt + 1));
+    // It comes while the service programs, and the keyboard is on for it.
+    EXPECT_EQ(LastWrite(0x64), 0xAE);
     pc.Press(Key::Enter);
     EXPECT_TRUE(pc.Shows(u"UEFI verify error! Press Enter to flash UEFI again.")) << attempt;
     EXPECT_FALSE(pc.Shows(u"Processing Nofail feature..."));

@@ -52,6 +52,8 @@ constexpr uint8_t LegacyUsbSmi = 0x02;
 constexpr uint16_t GlobalAndPowerButton = 0x0120;
 
 constinit void* gProgressBox = nullptr;
+/// Between `DisableInputAndSmi` and `EnableInputAndSmi`.
+constinit bool gInputOff = false;
 /// While a `ProgressRedrawTimer` lives.
 constinit EFI_EVENT gRedrawTimer = nullptr;
 
@@ -71,20 +73,32 @@ void SetKeyboard(bool on) {
   Out<uint8_t>(InterruptMask, on ? mask & ~KeyboardInterrupt : mask | KeyboardInterrupt);
 }
 
-/// For a message in the middle of programming: the keyboard on for it, and off again after.
-void AskWithKeyboard(Str message) {
+/// For a message in the middle of programming, while input is off: the keyboard on for it, and off again after.
+template <typename Show>
+auto WithKeyboard(Show show) {
+  if (!gInputOff) return show();
   SetLegacyUsbSmi(true);
   SetKeyboard(true);
-  ShowRapidburnMessage(message);
+  const auto answer = show();
   SetLegacyUsbSmi(false);
   SetKeyboard(false);
+  return answer;
 }
 
-/// The service's message ends whatever progress it showed, as each of ours does.
+void AskWithKeyboard(Str message) {
+  WithKeyboard([message] {
+    ShowRapidburnMessage(message);
+    return true;
+  });
+}
+
+/// The service's message ends whatever progress it showed, as each of ours does, and may come while it programs.
 EFI_STATUS MessageBoxSlot(const CHAR16* title, const CHAR16* text, uint8_t type, uint8_t* result) {
   CloseProgressPopup();
-  const uint8_t answer = ShowMessageBoxText(title != nullptr ? title : u"", text != nullptr ? text : u"",
-                                            static_cast<MessageBoxType>(type));
+  const uint8_t answer = WithKeyboard([&] {
+    return ShowMessageBoxText(title != nullptr ? title : u"", text != nullptr ? text : u"",
+                              static_cast<MessageBoxType>(type));
+  });
   if (result != nullptr) *result = answer;
   return answer == NoButton ? EFI_DEVICE_ERROR : EFI_SUCCESS;
 }
@@ -312,6 +326,7 @@ void ColdResetSystem() {
 }
 
 void DisableInputAndSmi() {
+  gInputOff = true;
   SetLegacyUsbSmi(false);
   Out<uint16_t>(PmPort(PmEnable), In<uint16_t>(PmPort(PmEnable)) & ~GlobalAndPowerButton);
   Out<uint16_t>(PmPort(PmStatus), In<uint16_t>(PmPort(PmStatus)));
@@ -319,6 +334,7 @@ void DisableInputAndSmi() {
 }
 
 void EnableInputAndSmi() {
+  gInputOff = false;
   SetLegacyUsbSmi(true);
   Out<uint16_t>(PmPort(PmStatus), In<uint16_t>(PmPort(PmStatus)));
   Out<uint16_t>(PmPort(PmEnable), GlobalAndPowerButton);
