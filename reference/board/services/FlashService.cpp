@@ -49,9 +49,12 @@ EFI_STATUS WriteChip(size_t offset, std::span<const uint8_t> bytes) {
   return std::ranges::equal(bytes, chip.subspan(offset, bytes.size())) ? EFI_SUCCESS : EFI_DEVICE_ERROR;
 }
 
-/// Writes a whole image in steps, each shown on the progress popup of the given kind.
-EFI_STATUS ProgramChip(std::span<const uint8_t> bytes, uint8_t progressKind) {
-  if (gService.OpenProgress != nullptr) gService.OpenProgress(gService.ImageTitle, nullptr, progressKind);
+void OpenProgress(uint8_t kind) {
+  if (gService.OpenProgress != nullptr) gService.OpenProgress(gService.ImageTitle, nullptr, kind);
+}
+
+/// Writes a whole image in steps, each shown on the progress popup.
+EFI_STATUS ProgramChip(std::span<const uint8_t> bytes) {
   const size_t step = bytes.size() / ProgressSteps;
   EFI_STATUS result = EFI_SUCCESS;
   // A step that the chip does not take fails the write, and the later steps are written all the same.
@@ -82,12 +85,14 @@ EFI_STATUS FlashImage() {
     --gFlashServiceFaults.FlashImageFailures;
     return EFI_DEVICE_ERROR;
   }
+  OpenProgress(ProgressKind::Update);
   DebugPrint("flash service: programming %s\n", gService.ImageTitle);
   // The firmware that the chip holds now, to be put back should the chip not take the new one.
   const auto previous = Buffer::Copy(FlashChipMemory(SelectedFlashChip()));
-  if (EFI_STATUS status = ProgramChip(ImageToProgram(), ProgressKind::Update); Failed(status)) {
+  if (EFI_STATUS status = ProgramChip(ImageToProgram()); Failed(status)) {
     DebugPrint("flash service: the chip did not take the image (%r)\n", status);
-    if (previous && Succeeded(ProgramChip(*previous, ProgressKind::NoFail))) {
+    if (previous) OpenProgress(ProgressKind::NoFail);
+    if (previous && Succeeded(ProgramChip(*previous))) {
       ++gFlashServiceLog.Restorations;
       ReportFirmwareRestored();
     }
