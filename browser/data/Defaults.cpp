@@ -127,6 +127,7 @@ void LoadPageControlDefaults(const PageRecord& page, uint32_t firstNew) {
   for (const ControlRecord* control : page.Controls) {
     if (!HasOwnDefault(*control)) continue;
     CacheControlDefaults(*control);
+    // The value of a variable that storage already holds is kept; only one without a stored value takes the default.
     if (control->VariableIndex >= firstNew && IsUnstored(control->VariableIndex)) {
       WriteControlDefault(gValueCache, *control, control->StandardDefault());
     }

@@ -51,6 +51,7 @@ bool Repair(const DriverHealthNode& node) {
 Result<String> ComponentName(EFI_HANDLE driver, const DriverHealthNode& node) {
   auto* names = HandleProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(driver);
   if (names == nullptr || names->SupportedLanguages == nullptr) return EFI_UNSUPPORTED;
+  // A driver is asked in one language of its list, never with the whole list, which none would accept.
   std::string_view languages = names->SupportedLanguages;
   const AsciiString language = TRY(AsciiString::Copy(NextLanguage(languages)));
 

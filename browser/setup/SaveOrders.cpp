@@ -46,6 +46,7 @@ Result<Vector<uint16_t>> WithoutMarkers(std::span<const uint16_t> edited, std::s
       TRY(order.Append(number));
       continue;
     }
+    // A marker that no disabled option is left for is dropped: storing it would name an option that does not exist.
     next =
         std::find_if(next, options.end(), [](const auto& option) { return !option.IsActive() && !option.IsHidden(); });
     if (next != options.end()) TRY(order.Append(next++->Number));
@@ -83,6 +84,7 @@ Result<Vector<PlacedGroup>> SortGroups(std::span<const uint16_t> bootOrder, Muta
   size_t end = 0;
   for (const uint16_t number : bootOrder) {
     BootOption* option = FindBootOption(number);
+    // A number without an option is passed over, so that the groups of the options after it are not lost.
     if (option == nullptr || !option->IsLegacy()) continue;
     const auto group = LegacyGroupAt(cached, option->LegacyGroupOffset);
     if (!group || group->Bytes.size() > sorted.size() - end) break;

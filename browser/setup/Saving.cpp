@@ -154,10 +154,12 @@ bool SaveChanges(const MessageBoxDescriptor& question) {
   if (!Confirm(question) || !PassesChecks()) return false;
   if (gResetAtExit) SetResetPending(true);
   const bool saved = SaveAllVariables();
+  // What was written counts as saved, even when a write was refused.
   gSetupValuesSaved = true;
   gEntryLanguage = ReadVariableByIndex(FixedVariable::Language);
   CallChangesSavedHook();
   SignalProtocolEvent(SetupSavedSignalGuid);
+  // A refused write is told, and setup stays open with the edit, rather than leave as though all were stored.
   if (!saved) ShowMessageBox({Str::Error, Str::SaveFailed}, MessageBoxType::Ok);
   return saved;
 }
