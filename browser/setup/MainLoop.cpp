@@ -23,6 +23,7 @@ constexpr uint32_t SetupStartedCode = 0x03050006;
 
 bool IsVisible(const UiPage* page) { return page != nullptr && !Has(page->Record.Flags, PageFlags::Hidden); }
 
+/// A start page that could not be made is passed over like a hidden one: the first visible tab, not the root, shows.
 size_t ChooseFirstPage(const UiApplication& setup, size_t wanted) {
   if (wanted != 0 && IsVisible(setup.Page(wanted))) return wanted;
   for (size_t index = 1; index < setup.PageCount(); ++index) {
