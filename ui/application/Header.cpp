@@ -107,7 +107,7 @@ EFI_STATUS UiHeader::DrawTab(size_t index, Point position, const UiPage& page, b
   const MarginPair margins = layout.TabTextMargins;
   const FontSize font = SelectHeaderFontForLanguage();
 
-  // The icon and the title are centred together. A title that is too long for that is cut.
+  // The icon and the title are centred together. A title too long for the tab is cut rather than run into the next.
   const String title = PageTitle(page);
   const int room = face.Bounds.Width - margins.Horizontal - icon.Width;
   const int iconX = position.X + std::max(0, (room - GetStringPixelWidth(title, font)) / 2 - 1);

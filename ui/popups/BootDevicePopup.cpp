@@ -84,6 +84,7 @@ void UiBootDevicePopup::LayOut() {
 
   PlaceRows(
       {Bounds.X + side, Bounds.Y + top + TitleRowHeight, Bounds.Width - 2 * side - scrollBarRoom, layout.RowHeight});
+  // Below the buttons stands the side margin: in the large layouts 16 pixels would set them on the frame's border.
   const int buttonY = Bounds.Bottom() - side - button.Height;
   enterSetup_.SetPosition({Bounds.Center().X - ButtonGap / 2 - button.Width, buttonY});
   second_.SetPosition({Bounds.Center().X + ButtonGap / 2, buttonY});
@@ -119,6 +120,7 @@ EFI_STATUS UiBootDevicePopup::HandleAction(ActionRecord& action) {
     return EFI_SUCCESS;
   }
   const EFI_STATUS status = UiDeviceList::HandleAction(action);
+  // What the list takes brings the focus back to it, so that Enter then means the row that is lit.
   if (Succeeded(status) && !IsEmpty()) FocusOn(*this);
   // Its timer actions keep the clock going.
   return status == EFI_UNSUPPORTED ? clock_.HandleAction(action) : status;

@@ -101,6 +101,7 @@ EFI_STATUS UiPictureMessageBox::TakePicture() {
 
 EFI_STATUS UiPictureMessageBox::PaintHeader(Canvas picture) const {
   const TextBitmap header = TRY(RenderGlyphString(header_, TextFont, Colors::White));
+  // Centred by its rendered width: counting 8 pixels a character would set a proportional text off centre.
   BlendPixelRect(picture, {std::max(0, (picture.Width() - header.Width()) / 2), HeaderTop}, header.Pixels);
   const TextBitmap heading = TRY(RenderGlyphString(HiiGetString(Str::UpdateItems), TextFont, Colors::White));
   BlendPixelRect(picture, HeadingPosition, heading.Pixels);
