@@ -40,6 +40,7 @@ void UndoDriverInitHook() { UninstallEvery<BrowserHotKeyProtocol>(); }
 
 /// From here on other drivers can call in, and the power-on screen can come up.
 EFI_STATUS PublishServices() {
+  // A driver that nobody can call is of no use resident, so a refused install fails the entry rather than pass unseen.
   EFI_HANDLE handle = TRY(InstallProtocol(gPostManager));
   Finally removePostManager([handle] { UninstallProtocol(gPostManager, handle); });
   TRY(InstallFormBrowser(handle));
@@ -54,6 +55,7 @@ EFI_STATUS PublishServices() {
 EFI_STATUS BrowserDriverInit() {
   TRY(HiiLibInit());
   RegisterOwnStrings();
+  // Undoes what the entry did and no more: the console, which no setup has used yet, stays as the board left it.
   Finally release([] {
     FreeVariableCaches();
     ReleaseSetupData();

@@ -52,7 +52,8 @@ struct HookTable {
   using PostScreenReady =
       Hook<0xFFFF0002, PasswordClearHook, MemoryTimingEditorHook, PreSetupCheckDefault, CheckGraphicsCardCount,
            ShowPostBanner, RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
-  // The setup password is asked before anything else, since what follows depends on the access it gives.
+  // The setup password is asked here, as the first member, since a row's plain step never runs beside members and what
+  // follows depends on the access it gives.
   using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
                           UnregisterMeHotKeys, ThunderboltStatusHook, SnapshotSetupVariables, ReloadSetupCopy,
                           RenameHardDriveBootOptions, InstallCopyDriverProtocol, InstallKitloaderProtocol,

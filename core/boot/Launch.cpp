@@ -116,6 +116,7 @@ EFI_STATUS StartImage(EFI_HANDLE image, ByteSpan loadOptions) {
   gBootScreenEvent.Close();
   CallAfterEfiBootHook();
   ClearGraphicsScreen();
+  // Also after a failure: the screen has just been cleared, so the next image must not be told that the logo is up.
   InvalidateBgrt();
   return status;
 }
@@ -206,6 +207,7 @@ EFI_STATUS LaunchBootMenuEntry(size_t index, LegacyGroups groups) {
   if (gBootOptions.empty()) return EFI_NOT_FOUND;
   const auto entry = FindBootEntry(index, groups);
   if (!entry) return EFI_OUT_OF_RESOURCES;
+  // Before `BootCurrent` is written, so that a launch that cannot happen leaves none behind.
   if (entry->Option->IsLegacy() && Failed(MoveLegacyDeviceFirst(*entry->Option, entry->Device))) return EFI_UNSUPPORTED;
   return LaunchAsCurrent(*entry->Option);
 }

@@ -350,6 +350,14 @@ TEST_F(Legacy, AMalformedGroupChangesNothingAndBootsNothingOfIt) {
   EXPECT_THAT(LegacyBoots(), IsEmpty());
   EXPECT_EQ(pc.Nvram.Get(u"LegacyDevOrder", LegacyDevOrderGuid), broken);
   EXPECT_EQ(StoredOrder(pc), order);
+
+  // Nor can setup's boot override launch it, and it leaves no `BootCurrent` behind.
+  const auto legacy = std::ranges::find_if(gBootOptions, &BootOption::IsLegacy);
+  ASSERT_NE(legacy, gBootOptions.end());
+  EFI_STATUS status = EFI_NOT_STARTED;
+  pc.Run([&] { status = LaunchBootMenuEntry(legacy - gBootOptions.begin(), LegacyGroups::Whole); });
+  EXPECT_EQ(status, EFI_UNSUPPORTED);
+  EXPECT_FALSE(pc.Nvram.Has(u"BootCurrent"));
 }
 
 TEST_F(Legacy, EditingAGroupSwapsDisablesAndEnablesDevicesInsideIt) {

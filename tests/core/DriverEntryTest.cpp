@@ -57,7 +57,11 @@ TEST(DriverEntry, FailsCleanlyWithoutAnHiiProtocol) {
 TEST(DriverEntry, FailsCleanlyWithoutItsSetupData) {
   Machine pc;
   pc.Volume.Hide(DriverFileGuid);
-  EXPECT_EQ(Enter(pc.StartBoard()), EFI_NOT_FOUND);
+  pc.StartBoard();
+  auto* console = pc.SystemTable()->ConOut;
+  console->OutputString(console, const_cast<CHAR16*>(u"board text"));
+  EXPECT_EQ(Enter(pc), EFI_NOT_FOUND);
+  EXPECT_THAT(pc.Text.Contents(), testing::HasSubstr("board text")) << "the console is left alone";
 }
 
 TEST(DriverEntry, FailsCleanlyWhenAProtocolCannotBeInstalled) {

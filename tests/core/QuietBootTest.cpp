@@ -218,6 +218,15 @@ TEST_F(QuietBoot, ADriverThatStartsBeforeTheScreenHasItsProgressBarDrawnAStepAtA
   EXPECT_TRUE(colors.contains(0x56DDFF) && colors.contains(0x012928));
 }
 
+TEST_F(QuietBoot, AnImageThatFailsTakesTheLogoWithItSoTheNextOneIsNotToldItIsUp) {
+  pc.AddDisk(UsbStick("First")).Put(DefaultLoaderPath, ReturningLoader("first", EFI_LOAD_ERROR));
+  pc.AddDisk(UsbStick("Second")).Put(DefaultLoaderPath, BootingLoader("second"));
+  std::vector<uint8_t> displayed;
+  pc.Images.OnLaunch = [&](const Launch&) { displayed.push_back(Table().Displayed); };
+  pc.PowerOn().Wait(10);
+  EXPECT_THAT(displayed, testing::ElementsAre(1, 0));
+}
+
 TEST_F(QuietBoot, AProgramThatAsksForTheTextScreenGetsItClearedOnceAndTheLogoCountsAsGone) {
   pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("text program"));
   struct Seen {
