@@ -32,7 +32,8 @@ bool IsSaved(uint32_t index) {
   }
 }
 
-/// How many of the variable's first bytes are passwords.
+/// How many of the variable's first bytes are passwords. They are saved blank and never restored, so that the user
+/// defaults neither keep a copy of a password nor bring back one that has since been changed or removed.
 size_t PasswordBytes(uint32_t index, size_t size) {
   return index == FixedVariable::BrowserSettings ? std::min(size, BrowserPasswordsSize) : 0;
 }

@@ -39,6 +39,7 @@ class UiProgressBox : public UiMessageBox {
 
   /// No loop runs this box, so it updates the screen itself.
   EFI_STATUS Show(UINTN percent) {
+    // A share beyond 100 fills the bar and no more.
     bar_.SetProgress(Complete, static_cast<uint32_t>(std::min(percent, Complete)));
     const DrawingGuard guard;
     TRY(Draw());

@@ -97,6 +97,7 @@ EFI_STATUS ShowTimedInfoBox(const CHAR16* title, const CHAR16* message, UINTN se
   const RaisedTpl noTimeouts(TPL_CALLBACK);
   LiftNewest();
   const Finally lay(LayNewest);
+  // A box that cannot be made answers an error, which no caller can take for a success.
   auto box = TRY(Make<TimedBox>());
   TRY(PaintFace(*box, title != nullptr ? title : u"", message != nullptr ? message : u""));
   if (seconds != 0) {

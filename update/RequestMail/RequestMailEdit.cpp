@@ -135,6 +135,7 @@ void RequestMailPage::ScrollFieldView(RequestMailTextField& field) const {
     size_t k = length;
     while (k > cursor && x[k] - x[cursor] > field.InnerWidth) --k;
     field.FirstVisible = static_cast<uint16_t>(cursor + 1);
+    // The view ends with the last character that fits whole, not one past it, which may lie beyond the text.
     field.LastVisible = static_cast<uint16_t>(std::max(k, cursor + 1));
   }
 }
@@ -199,7 +200,8 @@ Result<Vector<DescriptionLine>> RequestMailPage::WrapDescription() const {
       ++position;
     }
   }
-  // The wrap does not count the empty line after a final line break, where the cursor then stands.
+  // The wrap does not count the empty line after a final line break, where the cursor then stands. It counts after
+  // every key, not only after the one that made it, so that the scroll bar does not come and go as the cursor moves.
   if (lines.empty() || EndsWithBreak(text, text.size())) TRY(lines.Append({text.size(), 0}));
   return lines;
 }

@@ -105,7 +105,8 @@ void RequestMailPage::SaveRequestMailItems() {
   ReportIfFailed(WriteVariable(RequestMailItemDataName, BoardVariableGuid, PersistentRuntime, BytesOf(savedItems_)));
 }
 
-/// The address is asked for a second time whenever it is not the one that was saved last.
+/// The address is asked for a second time whenever it is not the one that was saved last. An address longer than its
+/// slot is compared as far as the slot keeps it, so that it is not asked for again at every submit.
 bool RequestMailPage::ConfirmAddress() {
   const std::u16string_view address = Field(ContactField::EMail).Text;
   if (FieldText(savedItems_.EMail) == StoredPart(address)) return true;
