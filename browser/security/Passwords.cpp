@@ -83,6 +83,7 @@ bool IsPasswordSet(const ControlRecord& control) {
 
 bool HasFullAccess() { return gAccessLevel == AccessLevel::Administrator || !GetPasswordInstalledState().Any(); }
 
+// The setup prompt has decided the level by now, so only F9 is left to settle.
 void ApplyPasswordAccessHook() { gLoadDefaultsKeyAllowed = HasFullAccess(); }
 
 bool IsLoadDefaultsKeyAllowed() { return gLoadDefaultsKeyAllowed; }

@@ -39,6 +39,7 @@ bool IsRegistered(EFI_USB_IO_PROTOCOL& usb, ByteSpan keys) {
     const auto keySerial = in.Take(key->SerialSize - sizeof(CHAR16));
     if (!keySerial) break;
     const bool sameModel = key->VendorId == device.IdVendor && key->ProductId == device.IdProduct;
+    // The whole serial number must match: a shorter one would let in every stick whose number merely starts with it.
     if (sameModel && SameBytes(*keySerial, ContentBytes(serial))) return true;
   }
   return false;

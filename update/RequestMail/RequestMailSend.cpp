@@ -240,6 +240,7 @@ EFI_STATUS RequestMailPage::ComposeAndSendMail() {
     if (Succeeded(status)) {
       SetMailProgress(15);
       status = transport->Connect(mail);
+      // The mail that Open made goes with a failed connection too, rather than stay behind.
       if (Failed(status)) transport->Close(mail);
     }
   }
