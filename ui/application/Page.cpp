@@ -125,6 +125,7 @@ EFI_STATUS UiPage::Route(ActionRecord& action) {
   return action.Code() == ActionEscape && GoToParent() ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
+/// A part of the header that the page lacks is passed over, so that Tab never comes to rest on nothing.
 HeaderFocus UiPage::NextHeaderFocus() {
   if (gUiHeaderFocus < HeaderFocus::HelpText && help_->IsScrollable()) return HeaderFocus::HelpText;
   if (gUiHeaderFocus < HeaderFocus::LanguageSelector && Widget(FrameKind::Language) != nullptr) {

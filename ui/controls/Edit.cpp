@@ -62,6 +62,8 @@ EFI_STATUS UiEdit::Draw() {
 
   const ScreenLayout& layout = ActiveLayout();
   const Extent size = {layout.ValueWidth, LoadFvImage(layout.EditLineImage).Height()};
+  // Centred as the prompt and the value buttons are, so that the row's texts stand on one line. The field fits its
+  // text by pixels, not by a count of cells, so that wide letters stay inside it.
   field_.Bounds = Rect::At({Bounds.X + layout.PromptWidth + layout.PromptValueGap, Bounds.Centered(size).Y}, size);
   return field_.Draw();
 }
@@ -173,6 +175,7 @@ EFI_STATUS UiNumeric::HandleKey(ActionRecord& action) {
     case ActionPlus: return HandleSign(Change::Increased);
     case ActionMinus: return HandleSign(Change::Decreased);
     default:
+      // A character that cannot be part of the number is refused; it neither ends the edit nor begins another.
       if (!IsPrintableAscii(action.Key.UnicodeChar)) return CommitOpenEdit();
       return rules_.Accepts(action.Key.UnicodeChar) ? field_.HandleAction(action) : EFI_UNSUPPORTED;
   }

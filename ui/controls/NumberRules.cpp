@@ -23,6 +23,7 @@ bool IsLetter(char16_t character) { return ToUpper(character) >= 'A' && ToUpper(
 
 size_t Decimals(const NumberRules& rules) { return std::min(rules.FixedDigits, MaxFixedDigits); }
 
+/// A fixed-point value is shown in decimals, so it is typed in them too, whatever display the form asks for.
 int Radix(const NumberRules& rules) { return rules.Base == NumberBase::Hexadecimal && Decimals(rules) == 0 ? 16 : 10; }
 
 bool IsDigitOf(const NumberRules& rules, char16_t character) {
@@ -87,6 +88,7 @@ Reading ReadNumber(const NumberRules& rules, std::u16string_view text) {
   return {negative ? -magnitude : magnitude, !text.empty()};
 }
 
+/// In a hexadecimal field the letters a to f are digits, or no value that holds one could be typed.
 bool MeansAuto(const NumberRules& rules, std::u16string_view text) {
   return rules.HasAuto && std::ranges::any_of(text, [&](char16_t c) { return IsLetter(c) && !IsDigitOf(rules, c); });
 }

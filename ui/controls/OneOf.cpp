@@ -72,6 +72,7 @@ void UiOneOf::ReadValue() {
   const bool hasDefault =
       Record.DefaultWidth != 0 && Succeeded(GetDefaultField(field.Variable, field.Offset, standardBytes));
   if (!hasDefault || !MakeCurrent(standard)) MakeCurrent(std::ranges::min(options_, {}, &QuestionOption::Value).Value);
+  // At the question's whole width: a shorter write would leave a wide question still holding no option.
   SetCachedNumber(field.Variable, field.Offset, field.Width, options_[current_].Value);
 }
 

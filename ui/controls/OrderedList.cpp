@@ -30,6 +30,7 @@ EFI_STATUS UiOrderedList::Draw() {
   if (!IsShown()) return EFI_UNSUPPORTED;
   TRY(ReadOrder());
   const ScopedValue showFirst(current_, 0);
+  // On the graphical screen, as a one-of's row: cells of the text console are not seen while setup is shown.
   return DrawRow();
 }
 

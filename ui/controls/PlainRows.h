@@ -24,7 +24,8 @@ class UiPromptItem : public UiSetupControl {
   virtual EFI_STATUS Press() { return EFI_SUCCESS; }
 };
 
-/// Gives the questions of its page the values of one default store.
+/// Gives the questions of its page the values of one default store. It is drawn as a prompt row on the graphical
+/// screen, since cells of the text console are not seen while setup is shown.
 class UiResetButton : public UiPromptItem {
  private:
   EFI_STATUS Press() override;
