@@ -13,7 +13,8 @@ class UiText : public UiSetupControl {
   EFI_STATUS SetFocus(bool /*focus*/) override { return EFI_UNSUPPORTED; }
 };
 
-/// A prompt across the whole row. It takes Enter, and does nothing with it.
+/// A prompt across the whole row. It takes Enter, and does nothing with it. It is as tall as the other rows, padding
+/// included, so that the bar of a focused row never reaches over the next.
 class UiPromptItem : public UiSetupControl {
  public:
   EFI_STATUS Draw() override;
