@@ -20,14 +20,23 @@ void ShowFatalLimitMessage(const CHAR16* message) {
   }
 }
 
-}  // namespace
-
-void CheckVariableLimit(size_t variables) {
-  if (variables >= VariableLimit) ShowFatalLimitMessage(u"Reached VRB Maximum supported variables");
+/// A list says once that it is full, when `added` more records take it from below its limit to it: each box holds a
+/// picture of itself for its 20 seconds, and a form set that declares thousands of records would otherwise fill the
+/// pool with them.
+void TellWhenFull(size_t count, size_t added, size_t limit, const CHAR16* message) {
+  if (count >= limit && count - added < limit) ShowFatalLimitMessage(message);
 }
 
+}  // namespace
+
+/// Called after each variable record that is added.
+void CheckVariableLimit(size_t variables) {
+  TellWhenFull(variables, 1, VariableLimit, u"Reached VRB Maximum supported variables");
+}
+
+/// Called once for each page that a form fills afresh.
 void CheckControlLimit(size_t controlsOnPage) {
-  if (controlsOnPage >= ControlLimit) ShowFatalLimitMessage(u"Reached VRB Maximum supported Controls");
+  TellWhenFull(controlsOnPage, controlsOnPage, ControlLimit, u"Reached VRB Maximum supported Controls");
 }
 
 }  // namespace foyer

@@ -185,9 +185,18 @@ TEST_F(DriverPage, ADriverMayRemoveThePageThatCalledIt) {
   EXPECT_THAT(pc.Open(u"Advanced").Open(u"Device Drivers").Rows(), ElementsAre(u"Case Lighting"));
 }
 
-TEST_F(DriverPage, TooManyVariablesAreReportedAndSetupGoesOn) {
-  for (int n = 0; n < 300; ++n) set.BufferStore("Store" + std::to_string(n), TestVendor, 1);
-  OpenDriverPage(pc, u"Device").Choose(u"Mode", u"Fast");
+// The list is full once, however many stores the form set declares past it.
+TEST_F(DriverPage, TooManyVariablesAreReportedOnceAndSetupGoesOn) {
+  for (int n = 0; n < 1000; ++n) set.BufferStore("Store" + std::to_string(n), TestVendor, 1);
+  OpenDriverPage(pc, u"Device");
+  EXPECT_TRUE(pc.Shows(u"Reached VRB Maximum supported variables"));
+  const size_t held = pc.Pool.BytesInUse();
+  pc.Wait(25);
+  EXPECT_FALSE(pc.Shows(u"Reached VRB Maximum supported variables"));
+  // What the message kept, its box's picture, is less than the screen's pixels.
+  const Resolution screen = pc.Display.Size();
+  EXPECT_LT(held - pc.Pool.BytesInUse(), size_t{screen.Width} * screen.Height * sizeof(uint32_t));
+  pc.Choose(u"Mode", u"Fast");
   EXPECT_TRUE(pc.ShowsValue(u"Mode", u"Fast"));
 }
 
