@@ -90,18 +90,27 @@ bool IsNameableLegacyKind(BootDeviceKind kind) {
   return kind == BootDeviceKind::AtaDisk || kind == BootDeviceKind::Usb;
 }
 
-/// The entries that can be given a name: present, shown, not yet named, and with an identifier that is their own.
+/// Every menu run marks the options that point to a file on a partition, so that renaming such a device in a boot
+/// whose menu has not yet listed candidates still stores it as one.
+void MarkFilesOnPartitions() {
+  for (BootOption& option : gBootOptions) {
+    if (!option.IsLegacy() && PointsToFileOnPartition(option.Path())) option.DeviceKind = BootDeviceKind::UefiFile;
+  }
+}
+
+/// The entries that can be given a name: present, not yet named, and with an identifier that is their own.
 Result<Vector<uint16_t>> FindCandidates() {
   Vector<uint16_t> candidates;
   EFI_STATUS status = EFI_SUCCESS;
   ForEachBootMenuEntry([&](size_t index, BootOption& option, LegacyDeviceEntry* device) {
     bool wanted = false;
     if (device != nullptr) {
+      // A device without a serial number could never be found again by it.
       wanted = IsNameableLegacyKind(option.DeviceKind) && device->UserName[0] == 0 && device->Serial[0] != 0;
     } else if (PointsToFileOnPartition(option.Path())) {
-      option.DeviceKind = BootDeviceKind::UefiFile;
       wanted = option.UserName[0] == 0;
     }
+    // A hidden option is left out, rather than offered as a row without text and refused once it has a name.
     if (!wanted || option.IsHidden()) return false;
     status = candidates.Append(static_cast<uint16_t>(index));
     return Failed(status) || candidates.size() == MostCandidates;
@@ -183,6 +192,7 @@ EFI_STATUS ClearOtherNamedBootDefaults(uint8_t keep) {
 
 EFI_STATUS SetAsDefault(uint8_t slot, Buffer record) {
   record[offsetof(NamedBootRecordHead, Flags)] |= static_cast<uint8_t>(NamedBootFlags::Default);
+  // Should the slot's own write fail, the others keep their flag, so that a default remains.
   TRY(WriteRecord(slot, record));
   return ClearOtherNamedBootDefaults(slot);
 }
@@ -222,6 +232,7 @@ EFI_STATUS NameNewDevice(uint8_t slot) {
   Vector<String> rows;
   for (const uint16_t index : candidates) TRY(rows.Append(TRY(GetNamedBootDeviceLabel(index))));
   const size_t row = TRY(ShowListPopup(HiiGetString(Str::NamedBootSelectDevice), std::move(rows)));
+  // The preset name is in setup's language, as every other text of the menu is.
   const String preset = TRY(Format(HiiGetString(Str::NamedBootPresetName), slot + 1));
   const String name = TRY(AskForName(preset));
   LocateNamedBoot()->Slots[slot].Index = static_cast<uint8_t>(candidates[row]);
@@ -278,6 +289,7 @@ EFI_STATUS LoadNamedBootEntries() {
 EFI_STATUS NamedBootManagerMenu(uint8_t slot) {
   NamedBootProtocol* page = LocateNamedBoot();
   if (page == nullptr || slot >= NamedBootSlotCount) return EFI_INVALID_PARAMETER;
+  MarkFilesOnPartitions();
   if (page->Slots[slot].Name[0] != 0) return EditNamedBootEntry(slot);
   return NameNewDevice(slot);
 }

@@ -258,6 +258,18 @@ TEST(NamedBoot, ThePageNamesADeviceThenSetsItAsDefaultRenamesAndDeletesIt) {
   EXPECT_THAT(pc.Rows(), Contains(u"1. Not named"));
 }
 
+/// The first thing done at the page after power-on may be renaming: the record still says the device is a file on a
+/// disk, so that the popup keeps that picture for it.
+TEST(NamedBoot, RenamingInAFreshBootKeepsTheKindOfAFileOnADisk) {
+  TwoDisks board;
+  board.pc.Nvram.Set(u"KlmOP01", BoardVariableGuid, NamedRecord(u"Old", board.workPath, false));
+  board.pc.EnterSetup().Open(u"Boot").Open(u"Named Boot Devices");
+  board.pc.Open(u"2. Old (work)").Pick(u"Rename").Press(Key::Backspace, 3).Type(u"New").Press(Key::Enter);
+  const Bytes renamed = board.Record(1);
+  EXPECT_EQ(NameOf(HeadOf(renamed).Name), u"New");
+  EXPECT_EQ(HeadOf(renamed).Kind, UefiFileKind);
+}
+
 TEST(NamedBoot, WhenEveryShownDeviceHasANameAFreeSlotSaysSo) {
   TwoDisks board;
   board.pc.Nvram.Set(u"Boot0002", EFI_GLOBAL_VARIABLE, Option(u"games", board.gamesPath, Active | Hidden));
