@@ -186,12 +186,13 @@ void NamedBootPopup::DrawCountdown() {
 // Every layer hides once it has been shown, so each pass shows again those that belong on the screen.
 EFI_STATUS NamedBootPopup::Draw() {
   BringLayerToTop(background_);
+  // The mark lies under the pictures: its ring shows around the marked device.
+  mark_.Position = {ColumnOf(highlighted_), DeviceTop};
+  BringLayerToTop(mark_);
   for (uint16_t i = first_; i <= last_ && i < count_; ++i) {
     entries_[i].Layer.Position = {ColumnOf(i), DeviceTop};
     BringLayerToTop(entries_[i].Layer);
   }
-  mark_.Position = {ColumnOf(highlighted_), DeviceTop};
-  BringLayerToTop(mark_);
   DrawNames();
   BringLayerToTop(prompt_);
   DrawArrows();

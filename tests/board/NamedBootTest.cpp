@@ -194,6 +194,21 @@ TEST(NamedBoot, ThePopupsArrowsScrollAndFlashAndAClickOnAnEntryBootsIt) {
   EXPECT_THAT(board.pc.Images.LaunchedNames(), ElementsAre("system 2"));
 }
 
+/// The selection mark lies under the pictures: its ring shows around the marked device, whose card looks as any
+/// other's.
+TEST(NamedBoot, TheMarkedDevicesPictureLiesOverItsMark) {
+  SixSystems board;
+  board.pc.PowerOn().Wait(6);
+  ASSERT_THAT(board.Shown(), ElementsAre(u"Disk A", u"Disk B", u"Disk C", u"Disk D"));
+  const auto pixel = [&](int column, Point at) {
+    return board.pc.Display.Pixel(118 + 197 * column + at.X, 250 + at.Y);
+  };
+  EXPECT_NE(pixel(0, {6, 110}), pixel(1, {6, 110})) << "the ring";
+  for (const Point inside : {Point{30, 30}, Point{88, 110}, Point{150, 200}}) {
+    EXPECT_EQ(pixel(0, inside), pixel(1, inside)) << inside.X << ", " << inside.Y;
+  }
+}
+
 TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
   TwoSystems board(3);
   board.pc.Without("NamedBoot").PowerOn().Wait(10);
