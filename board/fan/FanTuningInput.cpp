@@ -113,6 +113,7 @@ EFI_STATUS FanTuningScreen::CommandButtonKey(ActionRecord& action, UiButton& but
     default: return status;
   }
   button.SetFlags(ButtonFlags::Highlighted, false);
+  // The command button that the keys moved to shows it, as it would under the pointer that moves onto it.
   if (focus_ == FanFocusArea::Discard) discard_.SetFlags(ButtonFlags::Highlighted, true);
   if (focus_ == FanFocusArea::Apply) apply_.SetFlags(ButtonFlags::Highlighted, true);
   if (focus_ == FanFocusArea::Exit) exit_.SetFlags(ButtonFlags::Highlighted, true);

@@ -511,6 +511,7 @@ void FanTuningScreen::DrawFanPointLegend() {
       BringLayerToTop(layer);
       continue;
     }
+    // A box that has left the panel for its point takes the panel's colours along, so it stays legible over the plot.
     ClearCanvas(box, moved ? WithAlpha(0x141B29, OpaqueAlpha) : Pixel{0});
     const int header = font.LineHeight() + 4;
     if (focused) ClearCanvas(box.Region({0, 0, box.Width(), header}), WithAlpha(PointColors[k], OpaqueAlpha));
@@ -861,6 +862,7 @@ EFI_STATUS RunFanTuning() {
   const auto screen = TRY(Make<FanTuningScreen>());
   TRY(screen->Initialize());
   TRY(RunBoardScreen(*screen));
+  // A save that the browser refused is told to the calling form, not passed off as done.
   return screen->SaveStatus();
 }
 
