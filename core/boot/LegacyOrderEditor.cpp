@@ -42,6 +42,7 @@ Result<GroupPosition> FindPosition(MutableByteSpan order, size_t offset) {
 std::u16string_view GetLegacyGroupLabel(const BootOption& option) {
   Buffer order = GetVariableByIndex(FixedVariable::LegacyDevOrder);
   const auto entries = LegacyEntriesOf(option, order);
+  // A group that cannot be read still leaves its option a name to be shown by.
   if (entries.empty()) return option.Description;
   if (!IsLegacyEntryEnabled(entries[0])) return DisabledGroupLabel();
   for (const LegacyDeviceEntry& device : option.LegacyDevices) {

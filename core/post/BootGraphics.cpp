@@ -81,6 +81,8 @@ void PublishScreenAsBgrt() {
 }
 
 void InvalidateBgrt() {
+  // A table already marked not shown stays installed as it is, and one that cannot be taken out keeps its mark, so that
+  // the installed table and ours never disagree.
   if (!gBgrtTable.Displayed || Failed(UninstallTable())) return;
   gBgrtTable.Displayed = false;
   if (Failed(InstallTable())) gBgrtImage.Reset();

@@ -279,6 +279,8 @@ void RapidburnRecoveryHandler() {
   const String title = HiiGetString(Str::RecoveryTitle);
   EnterFullScreenMode();
   void* image = boot.Image;
+  // The platform read this image from a recovery medium: it passes the same check as any other, and a write that fails
+  // is reported rather than followed by a reset.
   if (Failed(RapidburnSecureCheck(RomSize, image))) return;
   gBoardFlash->ImageBuffer = image;
   gBoardFlash->ImageTitle = title.CStr();

@@ -311,6 +311,7 @@ EFI_STATUS SpiErase(uint64_t address) {
       bool ok = true;
       erased = ReadByte(at, ok) == 0xFF && ok;
     }
+    // A sector that stays unerased is reported rather than passed over.
     if (!erased) return EFI_DEVICE_ERROR;
     AcpiPmTimerStall(SettleTicks);
   }
@@ -355,6 +356,7 @@ size_t SpiProgram(uint64_t address, const uint8_t* source, size_t& count) {
     if (!SpiWaitCycle(false) || !SpiWaitNotBusy()) return 0;
     written = ReadsBack(address, source, n);
   }
+  // Bytes that do not read back are not counted as programmed, so that no caller takes them for written.
   if (!written) return 0;
   count -= n;
   return n;
