@@ -178,9 +178,11 @@ EFI_STATUS MemoryTimingEditor::BuildStaticParts() {
   okButton_.SetPosition({origin_.X + picture_.Width() - screen.MessageBoxMetrics.ButtonWidth,
                          origin_.Y + picture_.Height() + layout_->MarginY});
 
+  // The note line and the bubble's lines are as tall as the screen's lines, though their text is smaller.
   const int buttonRow = screen.MessageBoxMetrics.ButtonRowHeight;
-  noteArea_ = {origin_.X, origin_.Y + picture_.Height() + (buttonRow + 2 * layout_->MarginY - RowHeight) / 2,
-               layout_->NoteWidth, RowHeight};
+  const int line = BodyFont().LineHeight();
+  noteArea_ = {origin_.X, origin_.Y + picture_.Height() + (buttonRow + 2 * layout_->MarginY - line) / 2,
+               layout_->NoteWidth, line};
   noteText_ = HiiGetString(Str::MemoryTimingNote);
   bubbleText_ = TRY(Format(u"    %s\n    %s\n", noteText_.View(), HiiGetString(Str::MemoryTimingConfirmNote).View()));
   built_ = true;
@@ -318,7 +320,7 @@ EFI_STATUS MemoryTimingEditor::DrawBubble() {
   const MemoryTimingLayout& layout = *layout_;
   const int border = layout.BubbleBorder;
   const WrappedLines lines = TRY(WrapTextToWidth(bubbleText_, TextFont, layout.NoteWidth));
-  const int textHeight = lines.LineCount * RowHeight;
+  const int textHeight = lines.LineCount * BodyFont().LineHeight();
   const Extent size = {layout.BubbleLeftInset + layout.BubbleRightInset + layout.NoteWidth + 4 * border,
                        layout.BubbleTopInset + layout.BubbleBottomInset + textHeight + 4 * border};
   const Rect frame = Bounds;
@@ -342,8 +344,7 @@ EFI_STATUS MemoryTimingEditor::DrawBubble() {
   const Rect text = {layout.BubbleLeftInset + 2 * border, layout.BubbleTopInset + 2 * border, layout.NoteWidth,
                      textHeight};
   TRY(RenderTextBitmap(pixels.View().Region(text), lines.Lines.View(),
-                       Ink(Colors::White, TextLayoutFlags::Wrap | TextLayoutFlags::LineList | TextLayoutFlags::Left |
-                                              TextLayoutFlags::Top)));
+                       Ink(Colors::White, TextLayoutFlags::Wrap | TextLayoutFlags::LineList | TextLayoutFlags::Left)));
   return AddOneShotLayer(area.Origin(), std::move(pixels));
 }
 

@@ -425,5 +425,37 @@ TEST(MemoryTiming, TheWideModesAndAnyOtherShowTheWholeEditor) {
   }
 }
 
+TEST(MemoryTiming, TheNoteAndItsBubbleTakeTheScreensLineHeightInTheWideModes) {
+  Machine pc;
+  pc.Display.UseMonitor(1920, 1080);
+  pc.Display.Modes.resize(1);
+  OpenEditor(pc);
+  // The screen's lines are 32 pixels tall here. The note's ink, 12 pixels of it, stands in the middle of its line.
+  constexpr std::u16string_view Confirm = u"Click OK to confirm and apply your new settings.";
+  const auto note = FindText(u"Fine tune the DRAM");
+  ASSERT_TRUE(note.has_value());
+  for (const int dy : {-8, 18}) {
+    pc.MoveMouse({note->Area.X + 4, note->Area.Y + dy});
+    EXPECT_TRUE(pc.Shows(Confirm)) << "a pointer " << dy << " pixels from the ink is still on the line";
+    pc.MoveMouse({20, 20});
+  }
+  pc.MoveMouse(note->Area.Origin() + Point{4, 4});
+  const auto confirm = FindText(Confirm);
+  ASSERT_TRUE(confirm.has_value());
+  // The bubble's three lines take a screen line each, within its inner ground and its border of 8 on each side: the
+  // tallest run of that ground right of the text, where no ink is.
+  const std::vector<uint32_t> shown = pc.Display.Capture();
+  int tallest = 0;
+  for (int x = confirm->Area.Right() + 2; x < confirm->Area.Right() + 60; ++x) {
+    const auto isGround = [&](int y) { return (shown[y * 1920 + x] & 0xFFFFFF) == 0x012928; };
+    int top = confirm->Area.Y, bottom = confirm->Area.Y;
+    if (!isGround(top)) continue;
+    while (top > 0 && isGround(top - 1)) --top;
+    while (bottom + 1 < 1080 && isGround(bottom + 1)) ++bottom;
+    tallest = std::max(tallest, bottom + 1 - top);
+  }
+  EXPECT_NEAR(tallest, 3 * 32 + 2 * 8, 3);
+}
+
 }  // namespace
 }  // namespace foyer::test
