@@ -294,7 +294,8 @@ EFI_STATUS BoardscopeAudioJack::Initialize(BoardscopePage&) {
   PollCountdown = PollInterval;
   if (!HasSlotBus(Parameters[0])) return EFI_SUCCESS;
   const uint32_t base = LocatedFunction(Parameters[0]).Read<uint32_t>(0x10) & 0xFFFFFF00;
-  // An absent controller reads all ones, and its jacks stay unplugged.
+  // An absent controller reads all ones, and its jacks stay unplugged; the on-board controller is then not switched on
+  // either, since a base of 0 would have it decode over memory.
   if (IsUnassigned(base)) return EFI_SUCCESS;
   memoryBase_ = base;
   OnBoardAudio.Write<uint32_t>(0x14, 0);

@@ -32,6 +32,7 @@ struct ClassRow {
 
 /// The first row that matches wins, so the rows of a class go from the narrowest to the widest.
 constexpr ClassRow PciClasses[] = {
+    // Devices from before class codes; they are neither SCSI nor anything else.
     {0x00, 0x00, Any, u"Unclassified"},
     {0x00, 0x01, Any, u"VGA"},
     {0x01, 0x00, Any, u"SCSI"},

@@ -100,7 +100,8 @@ std::optional<Limits> LimitsOf(uint16_t row) {
 void ApplyTiming(SetupVariable& setup, uint16_t row, uint16_t value, uint8_t maximumOption) {
   if (row == FrequencyRow) return ApplyFrequency(setup, value, maximumOption);
   if (row == VoltageRow) {
-    // In tens of millivolts; the setting is in millivolts.
+    // In tens of millivolts; the setting is in millivolts. A value whose millivolts do not fit is left out, where
+    // cutting it to 16 bits would set a voltage near zero.
     if (value <= UINT16_MAX / 10) setup.DramVoltage = static_cast<uint16_t>(value * 10);
     return;
   }
@@ -121,7 +122,8 @@ void ApplyTiming(SetupVariable& setup, uint16_t row, uint16_t value, uint8_t max
   }
 }
 
-/// The driver's entry for a tick, when it still has one with a value.
+/// The driver's entry for a tick, when it still has one with a value. A cell without one, ticked with its whole column,
+/// holds no timing, and writing its value would set the lowest of the row's range.
 const MemoryTimingEntry* OwnerEntry(const MemoryInfoProtocol& memory, const MemoryTimingTick& tick) {
   if (tick.Slot >= memory.SlotCount || tick.Slot >= MemorySlotLimit || tick.Column >= MemoryProfileCount ||
       tick.Row >= MemoryTimingRowCount || memory.Slots == nullptr) {

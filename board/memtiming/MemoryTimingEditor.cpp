@@ -569,6 +569,7 @@ EFI_STATUS RunMemoryTimingEditor() {
   const EFI_STATUS status = RunBoardScreen(*editor);
   const EFI_STATUS applied = editor->ApplyStatus();
   editor.Reset();
+  // The memory driver learns of an apply that failed, which the screen's own close would not tell it.
   return Failed(status) ? status : applied;
 }
 
