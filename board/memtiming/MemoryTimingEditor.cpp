@@ -123,6 +123,7 @@ EFI_STATUS MemoryTimingEditor::Initialize() {
   slotButton_.SetColors(ThemedButtonColors);
   TRY(slotButton_.SetIcon(ButtonGlyph::ArrowDown));
   slotButton_.SetCallback([this] {
+    // Without a module there is no slot to choose, and an open list would highlight an entry that is not there.
     if (data_.PresentCount == 0) return;
     focus_ = TimingFocus::FocusSlotSelector;
     listOpen_ = true;
@@ -359,6 +360,7 @@ void MemoryTimingEditor::CloseList(bool choose) {
 }
 
 void MemoryTimingEditor::OpenList(int step) {
+  // The highlight stays on an entry of the list: one past either end, or any in an empty list, names no slot.
   if (data_.PresentCount == 0) return;
   const int entry = std::clamp(chosen_ + step, 0, data_.PresentCount - 1);
   highlighted_ = static_cast<uint16_t>(entry);
