@@ -91,7 +91,8 @@ EFI_STATUS WriteBoardTokenHook() {
 
 EFI_STATUS AdjustIntelSetupForUsb() {
   const auto setup = TRY(ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid));
-  auto chipset = TRY(ReadVariable<IntelSetupVariable>(IntelSetupName, SetupVariableGuid));
+  IntelSetupVariable chipset = {};
+  const size_t chipsetSize = TRY(ReadVariableInto(IntelSetupName, SetupVariableGuid, MutableBytesOf(chipset)));
   bool usbCompatibility = false;
   for (const uint8_t mode : setup.UsbCompatibility) usbCompatibility |= mode == 1;
   if (const auto usb = ReadVariable<UsbSupportVariable>(UsbSupportName, SetupVariableGuid)) {
@@ -99,7 +100,8 @@ EFI_STATUS AdjustIntelSetupForUsb() {
   }
   if (!usbCompatibility) return EFI_SUCCESS;
   chipset.UsbPrecondition = 0;
-  return WriteVariable(IntelSetupName, SetupVariableGuid, PersistentRuntime, BytesOf(chipset));
+  // The chipset driver's variable goes back at the size it had, never grown by the bytes that were not there.
+  return WriteVariable(IntelSetupName, SetupVariableGuid, PersistentRuntime, BytesOf(chipset).first(chipsetSize));
 }
 
 EFI_STATUS UpdateSecureBootState() {

@@ -112,6 +112,20 @@ TEST(SavingSetup, AUsbCompatibilityOptionClearsTheChipsetsUsbPrecondition) {
   }
 }
 
+TEST(SavingSetup, TheChipsetsSettingsKeepTheirSize) {
+  Machine pc;
+  pc.StartFirmware();
+  SetupVariable setup = {};
+  setup.UsbCompatibility[0] = 1;
+  pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+  // As an older chipset driver keeps them.
+  Bytes chipset(300, 1);
+  pc.Nvram.Set(IntelSetupName, SetupVariableGuid, chipset);
+  EXPECT_EQ(AdjustIntelSetupForUsb(), EFI_SUCCESS);
+  chipset[offsetof(IntelSetupVariable, UsbPrecondition)] = 0;
+  EXPECT_EQ(pc.Nvram.Get(IntelSetupName, SetupVariableGuid), chipset);
+}
+
 TEST(SavingSetup, WithoutSetupOrTheChipsetSettingsNothingIsWritten) {
   Machine pc;
   pc.StartFirmware();
