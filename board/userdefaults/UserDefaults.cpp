@@ -20,6 +20,7 @@ constexpr size_t ProfileNameLength = 20;
 using ProfileName = CHAR16[ProfileNameLength + 1];
 static_assert(sizeof(ProfileName) == 42);
 
+/// The variables name a profile with two digits; a number they cannot name is refused.
 constexpr UINTN ProfileCount = 100;
 
 constinit UserDefaultProtocol gUserDefaultProtocol = {SaveUserDefault, LoadUserDefault, nullptr, nullptr};
@@ -48,10 +49,12 @@ Result<String> AskForName(UINTN number, const ProfileVariableNames& names) {
   return ShowEditPopup(HiiGetString(Str::EnterProfileName), ProfileNameLength, TextEntry::Plain, preset);
 }
 
+// A profile that no longer fits is said to be refused, in its text and its title, and not reported as restored.
 void ShowRestoreResult(EFI_STATUS status, std::u16string_view name) {
-  const Str message = Succeeded(status) ? Str::ProfileRestored : Str::ProfileNotRestored;
-  const auto text = Format(HiiGetString(message).View(), name);
-  if (text) ShowMessageBoxText(HiiGetString(Str::ProfileRestoredTitle), *text, MessageBoxType::Ok);
+  const bool restored = Succeeded(status);
+  const auto text = Format(HiiGetString(restored ? Str::ProfileRestored : Str::ProfileNotRestored).View(), name);
+  const Str title = restored ? Str::ProfileRestoredTitle : Str::ProfileNotRestoredTitle;
+  if (text) ShowMessageBoxText(HiiGetString(title), *text, MessageBoxType::Ok);
 }
 
 }  // namespace
@@ -68,7 +71,7 @@ EFI_STATUS SaveUserDefault(UINTN number) {
   ProfileName name = {};
   StrCpy(name, typed);
 
-  // The name goes last, so that a profile with a name always has its values.
+  // The name goes last, so that a profile with a name always has its values; a write that fails is reported.
   const Buffer packed = TRY(PackUserDefaultData());
   TRY(WriteVariable(names.Data, BoardVariableGuid, PersistentRuntime, packed));
   return WriteVariable(names.Name, BoardVariableGuid, PersistentRuntime, BytesOf(name));

@@ -31,6 +31,7 @@ TEST(UserDefaults, AProfileBringsBackItsSettingsButNotItsPasswords) {
 
   pc.Open(u"Boot").Choose(u"Bootup Num-Lock", u"Off").Open(u"Tools").Open(u"Load User Profile");
   EXPECT_TRUE(pc.Shows(u"[ User Default 1 ] has been restored."));
+  EXPECT_TRUE(pc.Shows(u"Restore profile successfully"));
   pc.Answer(u"Ok").Press(Key::F10).Answer(u"Yes");
   EXPECT_EQ(pc.StoredSetup().NumLock, 1);
 }
@@ -46,6 +47,8 @@ TEST(UserDefaults, AProfileThatNoLongerFitsChangesNothingAndSaysSo) {
 
   pc.EnterSetup().Open(u"Boot").Choose(u"Bootup Num-Lock", u"Off").Open(u"Tools").Open(u"Load User Profile");
   EXPECT_TRUE(pc.Shows(u"[ Old ] does not fit the current settings. Nothing was restored."));
+  EXPECT_TRUE(pc.Shows(u"Profile not restored"));
+  EXPECT_FALSE(pc.Shows(u"Restore profile successfully"));
   pc.Answer(u"Ok").Press(Key::F10).Answer(u"Yes");
   EXPECT_EQ(pc.StoredSetup().NumLock, 0);
 }
