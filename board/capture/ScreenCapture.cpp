@@ -175,7 +175,8 @@ Result<Buffer> EncodeScreenBmp(std::span<const uint32_t> pixels, Extent size) {
   const auto width = static_cast<size_t>(size.Width);
   const auto height = static_cast<size_t>(size.Height);
   if (pixels.size() != width * height) return EFI_INVALID_PARAMETER;
-  // Every row of a BMP file fills whole 4-byte words.
+  // Every row of a BMP file fills whole 4-byte words; unfilled rows would skew the picture of a width that is not a
+  // multiple of four in every reader.
   const size_t rowSize = (width * 3 + 3) & ~size_t{3};
   const size_t imageSize = rowSize * height;
   if (imageSize > UINT32_MAX - sizeof(BmpHeader)) return EFI_UNSUPPORTED;

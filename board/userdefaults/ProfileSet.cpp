@@ -52,7 +52,8 @@ struct PendingValue {
   ByteSpan Value;
 };
 
-/// Every variable's new value, once all of them fit.
+/// Every variable's new value, once all of them fit: a set that does not fit whole changes nothing, rather than
+/// leave part of an old profile among the current settings.
 Result<Vector<PendingValue>> ReadProfileSet(ByteSpan packed) {
   ByteReader in(packed, EFI_COMPROMISED_DATA);
   Vector<PendingValue> values;
