@@ -5,17 +5,12 @@
 namespace foyer {
 
 constinit SetupVariable gSetupSnapshot = {};
-constinit SetupVariable gSetupCopy = {};
 
 EFI_STATUS SnapshotSetupVariables() {
   const auto stored = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid);
   if (!stored) return stored.Status();
   gSetupSnapshot = *stored;
   return EFI_SUCCESS;
-}
-
-void ReloadSetupCopy() {
-  gSetupCopy = ReadVariable<SetupVariable>(SetupVariableName, SetupVariableGuid).ValueOr(gSetupCopy);
 }
 
 }  // namespace foyer

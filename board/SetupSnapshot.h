@@ -1,5 +1,4 @@
-// Copies of the `Setup` variable taken as setup is entered: the snapshot against which the changes that need a reset
-// are measured, and the board code's own copy.
+// The `Setup` variable as setup found it, against which the changes that need a reset are measured.
 #pragma once
 
 #include "platform/SetupVariable.h"
@@ -12,11 +11,5 @@ extern SetupVariable gSetupSnapshot;
 
 /// Member of the setup-entry hook: takes the snapshot. A failed read leaves the last one and answers its status.
 EFI_STATUS SnapshotSetupVariables();
-
-/// The board code's own copy of `Setup`, read again at every entry to setup or the boot menu.
-extern SetupVariable gSetupCopy;
-
-/// Member of the setup-entry hook, after the snapshot. A failed read leaves the copy as it was.
-void ReloadSetupCopy();
 
 }  // namespace foyer

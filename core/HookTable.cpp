@@ -54,11 +54,11 @@ struct HookTable {
            ShowPostBanner, RemoteSetupRequestHook, HddSecurityHookInit, RegisterMebxHotKey, RegisterCiraHotKey>;
   // The setup password is asked here, as the first member, since a row's plain step never runs beside members and what
   // follows depends on the access it gives.
-  using EnterSetup = Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook,
-                          UnregisterMeHotKeys, ThunderboltStatusHook, SnapshotSetupVariables, ReloadSetupCopy,
-                          RenameHardDriveBootOptions, InstallCopyDriverProtocol, InstallKitloaderProtocol,
-                          FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
-                          InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
+  using EnterSetup =
+      Hook<0xFFFF0003, PromptSetupPassword, WriteBoardTokenHook, ApplyPasswordAccessHook, UnregisterMeHotKeys,
+           ThunderboltStatusHook, SnapshotSetupVariables, RenameHardDriveBootOptions, InstallCopyDriverProtocol,
+           InstallKitloaderProtocol, FanTuningHook, LoadNamedBootEntries, InstallSkyburnProtocol, SetupFavoriteInitHook,
+           InstallRequestMailProtocol, InstallBoardscopeProtocol, InstallGwtScheduleProtocol>;
   using BeforeBoot = Hook<0xFFFF0004, RemoteBootRequestHook, EmptyHandler, NamedBootPopupHook>;
   using DriverInit = Hook<0xFFFF0005, CheckOsIndications, InstallBrowserHotKeyProtocol>;
   using BootHandoff =

@@ -56,7 +56,7 @@ TEST(SetupResetExit, ResetsThePlatformItselfOnlyForSettingsThatNeedIt) {
   }
 }
 
-TEST(SetupEntry, TakesTheSnapshotAndTheBoardsCopyOfSetupAsStored) {
+TEST(SetupEntry, TakesTheSnapshotOfSetupAsStored) {
   Machine pc;
   SetupVariable setup = {};
   setup.NumLock = 1;
@@ -64,7 +64,6 @@ TEST(SetupEntry, TakesTheSnapshotAndTheBoardsCopyOfSetupAsStored) {
   pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
   pc.PowerOn().EnterSetup();
   EXPECT_EQ(Pack(gSetupSnapshot), Pack(setup));
-  EXPECT_EQ(Pack(gSetupCopy), Pack(setup));
 }
 
 TEST(SetupResetExit, WithoutTheChipsetSettingsNothingIsReset) {
