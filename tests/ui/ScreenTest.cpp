@@ -142,5 +142,22 @@ TEST_F(Screen, AnyAllocationMayFailWhileTheUserWorks) {
   EXPECT_TRUE(pc.Open(u"Door").Choose(u"Row 01", u"On").ShowsValue(u"Row 01", u"On"));
 }
 
+// A board that publishes no form set still has setup's own rows, and a way out.
+TEST(NoForms, SetupShowsTheRootPageWaitsAndLetsTheUserLeave) {
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    SCOPED_TRACE(size);
+    Machine pc;
+    pc.Display.UseMonitor(size.Width, size.Height);
+    pc.AddDisk(UsbStick()).Put(DefaultLoaderPath, BootingLoader("os"));
+    pc.Without("Setup").Without("Lighting").Without("Helpline").EnterSetup();
+    ASSERT_TRUE(pc.IsIdle());
+    EXPECT_TRUE(pc.Shows(u"Load Fail-Safe Defaults") && pc.Shows(u"Save and Exit Setup"));
+    pc.Press(Key::Down, 2);
+    EXPECT_TRUE(pc.Shows(u"Save Data to NVRAM"));
+    pc.Press(Key::Esc).Answer(u"Yes");
+    EXPECT_TRUE(pc.HasBooted());
+  }
+}
+
 }  // namespace
 }  // namespace foyer::test

@@ -1,5 +1,7 @@
 #include "ui/application/Application.h"
 
+#include <algorithm>
+
 #include "browser/forms/Conditions.h"
 #include "browser/forms/FormSets.h"
 #include "browser/setup/Saving.h"
@@ -41,6 +43,10 @@ EFI_STATUS UiApplication::Initialize() {
   TRY(pages_.Resize(CurrentLists().PageCount()));
   // A page that cannot be built leaves its slot empty, and the others keep their ids.
   for (size_t index = 0; index < pages_.size(); ++index) AddPage(*GetPageRecord(index));
+  // Without a page of any form set, the root page's own rows are what the user can see and leave by.
+  if (std::ranges::none_of(pages_, [](const Owned<UiPage>& page) { return page.Get() != nullptr; })) {
+    TRY(BuildPage(*GetPageRecord(0)));
+  }
   // Pages built before the one that holds the language question get its selector now.
   for (const Owned<UiPage>& page : pages_) {
     if (page) page->AddLanguageSelector();
@@ -85,12 +91,15 @@ EFI_STATUS UiApplication::AddPage(const PageRecord& record) {
   if (index >= pages_.size()) TRY(pages_.Resize(index + 1));
   RemovePage(index);
   if (record.HiiHandle == nullptr || record.HiiHandle == RemovedPageHandle()) return EFI_SUCCESS;
+  return BuildPage(record);
+}
 
+EFI_STATUS UiApplication::BuildPage(const PageRecord& record) {
   // Conditions that are evaluated while the controls are made must see their own page as the current one.
-  const ScopedValue current(PageIndex, index);
+  const ScopedValue current(PageIndex, size_t{record.PageId});
   auto page = TRY(Make<UiPage>());
   TRY(page->Initialize(record));
-  pages_[index] = std::move(page);
+  pages_[record.PageId] = std::move(page);
   return EFI_SUCCESS;
 }
 

@@ -12,7 +12,8 @@ class UiApplication : public UiObject {
   UiApplication();
   ~UiApplication() override;
 
-  /// Builds a page for every record of the current lists. The screen must be running, and `gUiApplication` set.
+  /// Builds a page for every record of the current lists, or the root page alone when no record has a form set. The
+  /// screen must be running, and `gUiApplication` set.
   EFI_STATUS Initialize();
 
   /// Draws the current page.
@@ -51,6 +52,9 @@ class UiApplication : public UiObject {
   Buffer LanguageOpcodes;
 
  private:
+  /// Builds a page into its slot, whether or not its record has a form set.
+  EFI_STATUS BuildPage(const PageRecord& record);
+
   Owned<UiHeader> header_;
   Vector<Owned<UiPage>> pages_;
   bool inAction_ = false;

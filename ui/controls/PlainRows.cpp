@@ -46,6 +46,13 @@ EFI_STATUS UiText::HandleAction(ActionRecord& action) {
   return action.IsTimer() && refresh_.Elapsed(Record) ? EFI_SUCCESS : EFI_UNSUPPORTED;
 }
 
+EFI_STATUS UiPromptItem::Initialize(const ControlRecord& record) {
+  TRY(UiSetupControl::Initialize(record));
+  // A row of the root page is no statement of any form, but its header carries a help text all the same.
+  if (Record.HelpToken == 0) Record.HelpToken = ReadOpcode<EFI_IFR_STATEMENT>(Record.Opcode).Help;
+  return EFI_SUCCESS;
+}
+
 EFI_STATUS UiPromptItem::Draw() {
   if (!IsShown()) return EFI_UNSUPPORTED;
   // Every statement and every question begins as a text statement does.

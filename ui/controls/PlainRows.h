@@ -17,6 +17,7 @@ class UiText : public UiSetupControl {
 /// included, so that the bar of a focused row never reaches over the next.
 class UiPromptItem : public UiSetupControl {
  public:
+  EFI_STATUS Initialize(const ControlRecord& record);
   EFI_STATUS Draw() override;
   EFI_STATUS HandleAction(ActionRecord& action) override;
 
