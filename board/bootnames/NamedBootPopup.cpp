@@ -38,6 +38,11 @@ constexpr Rect PromptBox = {70, 135, 500, 50};
 constexpr int NameStripTop = 486;
 constexpr int NameStripHeight = 50;
 constexpr Point CountdownAt = {610, 680};
+/// The rule under the backdrop's band keeps this far from both sides of the screen.
+constexpr int RuleInset = 70;
+constexpr int RuleY = 117;
+constexpr int RuleHeight = 2;
+constexpr Color RuleColor = 0x1F5360;
 constexpr int CountdownHeight = 35;
 
 constexpr int PressedUpAlpha = 127;
@@ -127,6 +132,7 @@ EFI_STATUS NamedBootPopup::MakeLayers() {
   FillRect(background_.Pixels(), gGraphicsScreen.Bounds(), ScreenColor);
   const FvImage backdrop = LoadFvImage(Picture::NamedBootBackdrop);
   BlendPixelRect(background_.Pixels(), {0, 0}, backdrop.Pixels, backdrop.HasAlpha);
+  FillRect(background_.Pixels(), {RuleInset, RuleY, gGraphicsScreen.Width - 2 * RuleInset, RuleHeight}, RuleColor);
 
   mark_.ShowPicture(Picture::NamedBootMark);
   for (uint16_t i = 0; i < count_; ++i) {

@@ -209,6 +209,27 @@ TEST(NamedBoot, TheMarkedDevicesPictureLiesOverItsMark) {
   }
 }
 
+TEST(NamedBoot, TheBandAtTheTopAndItsRuleSpanTheScreenAtEverySize) {
+  constexpr uint32_t Rule = 0x1F5360;
+  constexpr uint32_t Screen = 0x1D1D1D;
+  for (const Resolution size : {Resolution{1024, 768}, Resolution{1920, 1080}}) {
+    SCOPED_TRACE(size);
+    TwoSystems board(0);
+    board.pc.Display.UseMonitor(size.Width, size.Height);
+    board.pc.PowerOn().Wait(6);
+    ASSERT_TRUE(PopupShows(u"Please select the boot drive."));
+    const auto pixel = [&](uint32_t x, uint32_t y) { return board.pc.Display.Capture(x, y, 1, 1)[0] & 0xFFFFFF; };
+    const uint32_t right = size.Width - 1;
+    EXPECT_EQ(pixel(right, 0), pixel(0, 0));
+    EXPECT_NE(pixel(right, 0), Screen);
+    // The rule keeps 70 pixels from either side.
+    EXPECT_EQ(pixel(70, 117), Rule);
+    EXPECT_EQ(pixel(right - 70, 117), Rule);
+    EXPECT_NE(pixel(right - 69, 117), Rule);
+    EXPECT_NE(pixel(69, 117), Rule);
+  }
+}
+
 TEST(NamedBoot, WithoutTheNamedBootPageTheBootOrderGoesOn) {
   TwoSystems board(3);
   board.pc.Without("NamedBoot").PowerOn().Wait(10);
