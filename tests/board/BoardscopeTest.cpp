@@ -383,6 +383,21 @@ TEST(Boardscope, NoticesAUsbDeviceLeavingItsPort) {
   EXPECT_TRUE(ShowsInfo(u"USB2: Empty"));
 }
 
+TEST(Boardscope, AStickBehindTheBoardsHubIsNamedOnItsRearUsb3Port) {
+  Machine pc;
+  DiskOptions stick = UsbStick("Pocket Drive");
+  stick.UsbVendor = 0x0781;
+  pc.AddDisk(stick);
+  pc.PowerOn().EnterSetup();
+  const std::u16string text = ConfigurationText(pc);
+  EXPECT_TRUE(text.contains(u"USB3_2: Empty\nUSB3_1: SanDisk Corp. Mass Storage\n  Pocket Drive\nUSB3_4: Empty\n"));
+  // The rear panel's ports are its third and fourth columns.
+  OpenBoardscope(pc).MoveMouse(RearIo).Press(Key::Enter).Wait(1);
+  const Point panel = {Board.X + (774 - 600) / 2, Board.Y + (607 - 190) / 2};
+  pc.MoveMouse({panel.X + 321 + 26, panel.Y + 138 + 11});
+  EXPECT_TRUE(ShowsInfo(u"USB3_1: SanDisk Corp. Mass Storage") && ShowsInfo(u"Pocket Drive"));
+}
+
 TEST(Boardscope, EndsWhenTheUsbDriversHubsHangOnEachOther) {
   Machine pc;
   pc.PowerOn().EnterSetup();

@@ -4,35 +4,74 @@
 
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
+#include "core/lib/String.h"
 #include "platform/protocols/CpuInfo.h"
 #include "platform/protocols/UsbDriverData.h"
+#include "platform/uefi/UsbIo.h"
 #include "reference/board/services/BoardServices.h"
 
 namespace foyer::reference {
 namespace {
 
 // The USB driver's table. This board's USB driver reports the emulator's pointing tablet on the rear USB2 port of the
-// xHCI controller at 0:20.0.
+// xHCI controller at 0:20.0, and the board's own hub on root port 3, which feeds the four rear USB 3 ports; the first
+// USB stick that the firmware has found is in the first of those.
 constexpr uint16_t XhciLocation = 0x14 << 3;
 constexpr uint8_t XhciIndex = 1;
 constexpr uint8_t RearUsb2Port = 14;
+constexpr uint8_t RearHubPort = 3;
+constexpr uint8_t StickPort = 1;
+constexpr size_t TabletEntry = 1;
+constexpr size_t HubEntry = 2;
+constexpr size_t StickEntry = 3;
+constexpr uint8_t KindHub = 3;
+constexpr uint8_t KindMassStorage = 4;
+constexpr uint8_t MassStorageClass = 8;
+constexpr uint16_t UsEnglish = 0x409;
 
 constinit UsbHostControllerRecord gXhci = {.Index = XhciIndex, .PciLocation = XhciLocation};
 constinit UsbHostControllerRecord* gControllers[] = {&gXhci};
 constinit UsbDriverTable gUsbTable = {};
 constinit UsbDriverDataProtocol gUsbDriverData = {};
 
-void AddUsbDevice(size_t entry, uint16_t vendor, uint8_t kind, uint8_t type, uint8_t port, std::string_view name) {
+struct UsbPlace {
+  /// Negative for a root port.
+  int8_t ParentAddress = -1;
+  uint8_t Port = 0;
+};
+
+void AddUsbDevice(size_t entry, uint16_t vendor, uint8_t kind, uint8_t type, UsbPlace place, std::string_view name) {
   UsbDeviceEntry& device = gUsbTable.Devices[entry];
   device.Flags = UsbDeviceEntry::InUse;
   device.Kind = kind;
   device.VendorId = vendor;
   device.Address = static_cast<uint8_t>(entry);
   device.HostController = XhciIndex;
-  device.ParentAddress = -1;
-  device.ParentPort = port;
+  device.ParentAddress = place.ParentAddress;
+  device.ParentPort = place.Port;
   device.DeviceType = type;
   name.copy(device.ProductName, sizeof(device.ProductName) - 1);
+}
+
+bool IsMassStorage(EFI_USB_IO_PROTOCOL& usb) {
+  EFI_USB_INTERFACE_DESCRIPTOR interface;
+  return Succeeded(usb.UsbGetInterfaceDescriptor(&usb, &interface)) && interface.InterfaceClass == MassStorageClass;
+}
+
+/// The first USB stick of the firmware's USB driver, with its vendor and product as the stick gives them.
+void AddFirstStick() {
+  for (const EFI_HANDLE handle : LocateHandles(EFI_USB_IO_PROTOCOL::Guid).ValueOr()) {
+    auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
+    EFI_USB_DEVICE_DESCRIPTOR device;
+    if (usb == nullptr || !IsMassStorage(*usb) || Failed(usb->UsbGetDeviceDescriptor(usb, &device))) continue;
+    CHAR16* text = nullptr;
+    const AsciiString product =
+        device.StrProduct != 0 && Succeeded(usb->UsbGetStringDescriptor(usb, UsEnglish, device.StrProduct, &text))
+            ? UnicodeToAsciiDup(String::Adopt(text)).ValueOr()
+            : AsciiString();
+    AddUsbDevice(StickEntry, device.IdVendor, KindMassStorage, 0, {HubEntry, StickPort}, product.View());
+    return;
+  }
 }
 
 // The processor driver's description.
@@ -55,7 +94,9 @@ UsbDriverTable& UsbDevices() { return gUsbTable; }
 EFI_STATUS StartUsbDriverData() {
   gUsbTable.HostControllers = gControllers;
   gUsbTable.HostControllerCount = 1;
-  AddUsbDevice(1, 0x0627, UsbDeviceEntry::KindHid, 2, RearUsb2Port, "QEMU USB Tablet");
+  AddUsbDevice(TabletEntry, 0x0627, UsbDeviceEntry::KindHid, 2, {-1, RearUsb2Port}, "QEMU USB Tablet");
+  AddUsbDevice(HubEntry, 0x05E3, KindHub, 0, {-1, RearHubPort}, "USB2.0 Hub");
+  AddFirstStick();
   gUsbDriverData.Table = &gUsbTable;
   return InstallProtocol(gUsbDriverData).Status();
 }
