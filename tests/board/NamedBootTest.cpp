@@ -27,6 +27,7 @@ Bytes Option(std::u16string_view description, const Bytes& path, uint32_t attrib
 
 constexpr uint8_t UefiFileKind = 3;
 constexpr uint8_t AtaDiskKind = 0;
+constexpr uint8_t UsbKind = 1;
 
 /// The variable of a named device, as the slot menu writes it.
 Bytes NamedRecord(std::u16string_view name, const Bytes& identifier, bool isDefault, uint8_t kind = UefiFileKind) {
@@ -346,6 +347,22 @@ TEST(NamedBoot, ALegacyDriveIsFoundAgainByItsSerialNumberAndNamedWithIt) {
   ASSERT_EQ(named.size(), 137);
   EXPECT_EQ(HeadOf(named).Kind, AtaDiskKind);
   EXPECT_EQ(Bytes(named.begin() + 68, named.begin() + 100), Serial("PV24-118820"));
+}
+
+/// A USB stick that the legacy BIOS boots is known by the serial number of its USB device.
+TEST(NamedBoot, ALegacyUsbStickIsNamedWithItsUsbSerialNumber) {
+  Machine pc;
+  DiskOptions stick = UsbStick("Pocket Drive");
+  stick.Serial = "PD-7781";
+  pc.AddDisk(stick);
+  pc.EnterSetup().Open(u"Boot").Open(u"Named Boot Devices").Open(u"1. Not named");
+  pc.Pick(u"USB: Pocket Drive");
+  pc.Press(Key::Enter);
+  const Bytes named = pc.Nvram.Get(u"KlmOP00", BoardVariableGuid);
+  ASSERT_EQ(named.size(), 137);
+  EXPECT_EQ(HeadOf(named).Kind, UsbKind);
+  EXPECT_EQ(Bytes(named.begin() + 68, named.begin() + 100), Serial("PD-7781"));
+  EXPECT_THAT(pc.Rows(), Contains(u"1. Boot Device 1 (USB: Pocket Drive)"));
 }
 
 }  // namespace

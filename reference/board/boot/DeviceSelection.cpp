@@ -31,7 +31,8 @@ struct LegacyType {
 
 constexpr LegacyType LegacyTypes[] = {{BBS_TYPE_HARDDRIVE, u"Hard Drive"},
                                       {BBS_TYPE_CDROM, u"CD/DVD Drive"},
-                                      {BBS_TYPE_EMBEDDED_NETWORK, u"Network Card"}};
+                                      {BBS_TYPE_EMBEDDED_NETWORK, u"Network Card"},
+                                      {BBS_TYPE_USB, u"USB Drive"}};
 
 struct Candidate {
   String Description;

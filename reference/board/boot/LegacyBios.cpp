@@ -3,9 +3,11 @@
 #include "core/lib/Debug.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Services.h"
+#include "core/lib/String.h"
 #include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/DiskInfo.h"
 #include "platform/uefi/GraphicsOutput.h"
+#include "platform/uefi/UsbIo.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
 
@@ -15,6 +17,10 @@ namespace {
 constexpr uint8_t MassStorageClass = 1;
 constexpr uint8_t AhciSubclass = 6;
 constexpr uint8_t NetworkClass = 2;
+constexpr uint8_t SerialBusClass = 0x0C;
+constexpr uint8_t UsbSubclass = 3;
+constexpr uint8_t UsbMassStorageClass = 8;
+constexpr uint16_t UsEnglish = 0x409;
 
 /// The drives hang on the chipset's second SATA controller, which the machine beneath does not have.
 constexpr PCI_DEVICE_PATH SataController = {NodeHeader<PCI_DEVICE_PATH>(), 4, 0x11};
@@ -35,7 +41,10 @@ constexpr LegacyDevice Devices[] = {
     {BBS_TYPE_CDROM, "P2: Plover DVD-RW", "PV24-118820"},
     {BBS_TYPE_EMBEDDED_NETWORK, "Onboard LAN Boot Agent"},
 };
-constexpr size_t DeviceCount = std::size(Devices);
+constexpr size_t DriveCount = std::size(Devices);
+/// USB sticks follow the board's own devices, as the BIOS's USB support finds them.
+constexpr size_t MostSticks = 2;
+constexpr size_t MostDevices = DriveCount + MostSticks;
 
 /// The descriptions, in a BIOS's read-only memory below 1 MiB.
 class DescriptionRom final : public Chip {
@@ -45,19 +54,27 @@ class DescriptionRom final : public Chip {
 
   bool Read(AddressSpace space, uint64_t address, size_t width, uint32_t& value) override {
     const uint64_t offset = address - uint64_t{Segment} * 16;
-    if (space != AddressSpace::Memory || width != 1 || offset >= DeviceCount * SlotSize) return false;
-    const std::string_view text = Devices[offset / SlotSize].Description;
-    value = offset % SlotSize < text.size() ? text[offset % SlotSize] : 0;
+    if (space != AddressSpace::Memory || width != 1 || offset >= MostDevices * SlotSize) return false;
+    value = static_cast<uint8_t>(Texts[offset / SlotSize][offset % SlotSize]);
     return true;
   }
 
+  void Put(size_t index, std::string_view text) {
+    text.substr(0, SlotSize - 1).copy(Texts[index], SlotSize - 1);
+  }
+  std::string_view Text(size_t index) const { return Texts[index]; }
+
   bool Write(AddressSpace, uint64_t, size_t, uint32_t) override { return false; }
+
+ private:
+  char Texts[MostDevices][SlotSize] = {};
 };
 
 constinit DescriptionRom gRom;
-constinit BBS_TABLE gTable[DeviceCount] = {};
-constinit EFI_DISK_INFO_PROTOCOL gDiskInfo[DeviceCount] = {};
-constinit DevicePath gPaths[DeviceCount];
+constinit BBS_TABLE gTable[MostDevices] = {};
+constinit size_t gCount = 0;
+constinit EFI_DISK_INFO_PROTOCOL gDiskInfo[DriveCount] = {};
+constinit DevicePath gPaths[DriveCount];
 
 EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL* self, void* data, uint32_t* size) {
   if (std::exchange(*size, sizeof(AtaIdentifyData)) < sizeof(AtaIdentifyData)) return EFI_BUFFER_TOO_SMALL;
@@ -78,6 +95,14 @@ constexpr EFI_DISK_INFO_PROTOCOL DiskInfo = {
     EFI_DISK_INFO_AHCI_INTERFACE_GUID, [](auto*, void*, uint32_t*) { return EFI_NOT_FOUND; }, Identify,
     [](auto*, void*, uint32_t*, uint8_t*) { return EFI_NOT_FOUND; }, WhichPort};
 
+void AddEntry(BBS_TABLE entry, std::string_view description) {
+  entry.BootPriority = BBS_UNPRIORITIZED_ENTRY;
+  entry.DescStringOffset = static_cast<uint16_t>(gCount * DescriptionRom::SlotSize);
+  entry.DescStringSegment = DescriptionRom::Segment;
+  gRom.Put(gCount, description);
+  gTable[gCount++] = entry;
+}
+
 Result<DevicePath> PathOf(uint16_t index) {
   const ACPI_HID_DEVICE_PATH root = {NodeHeader<ACPI_HID_DEVICE_PATH>(), EISA_PNP_ID(0x0A03), 0};
   if (!Devices[index].IsDrive()) return DevicePath::FromNodes(BytesOf(root), BytesOf(NetworkCard));
@@ -90,22 +115,41 @@ EFI_STATUS AddDevice(uint16_t index) {
   gPaths[index] = TRY(PathOf(index));
   const EFI_HANDLE handle = TRY(InstallProtocol(*gPaths[index].Get()));
   if (device.IsDrive()) TRY(InstallProtocol(gDiskInfo[index] = DiskInfo, handle));
-
-  gTable[index] = {.BootPriority = BBS_UNPRIORITIZED_ENTRY,
-                   .Class = device.IsDrive() ? MassStorageClass : NetworkClass,
-                   .SubClass = device.IsDrive() ? AhciSubclass : uint8_t{0},
-                   .DeviceType = device.Type,
-                   .DescStringOffset = static_cast<uint16_t>(index * DescriptionRom::SlotSize),
-                   .DescStringSegment = DescriptionRom::Segment,
-                   .DeviceHandle = handle};
+  AddEntry({.Class = device.IsDrive() ? MassStorageClass : NetworkClass,
+            .SubClass = device.IsDrive() ? AhciSubclass : uint8_t{0},
+            .DeviceType = device.Type,
+            .DeviceHandle = handle},
+           device.Description);
   return EFI_SUCCESS;
+}
+
+bool IsUsbStick(EFI_USB_IO_PROTOCOL& usb) {
+  EFI_USB_INTERFACE_DESCRIPTOR interface;
+  return Succeeded(usb.UsbGetInterfaceDescriptor(&usb, &interface)) && interface.InterfaceClass == UsbMassStorageClass;
+}
+
+/// The BIOS boots a USB stick as a drive of its own, named after the stick's product and found by its USB handle.
+void AddUsbSticks() {
+  for (const EFI_HANDLE handle : LocateHandles(EFI_USB_IO_PROTOCOL::Guid).ValueOr()) {
+    auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
+    EFI_USB_DEVICE_DESCRIPTOR device;
+    if (gCount == MostDevices) return;
+    if (usb == nullptr || !IsUsbStick(*usb) || Failed(usb->UsbGetDeviceDescriptor(usb, &device))) continue;
+    CHAR16* text = nullptr;
+    const AsciiString product =
+        device.StrProduct != 0 && Succeeded(usb->UsbGetStringDescriptor(usb, UsEnglish, device.StrProduct, &text))
+            ? UnicodeToAsciiDup(String::Adopt(text)).ValueOr()
+            : AsciiString();
+    AddEntry({.Class = SerialBusClass, .SubClass = UsbSubclass, .DeviceType = BBS_TYPE_USB, .DeviceHandle = handle},
+             product.View());
+  }
 }
 
 EFI_STATUS LegacyBoot(EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, uint32_t, const void*) {
   DebugPrint("legacy boot:");
-  for (size_t priority = 0; priority < DeviceCount; ++priority) {
-    for (size_t index = 0; index < DeviceCount; ++index) {
-      if (gTable[index].BootPriority == priority) DebugPrint(" [%a]", Devices[index].Description);
+  for (size_t priority = 0; priority < gCount; ++priority) {
+    for (size_t index = 0; index < gCount; ++index) {
+      if (gTable[index].BootPriority == priority) DebugPrint(" [%a]", gRom.Text(index));
     }
   }
   DebugPrint("\n");
@@ -116,7 +160,7 @@ EFI_STATUS GetBbsInfo(EFI_LEGACY_BIOS_PROTOCOL*, uint16_t* hddCount, HDD_INFO** 
                       BBS_TABLE** bbsTable) {
   *hddCount = 0;
   *hddInfo = nullptr;
-  *bbsCount = DeviceCount;
+  *bbsCount = static_cast<uint16_t>(gCount);
   *bbsTable = gTable;
   return EFI_SUCCESS;
 }
@@ -150,7 +194,8 @@ constexpr EFI_LEGACY_BIOS_PROTOCOL LegacyBios = {.Int86 = Int86, .LegacyBoot = L
 
 EFI_STATUS StartLegacyBios() {
   TRY(AttachChip(gRom));
-  for (uint16_t index = 0; index < DeviceCount; ++index) TRY(AddDevice(index));
+  for (uint16_t index = 0; index < DriveCount; ++index) TRY(AddDevice(index));
+  AddUsbSticks();
   return InstallProtocol(LegacyBios).Status();
 }
 
