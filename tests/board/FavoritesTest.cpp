@@ -81,6 +81,16 @@ TEST(Favorites, TheMarkButtonGoesWithTheLastFavoriteOffThePage) {
   EXPECT_EQ(MarkButton(pc), noButton);
 }
 
+TEST(Favorites, AClickOnTheMarkButtonMarksTheFocusedItem) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Boot").Focus(u"Fast Boot");
+  const Point button = ActiveLayout().FavoriteButtons.Position;
+  pc.Click({button.X + 10, button.Y + 10});
+  EXPECT_TRUE(pc.Shows(u"Add to Favorite"));
+  pc.Press(Key::F10).Answer(u"Yes");
+  EXPECT_EQ(StoredFavorites(pc), Bytes({4, 0}));
+}
+
 TEST(Favorites, WithoutTheListNothingIsMarkedAndTheStoredMarksStay) {
   Machine pc;
   pc.Without(SetupFavoriteListProtocol::Guid);

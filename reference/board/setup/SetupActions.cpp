@@ -1,11 +1,13 @@
 // The items of the Setup form set that change several settings at once. Like any edit, these last only if saved.
 #include "core/lib/BrowserData.h"
+#include "core/lib/Event.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "forms/SetupTokens.h"
 #include "platform/SetupVariable.h"
 #include "platform/SpecialControls.h"
 #include "platform/protocols/BoardFlash.h"
+#include "platform/protocols/BootFlow.h"
 #include "platform/protocols/Boardscope.h"
 #include "platform/protocols/FanTuning.h"
 #include "platform/protocols/SetupFavoriteList.h"
@@ -65,6 +67,13 @@ constexpr SetupFavoritePair FavoritePairs[] = {
 };
 constexpr SetupFavoriteListProtocol FavoriteList = {FavoritePairs, std::size(FavoritePairs)};
 
+/// The list is published once the user enters setup, which is later than the boot front end looks for it.
+constinit Event gSetupEntered;
+
+void PublishFavoriteList(EFI_EVENT /*event*/, void* /*context*/) {
+  if (LocateProtocol<SetupFavoriteListProtocol>() == nullptr) static_cast<void>(InstallProtocol(FavoriteList));
+}
+
 /// Zero when the dialog is not there.
 template <EFI_STATUS (*UserDefaultProtocol::*Operation)()>
 EFI_STATUS RunProfileOperation() {
@@ -109,7 +118,7 @@ EFI_STATUS StartSetupActions() {
   TRY(OnQuestion(BoardQuestion::FanCurves, OpenFanCurves));
   TRY(OnQuestion(BoardQuestion::SaveProfile, SaveProfile));
   TRY(OnQuestion(BoardQuestion::LoadProfile, LoadProfile));
-  TRY(InstallProtocol(FavoriteList));
+  gSetupEntered = TRY(RegisterProtocolNotifyCallback(SetupEnterEventGuid, PublishFavoriteList, nullptr));
   TRY(OnQuestion(BoardQuestion::SaveProfileToDisk, RunProfileOperation<&UserDefaultProtocol::SaveProfileToDisk>));
   TRY(OnQuestion(BoardQuestion::LoadProfileFromDisk, RunProfileOperation<&UserDefaultProtocol::LoadProfileFromDisk>));
   TRY(OnQuestion(BoardQuestion::ShowBoardscope, ShowBoardOverview));
