@@ -278,6 +278,12 @@ TEST(MemoryTiming, TheListChoosesTheSlotAndArrowsSkipProfilesItLacks) {
   EXPECT_EQ(FieldsOf(pc.StoredSetup()).Trfc, 330);
 }
 
+TEST(MemoryTiming, AClickOnTheSlotButtonOpensTheList) {
+  Machine pc;
+  OpenEditor(pc).Click(u"Slot  A2").Press({Key::Down, Key::Enter});
+  EXPECT_TRUE(pc.Shows(u"Slot  B2") && pc.Shows(u"8192 MB"));
+}
+
 TEST(MemoryTiming, EscClosesTheOpenListFirstAndASecondRunShowsItsValuesAgain) {
   Machine pc;
   OpenEditor(pc).Press(u'+').Press(Key::Esc);

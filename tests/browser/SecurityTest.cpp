@@ -224,6 +224,24 @@ TEST(Passwords, TheUserPasswordGivesAUserOnlyWhatAUserMay) {
   }
 }
 
+TEST(Passwords, ChangingAPasswordAsksForTheCurrentOneFirst) {
+  Machine pc;
+  InstallAdminPassword(pc, u"sesame");
+  pc.PowerOn().Press(Key::Delete).Type(u"sesame").Press(Key::Enter);
+  ASSERT_TRUE(InSetup());
+  pc.Open(u"Security").Open(u"Administrator Password");
+  ASSERT_TRUE(pc.Shows(u"Enter Current Password"));
+  pc.Type(u"guess").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Invalid Password"));
+  pc.Answer(u"Ok").Open(u"Administrator Password").Type(u"sesame").Press(Key::Enter);
+  EXPECT_TRUE(pc.Shows(u"Create New Password"));
+  TypeTwice(pc, u"open");
+  pc.Press(Key::F10).Answer(u"Yes");
+  ASSERT_TRUE(pc.WasReset());
+  pc.PowerOn().Press(Key::Delete).Type(u"open").Press(Key::Enter);
+  EXPECT_TRUE(InSetup());
+}
+
 /// One entry of the list of USB drives that open setup without the password.
 Bytes UsbKeyRecord(std::u16string_view serial, uint16_t vendor = 0x1209, uint16_t product = 0x5742) {
   const uint16_t serialSize = static_cast<uint16_t>((serial.size() + 1) * sizeof(char16_t));
