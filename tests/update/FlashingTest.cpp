@@ -110,6 +110,18 @@ TEST_F(Flashing, F6ListsTheStickImagesNewestFirstAndProgramsTheConfirmedOne) {
   EXPECT_TRUE(pc.Chipset.FlashChip(1) == ImageOf(1, 2));
 }
 
+TEST_F(Flashing, TheF6ListRescansTheSticksAndCanGoOnIntoSetup) {
+  Stick().Put(u"\\R5308A.ROM", ImageOf(1, 20));
+  pc.PowerOn().Press(Key::F6);
+  ASSERT_TRUE(pc.Shows(u"\\R5308A.ROM (F1.20)"));
+  Stick().Put(u"\\R5308B.ROM", ImageOf(1, 30));
+  pc.Click(u"Rescan Device");
+  EXPECT_TRUE(pc.Shows(u"\\R5308B.ROM (F1.30)") && pc.Shows(u"\\R5308A.ROM (F1.20)"));
+  pc.Click(u"Enter Setup");
+  EXPECT_EQ(pc.PageTitle(), u"Main");
+  EXPECT_TRUE(ChipUntouched());
+}
+
 /// An image that carries its own flasher, which programs the image through the board's service when it runs.
 Bytes ImageWithFlasher(uint8_t major, uint8_t minor) {
   return MakeFirmwareImage({.Major = major,

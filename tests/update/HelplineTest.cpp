@@ -11,6 +11,7 @@
 #include "platform/protocols/RequestMail.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/Impatience.h"
+#include "tests/support/ScreenText.h"
 
 namespace foyer::test {
 namespace {
@@ -402,6 +403,22 @@ TEST_F(Helpline, TheDescriptionBreaksLinesInPairsAndTheFieldsStopAtTheirLength) 
   ASSERT_TRUE(mail);
   EXPECT_THAT(mail->Parts[0], StartsWith("Name:" + std::string(49, 'x') + "\n"));
   EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screenafter the logo.!\r\nok\n---"));
+}
+
+TEST_F(Helpline, AClickPutsTheCursorWhereItLandsInAFieldAndInTheDescription) {
+  OpenPage();
+  FillIn();
+  for (const std::u16string_view text : {u"Ada Lovelace", u"after the logo."}) {
+    const auto seen = FindText(text);
+    ASSERT_TRUE(seen);
+    pc.Click(seen->Area.Origin() + Point{1, seen->Area.Height / 2}).Type(u"!");
+  }
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  const auto mail = SentMail();
+  ASSERT_TRUE(mail);
+  EXPECT_THAT(mail->Parts[0], StartsWith("Name:!Ada Lovelace\n"));
+  EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\n!after the logo.\n---"));
 }
 
 TEST_F(Helpline, PageUpFromAboveTheViewStopsAtTheFirstLine) {

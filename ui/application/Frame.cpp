@@ -26,7 +26,7 @@ void KeepLanguageQuestion(ControlRecord record) {
   gUiApplication->LanguageQuestion = record;
 }
 
-constexpr EFI_IFR_STATEMENT PromptRow(Str prompt, Str help) {
+consteval EFI_IFR_STATEMENT PromptRow(Str prompt, Str help) {
   return {.Header = {.Length = sizeof(EFI_IFR_STATEMENT)}, .Prompt = TokenOf(prompt), .Help = TokenOf(help)};
 }
 

@@ -50,10 +50,10 @@ constexpr EFI_STRING_ID FieldLabels[] = {
 constexpr uint32_t HeaderColor = 0x0043D3D4;
 constexpr uint32_t IssueColor = 0x00FAFAFA;
 
-constexpr RequestMailIssueEntry Header(uint8_t group) {
+consteval RequestMailIssueEntry Header(uint8_t group) {
   return {static_cast<uint8_t>(group * 32), 0, 0, 1, HeaderColor};
 }
-constexpr RequestMailIssueEntry Issue(uint8_t group, uint8_t item) {
+consteval RequestMailIssueEntry Issue(uint8_t group, uint8_t item) {
   return {static_cast<uint8_t>(group * 32 + item), 0, 1, 1, IssueColor};
 }
 
