@@ -1,4 +1,7 @@
 // The header clock and its date and time picker, the RTC alarm row, and the language button.
+#include "core/lib/Services.h"
+#include "platform/uefi/HiiDatabase.h"
+#include "reference/board/setup/SetupDriver.h"
 #include "tests/support/ScreenText.h"
 #include "tests/support/ShownForms.h"
 #include "ui/controls/Clock.h"
@@ -91,6 +94,26 @@ TEST(RtcAlarm, EnabledIsWrittenOnlyWithATime) {
   EXPECT_EQ(stored.RtcAlarmHour, 7);
 }
 
+/// The Setup driver publishes its forms again while the page of the alarm is shown.
+void RepublishSetupForms() {
+  auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+  UINTN size = 0;
+  ASSERT_EQ(database->ExportPackageLists(database, reference::gSetupFormsHandle, &size, nullptr), EFI_BUFFER_TOO_SMALL);
+  std::vector<uint8_t> list(size);
+  auto* header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
+  ASSERT_EQ(database->ExportPackageLists(database, reference::gSetupFormsHandle, &size, header), EFI_SUCCESS);
+  ASSERT_EQ(database->UpdatePackageList(database, reference::gSetupFormsHandle, header), EFI_SUCCESS);
+}
+
+TEST(RtcAlarm, ThePageBuiltAgainKeepsTheAlarmWorking) {
+  Machine pc;
+  pc.EnterSetup().Open(u"Advanced").Open(u"Power Management");
+  pc.Run(RepublishSetupForms).Press(Key::Down).Press(Key::Up);
+  pc.Choose(u"RTC Alarm Power On", u"Enabled").Press({Key::Right, Key::Tab, u'9'});
+  pc.Click(u"Ok");
+  EXPECT_TRUE(pc.Shows(u"16th, 09:"));
+}
+
 TEST(LanguageButton, ShowsTheLanguageByItsOwnNameAndChangesIt) {
   Machine pc;
   pc.EnterSetup();
@@ -101,6 +124,17 @@ TEST(LanguageButton, ShowsTheLanguageByItsOwnNameAndChangesIt) {
   EXPECT_TRUE(pc.Shows(u"Deutsch"));
   EXPECT_FALSE(pc.Shows(u"English"));
   EXPECT_TRUE(pc.Shows(u"Erweitert")) << "the tabs speak German";
+}
+
+TEST(LanguageButton, TheButtonBesideTheClockOpensTheListToo) {
+  Machine pc;
+  pc.EnterSetup();
+  // The Main page's row shows the language as well; the button is the lower of the two.
+  const auto seen = FindTexts(u"English");
+  ASSERT_EQ(seen.size(), 2U);
+  const auto button = std::ranges::max(seen, {}, [](const SeenText& text) { return text.Area.Y; });
+  pc.Click(button.Area.Center()).Click(u"Deutsch");
+  EXPECT_TRUE(pc.Shows(u"Erweitert"));
 }
 
 }  // namespace
