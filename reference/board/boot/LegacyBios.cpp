@@ -59,9 +59,7 @@ class DescriptionRom final : public Chip {
     return true;
   }
 
-  void Put(size_t index, std::string_view text) {
-    text.substr(0, SlotSize - 1).copy(Texts[index], SlotSize - 1);
-  }
+  void Put(size_t index, std::string_view text) { text.substr(0, SlotSize - 1).copy(Texts[index], SlotSize - 1); }
   std::string_view Text(size_t index) const { return Texts[index]; }
 
   bool Write(AddressSpace, uint64_t, size_t, uint32_t) override { return false; }
