@@ -3,13 +3,12 @@
 #include "core/lib/Debug.h"
 #include "core/lib/DevicePath.h"
 #include "core/lib/Services.h"
-#include "core/lib/String.h"
 #include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/DiskInfo.h"
 #include "platform/uefi/GraphicsOutput.h"
-#include "platform/uefi/UsbIo.h"
 #include "reference/board/boot/BootDrivers.h"
 #include "reference/board/chips/ChipBus.h"
+#include "reference/board/services/UsbSticks.h"
 
 namespace foyer::reference {
 namespace {
@@ -19,8 +18,6 @@ constexpr uint8_t AhciSubclass = 6;
 constexpr uint8_t NetworkClass = 2;
 constexpr uint8_t SerialBusClass = 0x0C;
 constexpr uint8_t UsbSubclass = 3;
-constexpr uint8_t UsbMassStorageClass = 8;
-constexpr uint16_t UsEnglish = 0x409;
 
 /// The drives hang on the chipset's second SATA controller, which the machine beneath does not have.
 constexpr PCI_DEVICE_PATH SataController = {NodeHeader<PCI_DEVICE_PATH>(), 4, 0x11};
@@ -121,26 +118,15 @@ EFI_STATUS AddDevice(uint16_t index) {
   return EFI_SUCCESS;
 }
 
-bool IsUsbStick(EFI_USB_IO_PROTOCOL& usb) {
-  EFI_USB_INTERFACE_DESCRIPTOR interface;
-  return Succeeded(usb.UsbGetInterfaceDescriptor(&usb, &interface)) && interface.InterfaceClass == UsbMassStorageClass;
-}
-
 /// The BIOS boots a USB stick as a drive of its own, named after the stick's product and found by its USB handle.
 void AddUsbSticks() {
-  for (const EFI_HANDLE handle : LocateHandles(EFI_USB_IO_PROTOCOL::Guid).ValueOr()) {
-    auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
-    EFI_USB_DEVICE_DESCRIPTOR device;
-    if (gCount == MostDevices) return;
-    if (usb == nullptr || !IsUsbStick(*usb) || Failed(usb->UsbGetDeviceDescriptor(usb, &device))) continue;
-    CHAR16* text = nullptr;
-    const AsciiString product =
-        device.StrProduct != 0 && Succeeded(usb->UsbGetStringDescriptor(usb, UsEnglish, device.StrProduct, &text))
-            ? UnicodeToAsciiDup(String::Adopt(text)).ValueOr()
-            : AsciiString();
-    AddEntry({.Class = SerialBusClass, .SubClass = UsbSubclass, .DeviceType = BBS_TYPE_USB, .DeviceHandle = handle},
-             product.View());
-  }
+  ForEachUsbStick([](const UsbStick& stick) {
+    if (gCount == MostDevices) return false;
+    AddEntry(
+        {.Class = SerialBusClass, .SubClass = UsbSubclass, .DeviceType = BBS_TYPE_USB, .DeviceHandle = stick.Handle},
+        stick.Product.View());
+    return true;
+  });
 }
 
 EFI_STATUS LegacyBoot(EFI_LEGACY_BIOS_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL*, uint32_t, const void*) {

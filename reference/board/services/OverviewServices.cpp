@@ -4,11 +4,10 @@
 
 #include "core/lib/Print.h"
 #include "core/lib/Services.h"
-#include "core/lib/String.h"
 #include "platform/protocols/CpuInfo.h"
 #include "platform/protocols/UsbDriverData.h"
-#include "platform/uefi/UsbIo.h"
 #include "reference/board/services/BoardServices.h"
+#include "reference/board/services/UsbSticks.h"
 
 namespace foyer::reference {
 namespace {
@@ -26,8 +25,6 @@ constexpr size_t HubEntry = 2;
 constexpr size_t StickEntry = 3;
 constexpr uint8_t KindHub = 3;
 constexpr uint8_t KindMassStorage = 4;
-constexpr uint8_t MassStorageClass = 8;
-constexpr uint16_t UsEnglish = 0x409;
 
 constinit UsbHostControllerRecord gXhci = {.Index = XhciIndex, .PciLocation = XhciLocation};
 constinit UsbHostControllerRecord* gControllers[] = {&gXhci};
@@ -53,25 +50,12 @@ void AddUsbDevice(size_t entry, uint16_t vendor, uint8_t kind, uint8_t type, Usb
   name.copy(device.ProductName, sizeof(device.ProductName) - 1);
 }
 
-bool IsMassStorage(EFI_USB_IO_PROTOCOL& usb) {
-  EFI_USB_INTERFACE_DESCRIPTOR interface;
-  return Succeeded(usb.UsbGetInterfaceDescriptor(&usb, &interface)) && interface.InterfaceClass == MassStorageClass;
-}
-
 /// The first USB stick of the firmware's USB driver, with its vendor and product as the stick gives them.
 void AddFirstStick() {
-  for (const EFI_HANDLE handle : LocateHandles(EFI_USB_IO_PROTOCOL::Guid).ValueOr()) {
-    auto* usb = HandleProtocol<EFI_USB_IO_PROTOCOL>(handle);
-    EFI_USB_DEVICE_DESCRIPTOR device;
-    if (usb == nullptr || !IsMassStorage(*usb) || Failed(usb->UsbGetDeviceDescriptor(usb, &device))) continue;
-    CHAR16* text = nullptr;
-    const AsciiString product =
-        device.StrProduct != 0 && Succeeded(usb->UsbGetStringDescriptor(usb, UsEnglish, device.StrProduct, &text))
-            ? UnicodeToAsciiDup(String::Adopt(text)).ValueOr()
-            : AsciiString();
-    AddUsbDevice(StickEntry, device.IdVendor, KindMassStorage, 0, {HubEntry, StickPort}, product.View());
-    return;
-  }
+  ForEachUsbStick([](const UsbStick& stick) {
+    AddUsbDevice(StickEntry, stick.Vendor, KindMassStorage, 0, {HubEntry, StickPort}, stick.Product.View());
+    return false;
+  });
 }
 
 // The processor driver's description.
