@@ -20,7 +20,8 @@ class UiListPopup : public UiDeviceList {
   EFI_STATUS Initialize(std::u16string_view title, Vector<String> rows) {
     TRY(SetRows(title, std::move(rows)));
     if (IsEmpty()) {
-      // Where the message is longer than the box, as in some languages and with the large font, the box grows.
+      // The box is 34 cells wide unless its message, with 8 pixels on either side, needs more, as it does in some
+      // languages and with the large font: then it grows by whole cells, so that the message is never cut.
       const int cells = std::max(MinimumCells, (MessageWidth() + Cell - 1) / Cell);
       LayOut(cells * Cell, MessageRows);
       return EFI_SUCCESS;
