@@ -64,6 +64,7 @@ constexpr BoardDriver Drivers[] = {
     {"SetupActions", StartSetupActions},
     {"Lighting", StartLighting},
     {"NamedBoot", StartNamedBootPage},
+    {"UsbBootMenu", StartUsbBootMenu},
     {"MailTransport", StartMailTransport},
     {"Helpline", StartHelplineItem},
     {"GwtSchedule", StartScheduleItem},

@@ -77,6 +77,12 @@ void AddNamedBoot(BoardForms& board) {
 void AddBootPages(BoardForms& board) {
   AddBootOrder(board, board.Boot);
   AddNamedBoot(board);
+  board.Export("UsbBootMenuTitle", "USB Drives");
+  board.AdminOnly(board.Boot)
+      .Action("Boot Once from a USB Drive")
+      .Id(BoardQuestion::UsbBootMenu)
+      .Interactive()
+      .Help("Lists the USB drives that the computer can start from. The next start boots the one you choose.");
   Heading(board.Boot, "Power-On");
   AddPowerOn(board, board.AdminOnly(board.Boot));
 

@@ -14,6 +14,8 @@
 namespace foyer::test {
 namespace {
 
+using testing::ElementsAre;
+
 constexpr uint16_t ScanF5 = 0x0F;
 
 /// A driver that has started, with no setup running and no screen yet.
@@ -140,6 +142,29 @@ TEST_F(Boxes, AListOffersOnlyItsShownItemsAndEscapeChoosesNone) {
   EXPECT_TRUE(pc.Shows(u"No boot device detected."));
   pc.Press(Key::Esc);
   EXPECT_EQ(status, EFI_ABORTED);
+}
+
+/// The board's item on the Boot tab offers its USB drives through the post manager's list.
+TEST(Lists, TheBoardsUsbMenuBootsTheChosenDriveNextAndSaysWhenThereIsNone) {
+  Machine pc;
+  pc.AddDisk(UsbStick("Kestrel")).Put(DefaultLoaderPath, BootingLoader("kestrel"));
+  pc.AddDisk(UsbStick("Plover")).Put(DefaultLoaderPath, BootingLoader("plover"));
+  pc.PowerOn().EnterSetup().Open(u"Boot").Open(u"Boot Once from a USB Drive");
+  ASSERT_TRUE(pc.Shows(u"USB Drives"));
+  EXPECT_TRUE(pc.Shows(u"UEFI: Disk"));
+  pc.Press({Key::Down, Key::Enter});
+  const Bytes next = pc.Nvram.Get(u"BootNext");
+  pc.Press(Key::Esc).Answer(u"Yes");
+  pc.Wait(10);
+  EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("plover"));
+  EXPECT_FALSE(pc.Nvram.Has(u"BootNext")) << next.size();
+
+  Machine bare;
+  bare.PowerOn().EnterSetup().Open(u"Boot").Open(u"Boot Once from a USB Drive");
+  EXPECT_TRUE(bare.Shows(u"Information") && bare.Shows(u"No boot device detected."));
+  bare.Press(Key::Esc);
+  EXPECT_FALSE(bare.Shows(u"No boot device detected."));
+  EXPECT_FALSE(bare.Nvram.Has(u"BootNext"));
 }
 
 enum class EmptyList : uint8_t { OfAnotherDriver, OfBootDevices };

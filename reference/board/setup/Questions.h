@@ -46,6 +46,8 @@ enum class BoardQuestion : uint16_t {
   CopyDriver,
   /// Starts the internet update of the firmware.
   Skyburn = 0x1A0,
+  /// Boots a USB drive once.
+  UsbBootMenu = 0x1B0,
 };
 
 }  // namespace foyer::reference

@@ -46,6 +46,9 @@ EFI_STATUS StartHddDozerPage();
 /// The items that start the driver downloads and the copy of the support disc's drivers.
 EFI_STATUS StartOnlineItems();
 
+/// The item that boots a USB drive once, through the list popup of `PostManagerProtocol`.
+EFI_STATUS StartUsbBootMenu();
+
 /// Shows the form set that the variable `ShowFormSet` names, once, through `SendForm`.
 void ShowRequestedFormSet();
 
