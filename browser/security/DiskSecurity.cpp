@@ -247,21 +247,25 @@ EFI_STATUS HddUnlock(std::u16string_view password, size_t disk, HddPasswordType 
   return EFI_SUCCESS;
 }
 
-bool HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type) {
+EFI_STATUS HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type) {
   HddSecurityRecord* record = GetHddRecord(disk);
-  if (record == nullptr) {
+  // A drive without the feature set would only refuse, which would tell its owner less. One that does not answer is
+  // taken for locked.
+  const HddStatus status = record != nullptr
+                               ? ReadStatus(*record->Protocol).ValueOr(HddStatus::Supported | HddStatus::Locked)
+                               : HddStatus::None;
+  if (!Has(status, HddStatus::Supported)) {
     ShowMessageBoxText({}, HiiGetString(Str::HddPasswordUnsupported));
-    return false;
+    return EFI_UNSUPPORTED;
   }
-  HddSecurityProtocol* security = record->Protocol;
-  if (Has(ReadStatus(*security).ValueOr(HddStatus::Locked), HddStatus::Locked)) return false;
   // The disk would keep only the start of a longer one, which is not what its owner typed.
-  if (password.size() > MaxPasswordLength) return false;
+  if (Has(status, HddStatus::Locked) || password.size() > MaxPasswordLength) return EFI_ACCESS_DENIED;
 
-  const EFI_STATUS status = password.empty() ? security->RemovePassword(security, type, record->Password.Text())
+  HddSecurityProtocol* security = record->Protocol;
+  const EFI_STATUS result = password.empty() ? security->RemovePassword(security, type, record->Password.Text())
                                              : security->SetPassword(security, type, DiskPassword(password).Text(), 0);
-  if (Succeeded(status)) record->Password.Forget();
-  return Succeeded(status);
+  if (Succeeded(result)) record->Password.Forget();
+  return Failed(result) ? EFI_ACCESS_DENIED : EFI_SUCCESS;
 }
 
 void HddSecurityBeforeBoot() {

@@ -20,9 +20,10 @@ void RefreshHddSecurityVariable(size_t disk);
 
 /// Passwords are taken in upper case. EFI_ACCESS_DENIED when the disk refuses.
 EFI_STATUS HddUnlock(std::u16string_view password, size_t disk, HddPasswordType type);
-/// An empty password removes the one with which the disk was last unlocked. False when the disk refuses, or the
-/// password is longer than a disk takes.
-bool HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type);
+/// An empty password removes the one with which the disk was last unlocked. EFI_UNSUPPORTED, once it has said so,
+/// for a disk without the security feature set; EFI_ACCESS_DENIED when the disk refuses, or the password is longer
+/// than a disk takes.
+EFI_STATUS HddSetPassword(size_t disk, std::u16string_view password, HddPasswordType type);
 
 /// Forgets every password, ends the prompts and freezes the disks.
 void HddSecurityBeforeBoot();

@@ -50,6 +50,7 @@ void AddDiskPasswords(BoardForms& board, const Block& in) {
       .Goto("", page.Id)
       .Help(WithIcon(Picture::MenuIconKey1024, "Protects this disk with a password."));
 
+  AddStatus(page, "Security Supported", is(FIELD_OF(state, HddSecurityState, Supported)), "Yes", "No");
   AddStatus(page, "Security Enabled", is(FIELD_OF(state, HddSecurityState, Enabled)), "Yes", "No");
   AddStatus(page, "Locked", is(FIELD_OF(state, HddSecurityState, Locked)), "Yes", "No");
   AddStatus(page, "Frozen", frozen, "Yes", "No");

@@ -383,14 +383,34 @@ TEST(Passwords, ANewPasswordOneCharacterTooLongIsRefusedRatherThanCut) {
   }
 }
 
+TEST(DiskPasswords, ADriveWithoutTheFeatureSetSaysThatItTakesNoPassword) {
+  Machine pc;
+  pc.AddDisk({.Model = "Second"});
+  pc.EnterSetup().Open(u"Security");
+  ASSERT_TRUE(pc.Shows(Drive));
+  pc.Open(u"Heron HD 2TB");
+  EXPECT_TRUE(pc.ShowsValue(u"Security Supported", u"No"));
+  pc.Open(u"Disk User Password");
+  TypeTwice(pc, u"disk2");
+  EXPECT_TRUE(pc.Shows(u"Setting password is not supported for this drive"));
+  pc.Press(Key::Enter);
+  EXPECT_FALSE(pc.Shows(u"Setting password is not supported for this drive"));
+  EXPECT_FALSE(pc.Shows(u"Error"));
+  EXPECT_TRUE(pc.ShowsValue(u"User Password Status", u"Not Installed"));
+
+  // The drive that has it is still the first.
+  pc.Press(Key::Esc).Open(Drive);
+  EXPECT_TRUE(pc.ShowsValue(u"Security Supported", u"Yes"));
+}
+
 // Setup keeps to the question's maximum; a board whose question allows more still gets no password cut short.
 TEST(DiskPasswords, APasswordLongerThanTheDiskTakesIsRefusedRatherThanCut) {
   Machine pc;
   pc.PowerOn();
   const std::u16string longest(std::tuple_size_v<HddPassword> - 1, u'k');
-  EXPECT_FALSE(HddSetPassword(0, longest + u"k", HddPasswordType::User));
+  EXPECT_EQ(HddSetPassword(0, longest + u"k", HddPasswordType::User), EFI_ACCESS_DENIED);
   EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), "");
-  EXPECT_TRUE(HddSetPassword(0, longest, HddPasswordType::User));
+  EXPECT_EQ(HddSetPassword(0, longest, HddPasswordType::User), EFI_SUCCESS);
   EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), std::string(longest.size(), 'K'));
 }
 

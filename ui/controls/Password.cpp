@@ -121,9 +121,10 @@ EFI_STATUS UiPassword::Store(std::u16string_view password) {
 }
 
 EFI_STATUS UiPassword::SendToDisk(std::u16string_view password) {
-  const bool taken = HddSetPassword(gSelectedHddIndex, password, DiskPasswordType(Record));
+  const EFI_STATUS taken = HddSetPassword(gSelectedHddIndex, password, DiskPasswordType(Record));
   RefreshHddSecurityVariable(gSelectedHddIndex);
-  if (!taken) return Refuse(Str::DiskRefusedPassword);
+  if (taken == EFI_UNSUPPORTED) return taken;
+  if (Failed(taken)) return Refuse(Str::DiskRefusedPassword);
   if (Has(Record.Flags, ControlFlags::ResetRequired)) gResetAtExit = true;
   if (!IsInteractive()) return EFI_SUCCESS;
   TRY(SetPendingPassword(password));

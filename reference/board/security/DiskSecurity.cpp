@@ -96,12 +96,48 @@ bool IsSataBehindPci(EFI_HANDLE handle) {
   return pci && sata;
 }
 
+/// The board's other drives lack the security feature set: they answer for their state, and refuse the rest.
+constexpr size_t MaxPlainDrives = 5;
+
+constinit HddNameRecord gPlainName = {"en-US", u"Heron HD 2TB"};
+constinit HddDeviceRecord gPlainRecord = {};
+constinit HddSecurityProtocol gPlainSecurity[MaxPlainDrives] = {};
+
+EFI_STATUS GetPlainStatus(HddSecurityProtocol*, HddStatus* status) {
+  *status = HddStatus::None;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS GetPlainFlags(HddSecurityProtocol*, HddPasswordFlags* flags) {
+  *flags = HddPasswordFlags::None;
+  return EFI_SUCCESS;
+}
+
+EFI_STATUS RefusePassword(HddSecurityProtocol*, HddPasswordType, const char*) { return EFI_UNSUPPORTED; }
+
+EFI_STATUS RefuseNewPassword(HddSecurityProtocol*, HddPasswordType, const char*, uint16_t) { return EFI_UNSUPPORTED; }
+
+EFI_STATUS StayUnfrozen(HddSecurityProtocol*) { return EFI_SUCCESS; }
+
+EFI_STATUS StartPlainDrives(std::span<const EFI_HANDLE> drives) {
+  gPlainRecord.PortName = &gPlainName;
+  gPlainRecord.IndexName = &gPlainName;
+  for (size_t index = 0; index < std::min(drives.size(), MaxPlainDrives); ++index) {
+    HddSecurityProtocol& security = gPlainSecurity[index];
+    security = {GetPlainStatus, RefuseNewPassword, RefusePassword, RefusePassword, StayUnfrozen,
+                nullptr,        GetPlainFlags,     nullptr,        &gPlainRecord,  1};
+    TRY(InstallProtocol(security, drives[index]));
+  }
+  return EFI_SUCCESS;
+}
+
 }  // namespace
 
 EFI_STATUS StartDiskSecurity() {
-  const auto drives = TRY(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid));
-  const auto drive = std::ranges::find_if(drives, IsSataBehindPci);
-  if (drive == drives.end()) return EFI_NOT_FOUND;
+  auto drives = TRY(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid));
+  const auto sata = std::ranges::partition(drives, IsSataBehindPci);
+  const std::span<const EFI_HANDLE> found(drives.begin(), sata.begin());
+  if (found.empty()) return EFI_NOT_FOUND;
 
   gDrive.Passwords = ReadVariable<DrivePasswords>(DrivePasswordsName, DrivePasswordsGuid).ValueOr();
   gDrive.Passwords.User.back() = gDrive.Passwords.Master.back() = 0;
@@ -109,7 +145,8 @@ EFI_STATUS StartDiskSecurity() {
   gRecord.PortName = &gName;
   gRecord.IndexName = &gName;
   gSecurity = {GetStatus, SetPassword, Unlock, RemovePassword, Freeze, nullptr, GetPasswordFlags, nullptr, &gRecord, 1};
-  return InstallProtocol(gSecurity, *drive).Status();
+  TRY(InstallProtocol(gSecurity, found.front()));
+  return StartPlainDrives(found.subspan(1));
 }
 
 void AnnounceSecureDisks() {

@@ -6,7 +6,8 @@
 namespace foyer::reference {
 
 /// Gives the first SATA drive ATA security. Its passwords outlive a power-off, and a drive with a user password
-/// powers on locked. It refuses a wrong password, and any change while it is locked or frozen.
+/// powers on locked. It refuses a wrong password, and any change while it is locked or frozen. The other SATA drives
+/// lack the feature set, and say so.
 EFI_STATUS StartDiskSecurity();
 /// Tells whoever listens that the drives can be unlocked. A real board does so once its controllers are connected.
 void AnnounceSecureDisks();
