@@ -18,7 +18,9 @@ struct AtaText {
 };
 
 struct AtaIdentifyData {
-  uint8_t Reserved1[20];
+  /// Bit 15 set: a packet device, such as an optical drive.
+  uint16_t GeneralConfiguration;
+  uint8_t Reserved1[18];
   AtaText<20> SerialNumber;
   uint8_t Reserved2[14];
   AtaText<40> Model;

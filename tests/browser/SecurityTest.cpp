@@ -385,9 +385,9 @@ TEST(Passwords, ANewPasswordOneCharacterTooLongIsRefusedRatherThanCut) {
 
 TEST(DiskPasswords, ADriveWithoutTheFeatureSetSaysThatItTakesNoPassword) {
   Machine pc;
-  pc.AddDisk({.Model = "Second"});
   pc.EnterSetup().Open(u"Security");
   ASSERT_TRUE(pc.Shows(Drive));
+  EXPECT_FALSE(pc.Shows(u"Plover DVD-RW")) << "an optical drive has no passwords";
   pc.Open(u"Heron HD 2TB");
   EXPECT_TRUE(pc.ShowsValue(u"Security Supported", u"No"));
   pc.Open(u"Disk User Password");

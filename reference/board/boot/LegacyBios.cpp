@@ -31,6 +31,8 @@ struct LegacyDevice {
   bool IsDrive() const { return Type != BBS_TYPE_EMBEDDED_NETWORK; }
 };
 
+constexpr uint16_t AtapiDevice = 0x8580;
+
 /// A drive's place in this list is its port.
 constexpr LegacyDevice Devices[] = {
     {BBS_TYPE_HARDDRIVE, "P0: Larkspur SSD 512GB", "LK512-004117"},
@@ -75,6 +77,7 @@ EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL* self, void* data, uint32_t* size) {
   if (std::exchange(*size, sizeof(AtaIdentifyData)) < sizeof(AtaIdentifyData)) return EFI_BUFFER_TOO_SMALL;
   const LegacyDevice& device = Devices[self - gDiskInfo];
   auto& identity = *static_cast<AtaIdentifyData*>(data) = {};
+  if (device.Type == BBS_TYPE_CDROM) identity.GeneralConfiguration = AtapiDevice;
   identity.SerialNumber.Set(device.Serial);
   identity.Model.Set(device.Description.substr(device.Description.find(' ') + 1));
   return EFI_SUCCESS;

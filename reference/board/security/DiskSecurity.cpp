@@ -5,11 +5,14 @@
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "platform/protocols/HddSecurity.h"
+#include "platform/uefi/AtaIdentify.h"
 #include "platform/uefi/DiskInfo.h"
 #include "reference/board/security/SecurityDrivers.h"
 
 namespace foyer::reference {
 namespace {
+
+constexpr uint16_t AtapiDevice = 0x8000;
 
 constexpr EFI_GUID DrivePasswordsGuid = "5B0C2A3E-8F41-4D6B-9A27-C3E1D40F7A58"_guid;
 constexpr const CHAR16* DrivePasswordsName = u"DrivePasswords";
@@ -28,8 +31,31 @@ struct Drive {
 };
 
 constinit Drive gDrive;
-constinit HddNameRecord gName = {"en-US", u"Larkspur SSD 512GB"};
-constinit HddDeviceRecord gRecord = {};
+
+/// How the security driver names a drive: by what the drive says it is.
+struct DriveName {
+  HddDeviceRecord Record;
+  HddNameRecord Name;
+  CHAR16 Model[41];
+
+  /// False for an optical drive, which has no passwords at all.
+  bool Read(EFI_DISK_INFO_PROTOCOL& info) {
+    AtaIdentifyData identity{};
+    uint32_t size = sizeof(identity);
+    if (Failed(info.Identify(&info, &identity, &size)) || (identity.GeneralConfiguration & AtapiDevice) != 0) {
+      return false;
+    }
+    size_t length = std::size(identity.Model.Swapped);
+    while (length > 0 && identity.Model[length - 1] == ' ') --length;
+    for (size_t i = 0; i < length; ++i) Model[i] = static_cast<unsigned char>(identity.Model[i]);
+    Model[length] = 0;
+    Name = {"en-US", Model};
+    Record.PortName = Record.IndexName = &Name;
+    return true;
+  }
+};
+
+constinit DriveName gName = {};
 constinit HddSecurityProtocol gSecurity = {};
 
 bool IsSet(const HddPassword& password) { return password[0] != 0; }
@@ -97,11 +123,15 @@ bool IsSataBehindPci(EFI_HANDLE handle) {
 }
 
 /// The board's other drives lack the security feature set: they answer for their state, and refuse the rest.
+struct PlainDrive {
+  HddSecurityProtocol Security;
+  DriveName Name;
+};
+
 constexpr size_t MaxPlainDrives = 5;
 
-constinit HddNameRecord gPlainName = {"en-US", u"Heron HD 2TB"};
-constinit HddDeviceRecord gPlainRecord = {};
-constinit HddSecurityProtocol gPlainSecurity[MaxPlainDrives] = {};
+constinit PlainDrive gPlainDrives[MaxPlainDrives] = {};
+constinit size_t gPlainDriveCount = 0;
 
 EFI_STATUS GetPlainStatus(HddSecurityProtocol*, HddStatus* status) {
   *status = HddStatus::None;
@@ -119,34 +149,41 @@ EFI_STATUS RefuseNewPassword(HddSecurityProtocol*, HddPasswordType, const char*,
 
 EFI_STATUS StayUnfrozen(HddSecurityProtocol*) { return EFI_SUCCESS; }
 
-EFI_STATUS StartPlainDrives(std::span<const EFI_HANDLE> drives) {
-  gPlainRecord.PortName = &gPlainName;
-  gPlainRecord.IndexName = &gPlainName;
-  for (size_t index = 0; index < std::min(drives.size(), MaxPlainDrives); ++index) {
-    HddSecurityProtocol& security = gPlainSecurity[index];
-    security = {GetPlainStatus, RefuseNewPassword, RefusePassword, RefusePassword, StayUnfrozen,
-                nullptr,        GetPlainFlags,     nullptr,        &gPlainRecord,  1};
-    TRY(InstallProtocol(security, drives[index]));
-  }
-  return EFI_SUCCESS;
+EFI_STATUS AddPlainDrive(EFI_HANDLE handle) {
+  if (gPlainDriveCount == MaxPlainDrives) return EFI_SUCCESS;
+  PlainDrive& drive = gPlainDrives[gPlainDriveCount];
+  if (!drive.Name.Read(*HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle))) return EFI_SUCCESS;
+  ++gPlainDriveCount;
+  drive.Security = {GetPlainStatus, RefuseNewPassword, RefusePassword, RefusePassword,     StayUnfrozen,
+                    nullptr,        GetPlainFlags,     nullptr,        &drive.Name.Record, 1};
+  return InstallProtocol(drive.Security, handle).Status();
+}
+
+/// False for a drive that is not the secure one.
+Result<bool> StartSecureDrive(EFI_HANDLE handle) {
+  if (!gName.Read(*HandleProtocol<EFI_DISK_INFO_PROTOCOL>(handle))) return false;
+  gDrive.Passwords = ReadVariable<DrivePasswords>(DrivePasswordsName, DrivePasswordsGuid).ValueOr();
+  gDrive.Passwords.User.back() = gDrive.Passwords.Master.back() = 0;
+  gDrive.Locked = IsSet(gDrive.Passwords.User);
+  gSecurity = {GetStatus, SetPassword,      Unlock,  RemovePassword, Freeze,
+               nullptr,   GetPasswordFlags, nullptr, &gName.Record,  1};
+  TRY(InstallProtocol(gSecurity, handle));
+  return true;
 }
 
 }  // namespace
 
 EFI_STATUS StartDiskSecurity() {
-  auto drives = TRY(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid));
-  const auto sata = std::ranges::partition(drives, IsSataBehindPci);
-  const std::span<const EFI_HANDLE> found(drives.begin(), sata.begin());
-  if (found.empty()) return EFI_NOT_FOUND;
-
-  gDrive.Passwords = ReadVariable<DrivePasswords>(DrivePasswordsName, DrivePasswordsGuid).ValueOr();
-  gDrive.Passwords.User.back() = gDrive.Passwords.Master.back() = 0;
-  gDrive.Locked = IsSet(gDrive.Passwords.User);
-  gRecord.PortName = &gName;
-  gRecord.IndexName = &gName;
-  gSecurity = {GetStatus, SetPassword, Unlock, RemovePassword, Freeze, nullptr, GetPasswordFlags, nullptr, &gRecord, 1};
-  TRY(InstallProtocol(gSecurity, found.front()));
-  return StartPlainDrives(found.subspan(1));
+  bool secured = false;
+  for (const EFI_HANDLE drive : TRY(LocateHandles(EFI_DISK_INFO_PROTOCOL::Guid))) {
+    if (!IsSataBehindPci(drive)) continue;
+    if (secured) {
+      TRY(AddPlainDrive(drive));
+    } else {
+      secured = TRY(StartSecureDrive(drive));
+    }
+  }
+  return secured ? EFI_SUCCESS : EFI_NOT_FOUND;
 }
 
 void AnnounceSecureDisks() {
