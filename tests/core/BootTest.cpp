@@ -9,6 +9,7 @@
 #include "core/boot/Launch.h"
 #include "core/boot/LegacyOrderEditor.h"
 #include "core/boot/TextBootMenu.h"
+#include "core/lib/Services.h"
 #include "platform/protocols/BootFlow.h"
 #include "tests/firmware/Machine.h"
 #include "tests/firmware/kernel/Paths.h"
@@ -17,6 +18,7 @@ namespace foyer::test {
 namespace {
 
 using testing::AnyOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -399,6 +401,51 @@ TEST_F(Legacy, EditingAGroupSwapsDisablesAndEnablesDevicesInsideIt) {
   EXPECT_EQ(edit(2, 1), Words({0, 1, M}));
   EXPECT_EQ(step(0, StepDirection::Next), 0) << "the last enabled device stays";
   EXPECT_EQ(step(1, StepDirection::Next), M);
+}
+
+TEST_F(Legacy, ADeviceDisabledOnTheBootPageIsStoredOffAndNamedByItsPath) {
+  pc.PowerOn().EnterSetup().Open(u"Boot").Open(u"Hard Drive BBS Priorities");
+  pc.Choose(u"Boot Option #2", u"Disabled").Press(Key::F10).Answer(u"Yes");
+  ASSERT_TRUE(pc.WasReset());
+  EXPECT_EQ(pc.Nvram.Get(u"LegacyDevOrder", LegacyDevOrderGuid), LegacyGroups({{2, {0, 1 | Off}}, {3, {2}}, {6, {3}}}));
+  EXPECT_EQ(pc.Nvram.Get(u"DisabledDevs", BootManagerVariableGuid), DevicePathOf(1));
+  pc.PowerOn().Wait(10);
+  EXPECT_THAT(LegacyBoots(), Contains("[P0: Larkspur SSD 512GB] [P2: Plover DVD-RW] [Onboard LAN Boot Agent]"));
+}
+
+/// A disk whose option ROM gives no description is named by where it is attached, and by its type.
+TEST(LegacyNames, ADiskWithoutADescriptionIsNamedByItsPlaceAndType) {
+  constexpr EFI_GUID Vendor = "0C6B2D41-7E3A-4F58-9B1D-2A64E8F3C570"_guid;
+  const std::pair<Bytes, std::u16string_view> cases[] = {
+      {Pack(SCSI_DEVICE_PATH{NodeHeader<SCSI_DEVICE_PATH>(), 1, 0}), u"SCSI 1 LUN 0 HDD"},
+      {Pack(FIBRECHANNEL_DEVICE_PATH{NodeHeader<FIBRECHANNEL_DEVICE_PATH>(), 0, 0x5000C500, 2}),
+       u"Fibre Channel 1342227712 LUN 2 HDD"},
+      {Pack(F1394_DEVICE_PATH{NodeHeader<F1394_DEVICE_PATH>(), 0, 0x0800460301}), u"1394 Device HDD"},
+      {Pack(I2O_DEVICE_PATH{NodeHeader<I2O_DEVICE_PATH>(), 0x2A}), u"I20 (Tid: 2a) HDD"},
+      {Pack(MESSAGING_VENDOR_DEVICE_PATH{NodeHeader<MESSAGING_VENDOR_DEVICE_PATH>(), Vendor}),
+       u"Vendor Specific Device HDD"},
+      // Nothing tells where it is attached.
+      {Bytes(), u"HDD"},
+  };
+  for (const auto& [node, name] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
+    Machine pc;
+    pc.BeforeEntry([&node] {
+      const PCI_DEVICE_PATH card = {NodeHeader<PCI_DEVICE_PATH>(), 0, 0x1C};
+      const DevicePath path = *DevicePath::FromNodes(BytesOf(card), node.empty() ? ByteSpan() : ByteSpan(node));
+      // The device keeps its path for as long as the machine runs.
+      void* kept = nullptr;
+      ASSERT_EQ(gBootServices->AllocatePool(EfiBootServicesData, path.View().Bytes().size(), &kept), EFI_SUCCESS);
+      std::ranges::copy(path.View().Bytes(), static_cast<uint8_t*>(kept));
+      BBS_TABLE& disk = GetBbsInfo()->Devices[1];
+      disk.DeviceHandle = *InstallProtocol(*static_cast<EFI_DEVICE_PATH_PROTOCOL*>(kept));
+      disk.DescStringSegment = disk.DescStringOffset = 0;
+    });
+    pc.PowerOn().EnterSetup().Open(u"Boot").Open(u"Hard Drive BBS Priorities");
+    // The row may cut a long name short; its list of choices shows it whole.
+    pc.Open(u"Boot Option #2");
+    EXPECT_TRUE(pc.Shows(name));
+  }
 }
 
 TEST_F(Legacy, AGroupWhoseFirstDeviceIsOffIsLabelledSo) {
