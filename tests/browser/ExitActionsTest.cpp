@@ -1,7 +1,9 @@
 // Leaving setup and staying: the Exit tab's items, the row that starts a program from a disk, and what a driver asks
 // for in its answer to a callback.
+#include "core/lib/Services.h"
 #include "platform/protocols/BootFlow.h"
 #include "platform/uefi/DevicePath.h"
+#include "platform/uefi/GraphicsOutput.h"
 #include "tests/support/ShownForms.h"
 
 namespace foyer::test {
@@ -78,6 +80,20 @@ TEST(ExitPage, TheShellRowStartsTheShellOfTheFirmwareBeforeAnyOnADisk) {
   EXPECT_TRUE(pc.Images.Launches[0].Path.ends_with(u"FvFile(0B9E47A5-31D6-4F82-8C7B-E45A06D3F219)"));
   EXPECT_TRUE(pc.IsIdle());
   EXPECT_FALSE(pc.Shows(u"Not Found"));
+}
+
+TEST(ExitPage, AShellThatChangesTheModeGivesSetupItsOwnBack) {
+  Machine pc;
+  pc.Display.UseMonitor(1920, 1080);
+  pc.AddDisk(UsbStick()).Put(u"EFI/Shell.efi", ReturningLoader("shell", EFI_SUCCESS));
+  pc.Images.OnLaunch = [](const Launch&) {
+    auto* output = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+    ASSERT_EQ(output->SetMode(output, 1), EFI_SUCCESS);
+  };
+  pc.EnterSetup().Open(u"Tools").Open(u"Launch EFI Shell");
+  ASSERT_THAT(pc.Images.LaunchedNames(), ElementsAre("shell"));
+  EXPECT_EQ(pc.Display.Size(), (Resolution{1920, 1080}));
+  EXPECT_TRUE(pc.Shows(u"Launch EFI Shell"));
 }
 
 TEST(ExitPage, WithAResetPendingTheShellRowOffersToSaveInstead) {

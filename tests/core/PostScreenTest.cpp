@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "core/lib/Services.h"
+#include "platform/SetupVariable.h"
 #include "platform/protocols/PostManager.h"
 #include "platform/protocols/SignOn.h"
 #include "tests/firmware/Machine.h"
@@ -144,6 +145,21 @@ TEST(PostManager, WithoutAConsoleNothingIsShown) {
   uint8_t selection = 0;
   EXPECT_EQ(post.ShowMessageBox(u"t", u"m", 0, &selection), EFI_NOT_READY);
   EXPECT_EQ(post.Reserved17(), EFI_NOT_READY);
+}
+
+// The board's one setting serves both: any start page but the first also asks for the console's full-HD text mode.
+TEST(TextConsole, AfterSetupAnyStartPageButTheFirstTakesTheFullHdTextMode) {
+  for (const uint8_t page : {0, 5}) {
+    SCOPED_TRACE(page);
+    Machine pc;
+    pc.Text.Modes.push_back({240, 56, 1920, 1080});
+    pc.PowerOn();
+    SetupVariable setup = pc.StoredSetup();
+    setup.StartPage = page;
+    pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+    pc.PowerOn().EnterSetup().Press(Key::Esc).Answer(u"Yes");
+    EXPECT_EQ(pc.Text.Mode().Mode == 4, page != 0) << pc.Text.Mode().Mode;
+  }
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ namespace foyer::test {
 void TextScreen::PowerOn() {
   Transcript.clear();
   mode_ = {.MaxMode = static_cast<int32_t>(Modes.size()), .CursorVisible = true};
-  Reset(&protocol_, false);
+  Reset(&record_.Interface, false);
 }
 
 void TextScreen::Connect(EFI_SYSTEM_TABLE& table) {
-  protocol_ = {
+  record_.Interface = {
       .Reset = Service<&TextScreen::Reset>,
       .OutputString = Service<&TextScreen::OutputString>,
       .TestString = [](Protocol*, const CHAR16*) { return EFI_SUCCESS; },
@@ -27,8 +27,15 @@ void TextScreen::Connect(EFI_SYSTEM_TABLE& table) {
       .EnableCursor = Service<&TextScreen::EnableCursor>,
       .Mode = &mode_,
   };
-  table.StandardErrorHandle = table.ConsoleOutHandle = The<Handles>().Install(nullptr, protocol_);
-  if (table.ConsoleOutHandle != nullptr) table.StdErr = table.ConOut = &protocol_;
+  pixelModes_.clear();
+  for (size_t number = 0; number < Modes.size(); ++number) {
+    pixelModes_.push_back(
+        {.Number = static_cast<uint32_t>(number), .Width = Modes[number].Width, .Height = Modes[number].Height});
+  }
+  record_.Signature = GraphicsConsoleRecord::ValidSignature;
+  record_.Modes = pixelModes_.data();
+  table.StandardErrorHandle = table.ConsoleOutHandle = The<Handles>().Install(nullptr, record_.Interface);
+  if (table.ConsoleOutHandle != nullptr) table.StdErr = table.ConOut = &record_.Interface;
 }
 
 std::string TextScreen::Row(size_t row) const {

@@ -1,6 +1,7 @@
 // The text console, kept as characters that a test can read. It draws nothing on the display.
 #pragma once
 
+#include "platform/protocols/GraphicsConsole.h"
 #include "platform/uefi/SimpleTextOutput.h"
 #include "tests/firmware/Common.h"
 
@@ -10,6 +11,8 @@ class TextScreen {
  public:
   struct Size {
     size_t Columns, Rows;
+    /// In pixels, as the board's console driver keeps it for each mode.
+    uint32_t Width = 0, Height = 0;
   };
   struct Cell {
     char16_t Character;
@@ -17,7 +20,7 @@ class TextScreen {
   };
 
   /// A mode of no columns is not supported. The screen starts in the first.
-  std::vector<Size> Modes = {{80, 25}, {0, 0}, {100, 31}, {128, 40}};
+  std::vector<Size> Modes = {{80, 25, 640, 480}, {0, 0}, {100, 31, 800, 600}, {128, 40, 1024, 768}};
   /// Everything that was written since power-on, in UTF-8, also what has been cleared since.
   std::string Transcript;
 
@@ -48,7 +51,9 @@ class TextScreen {
   EFI_STATUS SetCursorPosition(Protocol*, UINTN column, UINTN row);
   EFI_STATUS EnableCursor(Protocol*, BOOLEAN visible);
 
-  Protocol protocol_{};
+  /// The console driver's record, which the driver reads behind the interface for the pixel sizes of the modes.
+  GraphicsConsoleRecord record_{};
+  std::vector<GraphicsConsoleMode> pixelModes_;
   EFI_SIMPLE_TEXT_OUTPUT_MODE mode_{};
   std::vector<Cell> cells_;
 };
