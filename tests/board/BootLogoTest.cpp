@@ -51,6 +51,24 @@ TEST_F(QuietBootStrip, SitsInTheBottomRightCornerAndGivesItsGroundBackBeforeTheB
   EXPECT_EQ(pc.Display.Capture(place.X, place.Y, place.Width, place.Height), pixels);
 }
 
+// Who waits for the logo hears of it once the keyboard is there too, however late that comes.
+TEST(ConsoleReady, IsAnnouncedOnceTheKeyboardHasArrived) {
+  constexpr EFI_GUID ConsoleReady = "1BB13967-8B24-411B-9828-18D285A9CC4D"_guid;
+  for (const ConsoleArrival arrival : {ConsoleArrival::BeforeEntry, ConsoleArrival::KeyboardAfterEntry}) {
+    SCOPED_TRACE(static_cast<int>(arrival));
+    Machine pc;
+    pc.AddDisk().Put(DefaultLoaderPath, BootingLoader("os"));
+    pc.Consoles = arrival;
+    size_t beforeKeyboard = 0;
+    pc.AfterEntry([&] { beforeKeyboard = pc.TimesSignalled(ConsoleReady); });
+    pc.PowerOn();
+    EXPECT_EQ(beforeKeyboard, arrival == ConsoleArrival::BeforeEntry ? 1u : 0u);
+    EXPECT_EQ(pc.TimesSignalled(ConsoleReady), 1u);
+    pc.Press(Key::Delete);
+    EXPECT_TRUE(pc.Shows(u"Main")) << "the late keyboard works";
+  }
+}
+
 /// A white 24-bit BMP.
 Bytes WhiteBmp(uint32_t width, uint32_t height) {
   const uint32_t rowBytes = (width * 3 + 3) & ~3u;

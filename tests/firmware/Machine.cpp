@@ -171,6 +171,7 @@ Machine& Machine::StartFirmware() {
   Text.PowerOn();
   Display.PowerOn();
   if (Consoles == ConsoleArrival::BeforeEntry) ConnectConsoles();
+  if (Consoles == ConsoleArrival::KeyboardAfterEntry) ConnectDisplays();
 
   InitLibraryGlobals(&firmware.Table);
   Volume.ServeBlockVolumes();
@@ -180,9 +181,14 @@ Machine& Machine::StartFirmware() {
 void Machine::ConnectConsoles() {
   // Listeners hear of the consoles only when the system table has all of them.
   const FirmwareLock lock;
+  ConnectDisplays();
+  Keyboard.Connect(*SystemTable());
+}
+
+void Machine::ConnectDisplays() {
+  const FirmwareLock lock;
   Text.Connect(*SystemTable());
   Display.Connect(*SystemTable());
-  Keyboard.Connect(*SystemTable());
 }
 
 void Machine::StartBoardDrivers() {
@@ -210,6 +216,11 @@ Machine& Machine::PowerOn() {
     if (Failed(entryStatus_)) return;
     if (Consoles == ConsoleArrival::AfterEntry) ConnectConsoles();
     for (const auto& hook : internals_->AfterEntry) hook();
+    if (Consoles == ConsoleArrival::KeyboardAfterEntry) {
+      // Its listeners hear of it once the system table has it.
+      const FirmwareLock lock;
+      Keyboard.Connect(*SystemTable());
+    }
     bootStatus_ = reference::RunBootDeviceSelection();
   });
 }

@@ -29,7 +29,9 @@
 
 namespace foyer::test {
 
-enum class ConsoleArrival { BeforeEntry, AfterEntry, Never };
+/// When the consoles are there. `KeyboardAfterEntry` has the displays before the driver starts and the keyboard just
+/// before boot-device selection, as a USB keyboard that is found late.
+enum class ConsoleArrival { BeforeEntry, AfterEntry, KeyboardAfterEntry, Never };
 
 /// What is in use at one moment. Two of them tell whether something was left behind in between.
 struct Census {
@@ -156,6 +158,7 @@ class Machine {
  private:
   struct Internals;
 
+  void ConnectDisplays();
   void StartBoardDrivers();
   void EnterDriver();
 
