@@ -283,6 +283,10 @@ TEST(MemoryVolumes, BlocksFollowTheMapAndReadsStayInTheirBlock) {
   uint32_t attributes = 0;
   blocks->GetAttributes(blocks, &attributes);
   EXPECT_EQ(attributes & EFI_FVB2_WRITE_STATUS, 0u);
+  // The volume driver reads a volume in memory in place.
+  EFI_PHYSICAL_ADDRESS address = 0;
+  EXPECT_EQ(blocks->GetPhysicalAddress(blocks, &address), EFI_SUCCESS);
+  EXPECT_EQ(address, reinterpret_cast<EFI_PHYSICAL_ADDRESS>(volume.data()));
   UINTN size = 0;
   UINTN count = 0;
   EXPECT_EQ(blocks->GetBlockSize(blocks, 5, &size, &count), EFI_SUCCESS);

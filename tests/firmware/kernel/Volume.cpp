@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/lib/Services.h"
-#include "platform/uefi/FirmwareVolume.h"
 #include "tests/firmware/kernel/Handles.h"
 #include "tests/firmware/kernel/Paths.h"
 #include "tests/firmware/kernel/Pool.h"
@@ -98,6 +97,29 @@ void Volume::ServeBlockVolumes() {
   gBootServices->RegisterProtocolNotify(&EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL::Guid, event, &blockRegistration_);
 }
 
+/// As the firmware's volume driver does, a volume that says it is in memory is read in place, the rest block by block.
+Bytes Volume::ReadBlockVolume(EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL& blocks) {
+  uint32_t attributes = 0;
+  EFI_PHYSICAL_ADDRESS address = 0;
+  if (Succeeded(blocks.GetAttributes(&blocks, &attributes)) && (attributes & EFI_FVB2_MEMORY_MAPPED) != 0 &&
+      Succeeded(blocks.GetPhysicalAddress(&blocks, &address))) {
+    const auto* start = reinterpret_cast<const uint8_t*>(address);
+    const auto header = Unpack<EFI_FIRMWARE_VOLUME_HEADER>(Bytes(start, start + sizeof(EFI_FIRMWARE_VOLUME_HEADER)));
+    return Bytes(start, start + header.FvLength);
+  }
+  Bytes bytes;
+  for (EFI_LBA lba = 0;; ++lba) {
+    UINTN length = 0;
+    UINTN count = 0;
+    if (Failed(blocks.GetBlockSize(&blocks, lba, &length, &count))) break;
+    Bytes block(length);
+    UINTN read = length;
+    if (Failed(blocks.Read(&blocks, lba, 0, &read, block.data()))) break;
+    bytes.insert(bytes.end(), block.begin(), block.end());
+  }
+  return bytes;
+}
+
 void Volume::BlockVolumeArrived(EFI_EVENT, void* context) {
   auto& volume = *static_cast<Volume*>(context);
   while (true) {
@@ -109,18 +131,8 @@ void Volume::BlockVolumeArrived(EFI_EVENT, void* context) {
     void* interface = nullptr;
     gBootServices->HandleProtocol(handle, &EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL::Guid, &interface);
     auto* blocks = static_cast<EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL*>(interface);
-    Bytes bytes;
-    for (EFI_LBA lba = 0;; ++lba) {
-      UINTN length = 0;
-      UINTN count = 0;
-      if (Failed(blocks->GetBlockSize(blocks, lba, &length, &count))) break;
-      Bytes block(length);
-      UINTN read = length;
-      if (Failed(blocks->Read(blocks, lba, 0, &read, block.data()))) break;
-      bytes.insert(bytes.end(), block.begin(), block.end());
-    }
     BlockVolume& served = volume.blockVolumes_.emplace_back();
-    served.Files = ParseVolume(bytes);
+    served.Files = ParseVolume(ReadBlockVolume(*blocks));
     served.Protocol.ReadSection = ReadBlockVolumeSection;
     The<Handles>().Install(handle, served.Protocol);
   }

@@ -3,6 +3,7 @@
 
 #include <list>
 
+#include "platform/uefi/FirmwareVolume.h"
 #include "platform/uefi/FirmwareVolume2.h"
 #include "tests/firmware/Common.h"
 
@@ -55,6 +56,7 @@ class Volume {
     std::vector<VolumeFile> Files;
   };
 
+  static Bytes ReadBlockVolume(EFI_FIRMWARE_VOLUME_BLOCK2_PROTOCOL& blocks);
   static void BlockVolumeArrived(EFI_EVENT event, void* context);
   static EFI_STATUS ReadBlockVolumeSection(const Protocol* self, const EFI_GUID* name, uint8_t type, UINTN instance,
                                            void** buffer, UINTN* size, uint32_t* authentication);
