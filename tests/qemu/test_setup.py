@@ -15,7 +15,7 @@ BOARD = "8F132913-6907-4192-A227-6CBCD7A50E6C"
 NUM_LOCK, BOOT_BEEP = 0, 2
 
 # On the Boot tab at 1024x768, the value box of "Boot Beep".
-BOOT_BEEP_VALUE = (578, 592)
+BOOT_BEEP_VALUE = (578, 626)
 
 
 def to_boot_tab(pc):
