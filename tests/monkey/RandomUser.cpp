@@ -198,8 +198,6 @@ Bytes ImageOf(uint8_t major, uint8_t minor, char suffix = 0) {
                                    .Filler = "image " + std::to_string(major * 100 + minor) + suffix});
 }
 
-Bytes PackAscii(const char* text) { return Bytes(text, text + std::strlen(text) + 1); }
-
 /// Every protocol that is installed, as many times as it is.
 std::multiset<std::string> InstalledProtocols(EFI_SYSTEM_TABLE& system) {
   std::multiset<std::string> found;
@@ -382,7 +380,7 @@ void RandomUser::FurnishMachine() {
   pc.AfterEntry([&m] { m.Server.Plug(); });
 
   pc.StartFirmware();
-  pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, PackAscii(Languages[m.Language]));
+  pc.Nvram.SetPlatformLanguage(Languages[m.Language]);
   if (Chance(0.25)) {
     m.AdminPassword = u"monkey";
     if (Chance(0.5)) m.UserPassword = u"banana";
@@ -628,7 +626,7 @@ void RandomUser::PowerCycle() {
   std::string what = "power cycle";
   if (Chance(0.3)) {
     m.Language = Below(Languages.size());
-    m.Pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, PackAscii(Languages[m.Language]));
+    m.Pc.Nvram.SetPlatformLanguage(Languages[m.Language]);
     what += std::string(", in ") + Languages[m.Language];
   }
   if (Chance(0.2)) {

@@ -184,9 +184,7 @@ TEST(Lists, WithNothingToOfferHoldTheirMessageWholeFromTheLeft) {
     Machine pc;
     pc.Display.UseMonitor(size.Width, size.Height);
     pc.Display.Modes.resize(1);
-    Bytes code(language.begin(), language.end());
-    code.push_back(0);
-    pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+    pc.Nvram.SetPlatformLanguage(language);
     uint16_t selection = 0;
     if (list == EmptyList::OfBootDevices) {
       pc.Without("LegacyBios").PowerOn().Press(Key::F11);

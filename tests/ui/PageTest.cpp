@@ -85,9 +85,7 @@ TEST(Header, TheFavoritePageButtonKeepsItsTitleOffItsEdgesInEveryLanguage) {
       Machine pc;
       pc.Display.UseMonitor(size.Width, size.Height);
       pc.Display.Modes.resize(1);
-      Bytes code(language.begin(), language.end());
-      code.push_back(0);
-      pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+      pc.Nvram.SetPlatformLanguage(language);
       String title;
       TextSearch search;
       pc.EnterSetup().MoveMouse({0, 0}).Run([&] {

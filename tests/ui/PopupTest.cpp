@@ -148,9 +148,7 @@ TEST(PopupButtons, HoldTheirWordsInEveryLanguage) {
   const std::string_view languages[] = {"en-US", "zh-chs", "zh-cht", "es-ES", "de-DE", "ru-RU", "ko-KR", "ja-JP"};
   for (const std::string_view language : languages) {
     Machine pc;
-    Bytes code(language.begin(), language.end());
-    code.push_back(0);
-    pc.Nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, code);
+    pc.Nvram.SetPlatformLanguage(language);
     pc.EnterSetup().Run([language, &Words] {
       UiButton button;
       button.SetFaces(ActiveLayout().PopupButtonImages);

@@ -80,6 +80,12 @@ void Nvram::Remove(std::u16string_view name, std::optional<EFI_GUID> vendor) {
     variables_.erase(variables_.begin() + (variable - variables_.data()));
 }
 
+void Nvram::SetPlatformLanguage(std::string_view code) {
+  Bytes data(code.begin(), code.end());
+  data.push_back(0);
+  Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, std::move(data));
+}
+
 void Nvram::Set(std::u16string_view name, const EFI_GUID& vendor, Bytes data, uint32_t attributes) {
   // As in a flash store, the new record goes behind all others, which is where an enumeration then finds it.
   StoredVariable variable{std::u16string(name), vendor, attributes, std::move(data)};

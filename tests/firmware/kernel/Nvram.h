@@ -42,6 +42,8 @@ class Nvram {
   void Remove(std::u16string_view name, std::optional<EFI_GUID> vendor = {});
 
   void Set(std::u16string_view name, const EFI_GUID& vendor, Bytes data, uint32_t attributes = Persistent);
+  /// `PlatformLang`, as the firmware stores it: the code with its terminating zero.
+  void SetPlatformLanguage(std::string_view code);
   const std::vector<StoredVariable>& All() const { return variables_; }
   size_t WritesTo(std::u16string_view name) const;
 
