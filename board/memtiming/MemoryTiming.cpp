@@ -95,8 +95,7 @@ std::optional<Limits> LimitsOf(uint16_t row) {
   }
 }
 
-/// A value outside its setting's range is left out rather than moved to the nearest end, which for a timing could be
-/// a tighter one than the user chose.
+/// A value outside its setting's range takes the nearest end of it.
 void ApplyTiming(SetupVariable& setup, uint16_t row, uint16_t value, uint8_t maximumOption) {
   if (row == FrequencyRow) return ApplyFrequency(setup, value, maximumOption);
   if (row == VoltageRow) {
@@ -106,7 +105,8 @@ void ApplyTiming(SetupVariable& setup, uint16_t row, uint16_t value, uint8_t max
     return;
   }
   const std::optional<Limits> limits = LimitsOf(row);
-  if (!limits || value < limits->Lowest || value > limits->Highest) return;
+  if (!limits) return;
+  value = std::clamp(value, limits->Lowest, limits->Highest);
   const auto byte = static_cast<uint8_t>(value);
   switch (row) {
     case TclRow: setup.DramTcl = byte; break;
