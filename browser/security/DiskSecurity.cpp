@@ -111,7 +111,8 @@ EFI_STATUS AddHddRecord(EFI_HANDLE handle) {
   return gHddRecords.Append(std::move(record));
 }
 
-/// Drops the disks that have gone, and appends the new ones.
+/// Drops the disks that have gone, and appends the new ones. A gone disk's record would keep an interface that no
+/// longer exists, and the next call through it would reach freed memory.
 void BuildHddSecurityList() {
   for (size_t i = gHddRecords.size(); i-- > 0;) {
     if (!gHddRecords[i]->IsPresent()) gHddRecords.Erase(i);

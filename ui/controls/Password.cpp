@@ -45,6 +45,8 @@ EFI_STATUS UiPassword::Draw() { return IsShown() ? DrawPrompt(IsGrayedOut()) : E
 EFI_STATUS UiPassword::HandleAction(ActionRecord& action) {
   const UiActionCode code = action.CodeIn({Bounds.X, Bounds.Y, ActiveLayout().PromptWidth, Bounds.Height});
   if (IsReadOnly() || (code != ActionEnter && code != ActionMouseClick)) return EFI_UNSUPPORTED;
+  // The row has taken the key whatever the dialogue came to: a refused or abandoned change passing on its status
+  // would hand the same Enter or click on to the page behind it.
   Change();
   return EFI_SUCCESS;
 }

@@ -19,7 +19,8 @@ constexpr uint8_t FewestTicksBetweenPolls = 20;
 
 int ShownWidth(std::u16string_view text) { return GetStringPixelWidth(GetPlainText(text).ValueOr(), BodyFont()); }
 
-/// A second text that is too long for its column starts further left, as far as the prompt leaves room.
+/// A second text that is too long for its column starts further left, as far as the prompt leaves room, so that its
+/// end is shown rather than cut at the row's edge.
 int SecondColumnOf(Rect row, std::u16string_view prompt, std::u16string_view second) {
   const ScreenLayout& layout = ActiveLayout();
   const int column = row.X + layout.TextControlMetrics.Width + layout.TextControlMetrics.ExtraHeight;

@@ -73,6 +73,8 @@ EFI_STATUS UiEditPopup::HandleAction(ActionRecord& action) {
 }
 
 EFI_STATUS UiEditPopup::HandleOtherKey(const KeyCodeRecord& key) {
+  // Plain entry takes characters beyond ASCII too, but no control character: one would sit in a profile or file
+  // name unseen.
   if (!field_.Masked && key.UnicodeChar > u'\x7F') {
     field_.Editor.Type(key.UnicodeChar);
     return EFI_SUCCESS;

@@ -48,7 +48,8 @@ class UiProgressBox : public UiMessageBox {
   }
 
  private:
-  /// Nothing wipes the place under the window, so the legend is drawn only once.
+  /// Nothing wipes the place under the window, so the legend is drawn only once. A progress box shows the caller's
+  /// legend as a text-only box does, where a footer kept for text-only boxes would drop it unseen.
   EFI_STATUS DrawLegend() {
     if (std::exchange(legendDrawn_, true) || legend_.empty()) return EFI_SUCCESS;
     const Rect below = {Bounds.X, window_.Bounds().Bottom(), Bounds.Width, ActiveLayout().RowHeight};
