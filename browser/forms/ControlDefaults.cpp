@@ -3,6 +3,7 @@
 #include "browser/forms/PageLookup.h"
 #include "browser/forms/Question.h"
 #include "browser/ifr/Expression.h"
+#include "browser/security/Passwords.h"
 #include "core/lib/HiiString.h"
 
 namespace foyer {
@@ -62,6 +63,8 @@ EFI_STATUS LoadExpressionDefault(const ControlRecord& control, bool asStandard) 
 }
 
 EFI_STATUS LoadDefaultStore(const ControlRecord& button, uint16_t store) {
+  // A page's defaults change rows that setup greys or hides from a user, so only full access loads them, as with F9.
+  if (!HasFullAccess()) return EFI_ACCESS_DENIED;
   const PageRecord* page = GetPageRecord(button.PageId);
   if (!IsLive(page)) return EFI_UNSUPPORTED;
   EFI_STATUS status = EFI_SUCCESS;

@@ -11,7 +11,9 @@
 #include "platform/SetupSignals.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/HddSecurity.h"
+#include "platform/uefi/FormBrowser2.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/ScreenText.h"
 #include "ui/application/Application.h"
 #include "ui/widgets/Button.h"
@@ -221,6 +223,38 @@ TEST(Passwords, TheUserPasswordGivesAUserOnlyWhatAUserMay) {
     pc.Open(u"User Password");
     EXPECT_TRUE(pc.Shows(u"Enter Current Password"));
     pc.Press(Key::Esc);
+  }
+}
+
+// A reset button on a driver's page, here shown by a loader after the boot password, loads defaults as F9 does: over
+// rows that setup greys or hides from a user.
+TEST(Passwords, OnlyTheAdministratorsResetButtonLoadsDefaults) {
+  for (const bool knowsIt : {true, false}) {
+    SCOPED_TRACE(knowsIt ? "administrator" : "user");
+    Machine pc;
+    SetPasswordCheck(pc, PasswordCheckMode::Always);
+    InstallPasswords(pc, u"SESAME", u"GUEST");
+    constexpr EFI_GUID Vendor = "2F1A6C0E-93B4-4D57-8E21-5C0B7A9D3E64"_guid;
+    FormDriver driver;
+    tools::FormSet set{Vendor, "Device"};
+    const tools::VarStore data = set.BufferStore("Data", Vendor, driver.Block.size());
+    const tools::Block form = set.Form(1, "Device");
+    form.GrayOutIf(true).Numeric("Locked Count", data.At(0, 1)).Range(0, 99).Default(7);
+    form.ResetButton("Standard Values");
+    driver.Block[0] = 3;
+    pc.BeforeEntry([&] { driver.Publish(set); });
+    pc.Without("LegacyBios");
+    pc.AddDisk().Put(DefaultLoaderPath, ReturningLoader("os", EFI_SUCCESS));
+    pc.Images.OnLaunch = [&driver](const Launch&) {
+      const auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+      const EFI_HII_HANDLE handle = driver.Handle();
+      browser->SendForm(browser, &handle, 1, nullptr, 0, nullptr, nullptr);
+    };
+    pc.PowerOn().Wait(30).Type(knowsIt ? u"sesame" : u"guest").Press(Key::Enter).Wait(10);
+    pc.Focus(u"Standard Values").Press(Key::Enter);
+    EXPECT_TRUE(pc.ShowsValue(u"Locked Count", knowsIt ? u"7" : u"3"));
+    pc.Press(Key::F10).Answer(u"Yes");
+    EXPECT_EQ(driver.Block[0], knowsIt ? 7 : 3);
   }
 }
 
