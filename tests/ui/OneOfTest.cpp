@@ -81,6 +81,11 @@ TEST_F(OneOf, ALongListScrollsByKeysWheelAndThumb) {
   constexpr int BarX = 715;
   pc.Press(Key::Enter).Drag({BarX, 600}, {BarX, 20});
   EXPECT_TRUE(pc.Shows(u"Row 00") && !pc.Shows(u"Row 15"));
+  // A row's share of the track is ten pixels.
+  pc.Drag({BarX, 300}, {BarX, 304});
+  EXPECT_TRUE(pc.Shows(u"Row 00")) << "the thumb moves the view no further than it is dragged";
+  pc.Click({BarX, 385});
+  EXPECT_TRUE(!pc.Shows(u"Row 00") && pc.Shows(u"Row 15")) << "a click just under the thumb moves on by a row";
   pc.MoveMouse(FindText(u"Row 03")->Area.Center()).Wheel(20).Press(Key::Enter);
   EXPECT_TRUE(pc.ShowsValue(u"Many", u"Row 23"));
 }

@@ -45,7 +45,9 @@ void ScrollWindow::Follow(const ScrollEvent& event) {
     case ScrollCode::LineUp: return ScrollBy(-1);
     case ScrollCode::LineDown: return ScrollBy(1);
     case ScrollCode::ThumbTop: return ScrollTo(event.Scale(event.Value, Total));
-    case ScrollCode::ThumbBottom: return ScrollTo(event.Scale(event.Value - event.ThumbLength, Total) + 1);
+    case ScrollCode::ThumbBottom:
+      // A drag that adds a row would move the view by one for a thumb moved by a pixel.
+      return ScrollTo(event.Scale(event.Value - event.ThumbLength, Total) + (event.Dragged ? 0 : 1));
     case ScrollCode::TrackEnd: return ScrollTo(Total);
   }
 }
@@ -109,7 +111,9 @@ EFI_STATUS UiScrollBar::DrawHoveredThumb() const {
   return DrawTiled({thumb.X, bottom}, LoadFvImage(Picture::ScrollThumbBottom).Height(), Picture::ScrollThumbBottom);
 }
 
-void UiScrollBar::Report(ScrollCode code, int value) const { callback_({code, value, Thumb().Height, Track().Height}); }
+void UiScrollBar::Report(ScrollCode code, int value, bool dragged) const {
+  callback_({code, value, Thumb().Height, Track().Height, dragged});
+}
 
 EFI_STATUS UiScrollBar::HandleAction(ActionRecord& action) {
   // An arrow that is lit by the resting pointer must not take the Enter key.
@@ -145,11 +149,11 @@ void UiScrollBar::Drag(int pointerY) const {
   const int length = Thumb().Height;
   const int top = pointerY - dragOffset_ - track.Y;
   if (top + length >= track.Height) {
-    Report(ScrollCode::TrackEnd, track.Height);
+    Report(ScrollCode::TrackEnd, track.Height, true);
   } else if (pointerY < lastPointerY_ || top <= 0) {
-    Report(ScrollCode::ThumbTop, std::max(top, 0));
+    Report(ScrollCode::ThumbTop, std::max(top, 0), true);
   } else {
-    Report(ScrollCode::ThumbBottom, top + length);
+    Report(ScrollCode::ThumbBottom, top + length, true);
   }
 }
 

@@ -25,6 +25,8 @@ struct ScrollEvent {
   int Value = 0;
   int ThumbLength = 0;
   int TrackLength = 0;
+  /// The thumb is held, and moves the view only as far as it is dragged; a click below it moves on at least a row.
+  bool Dragged = false;
 
   /// A length along the track as a share of `total`.
   int Scale(int pixels, int total) const;
@@ -76,7 +78,7 @@ class UiScrollBar : public UiControl {
   EFI_STATUS DrawHoveredThumb() const;
   void Drag(int pointerY) const;
   bool ClickTrack(Point pointer) const;
-  void Report(ScrollCode code, int value = 0) const;
+  void Report(ScrollCode code, int value = 0, bool dragged = false) const;
 
   UiCallback<const ScrollEvent&> callback_;
   UiButton up_;

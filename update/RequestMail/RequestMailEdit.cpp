@@ -390,7 +390,7 @@ void RequestMailPage::EditorScrolled(const ScrollEvent& event) {
     case ScrollCode::ThumbTop: firstLine_ = std::clamp(event.Scale(event.Value, totalLines_) + 1, 1, lastFirst); break;
     case ScrollCode::ThumbBottom: {
       // A click below the thumb moves the view one line further than a drag to the same place.
-      const int click = editorScrollBar_.IsDragging() ? 0 : 1;
+      const int click = event.Dragged ? 0 : 1;
       firstLine_ = std::clamp(event.Scale(event.Value - event.ThumbLength, totalLines_) + click + 1, 1, lastFirst);
       break;
     }

@@ -382,7 +382,7 @@ void RequestMailPage::ListScrolled(const ScrollEvent& event) {
     case ScrollCode::ThumbTop: firstEntry_ = std::min(scaled(event.Value), lastFirst); break;
     case ScrollCode::ThumbBottom: {
       // A click below the thumb always moves the view on; a drag only as far as the pointer has gone.
-      const size_t click = listScrollBar_.IsDragging() ? 0 : 1;
+      const size_t click = event.Dragged ? 0 : 1;
       firstEntry_ = std::min(scaled(event.Value - event.ThumbLength) + click, lastFirst);
       break;
     }
