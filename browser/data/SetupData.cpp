@@ -118,6 +118,7 @@ Result<Buffer> LocateSetupDataSection(EFI_HANDLE image) {
   auto* volume = HandleProtocol<EFI_FIRMWARE_VOLUME2_PROTOCOL>(loaded->DeviceHandle);
   if (volume == nullptr) return EFI_UNSUPPORTED;
 
+  // A path too short to name a file is refused, not read past its end.
   const EFI_DEVICE_PATH_PROTOCOL* node = loaded->FilePath;
   if (node == nullptr || node->Length < sizeof(*node) + sizeof(EFI_GUID)) return EFI_NOT_FOUND;
   return ReadFreeformSection(*volume, *reinterpret_cast<const EFI_GUID*>(node + 1), SetupDataSectionGuid);

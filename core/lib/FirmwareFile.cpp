@@ -38,6 +38,7 @@ Result<Buffer> ReadFirmwareSection(const EFI_GUID& file, uint8_t sectionType, si
 Result<Buffer> ReadFreeformSection(Volume& volume, const EFI_GUID& file, const EFI_GUID& subtype) {
   for (size_t instance = 0;; ++instance) {
     Buffer section = TRY(ReadSection(volume, file, EFI_SECTION_FREEFORM_SUBTYPE_GUID, instance));
+    // A section too short to hold a subtype is passed over, not read past its end.
     if (const auto tag = ReadAt<EFI_GUID>(section); !tag || *tag != subtype) continue;
     section.Truncate(CopyBytes(section, section.Span().subspan(sizeof(EFI_GUID))));
     return section;

@@ -80,7 +80,8 @@ EFI_STATUS UiMessageBox::LabelButtons(std::span<const String> customLabels) {
   return EFI_SUCCESS;
 }
 
-/// A message that is too wide for the screen wraps, and one that is too long scrolls.
+/// A message too wide for the screen wraps inside the box rather than run past its edge, and one too long for it
+/// scrolls rather than leave the screen.
 void UiMessageBox::FitToText(std::u16string_view message) {
   const ScreenLayout& layout = ActiveLayout();
   const auto& metrics = layout.MessageBoxMetrics;
@@ -89,6 +90,7 @@ void UiMessageBox::FitToText(std::u16string_view message) {
   const int aroundMemo = line + metrics.MemoTop + metrics.FirstGap + metrics.SecondGap + metrics.BottomGap +
                          (type_ != MessageBoxType::TextOnly ? metrics.ButtonRowHeight : 0);
 
+  // A caller's own buttons are laid out too, and each gets its width and a margin, so that four never overlap.
   const int buttonRow = static_cast<int>(buttonCount_) * (metrics.ButtonWidth + metrics.SideMargin);
   const int textWidth = std::max(GetStringPixelWidth(Title, TitleFont), WidestLine(message));
   const int widest = gGraphicsScreen.Width - metrics.ExtraWidth - ScreenMargin;
