@@ -41,6 +41,7 @@ EFI_STATUS PostMgrShowQuietBootText(const CHAR16* text, INTN x, INTN y, ImageAli
 EFI_STATUS PostMgrShowMessageBox(const CHAR16* title, const CHAR16* message, uint8_t type, uint8_t* selection) {
   const uint8_t button = ShowMessageBoxText(TextOf(title), TextOf(message), MessageBoxType{type});
   if (selection != nullptr) *selection = button;
+  // A box that was never shown is not reported as answered: the caller would take 255 for a button.
   return button != NoButton ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
@@ -73,6 +74,7 @@ EFI_STATUS PostMgrSetPostAttribute(uint8_t attribute) {
 }
 
 EFI_STATUS PostMgrGetPostAttribute(uint8_t* attribute) {
+  // Another driver's null pointer is refused rather than written through.
   if (attribute == nullptr) return EFI_INVALID_PARAMETER;
   *attribute = gPostAttribute;
   return EFI_SUCCESS;
@@ -81,6 +83,7 @@ EFI_STATUS PostMgrGetPostAttribute(uint8_t* attribute) {
 EFI_STATUS PostMgrShowMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, UINTN, const ListPopupItem* items,
                            uint16_t count, uint16_t* selection) {
   if (gPostStatus < PostStatus::Waiting) return EFI_NOT_READY;
+  // Arguments that would be read or written through a null pointer are refused before anything is shown.
   if (selection == nullptr || (items == nullptr && count != 0)) return EFI_INVALID_PARAMETER;
   *selection = static_cast<uint16_t>(TRY(ShowListPopup(strings, title, {items, count})));
   return EFI_SUCCESS;
