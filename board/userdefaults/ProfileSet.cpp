@@ -94,9 +94,10 @@ bool Changed(const ControlRecord& control, std::span<const PendingValue> values,
 }
 
 /// Lets every driver see the values that changed; drivers check what they are told has changed, and some stop to
-/// complain about a value of their own. They may not change a value without naming its variable meanwhile.
+/// complain about a value of their own. They may read the pending values meanwhile, but not change them: what the
+/// profile holds is what is restored.
 void CallBackChangedQuestions(std::span<const PendingValue> values, std::span<const Buffer> before) {
-  const ScopedValue unnamed(gBrowserCallbackWritable, false);
+  const ScopedValue readOnly(gBrowserCallbackWritable, false);
   for (size_t index = 0; index < PageCount(); ++index) {
     const PageRecord* page = GetPageRecord(index);
     if (!IsLive(page)) continue;

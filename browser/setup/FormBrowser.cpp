@@ -80,7 +80,8 @@ uint64_t HexNumberAfter(std::u16string_view text, std::u16string_view key) {
 }
 
 /// Applies every "OFFSET=..&WIDTH=..&VALUE=.." of the text, each to its own WIDTH bytes. What lies beyond the block is
-/// dropped.
+/// dropped. Each value goes where its OFFSET says: laid from the start of the variable, a driver's write of one field
+/// would land on other settings.
 EFI_STATUS ApplyBlockFields(std::u16string_view text, MutableByteSpan block) {
   constexpr std::u16string_view OffsetKey = u"OFFSET=";
   size_t at = text.find(OffsetKey);
