@@ -421,6 +421,20 @@ TEST_F(Helpline, AClickPutsTheCursorWhereItLandsInAFieldAndInTheDescription) {
   EXPECT_THAT(mail->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\n!after the logo.\n---"));
 }
 
+TEST_F(Helpline, BackspaceAtTheEndOfALongFieldKeepsItsViewsFirstCharacter) {
+  OpenPage().Type(u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS");
+  // The view ends at the cursor, and holds what fits of the text before it.
+  const auto before = FindText(u"jklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS");
+  ASSERT_TRUE(before);
+  EXPECT_FALSE(pc.Shows(u"ijklm"));
+  // Characters go from its right end; its left end stays.
+  pc.Press(Key::Backspace, 3);
+  const auto after = FindText(u"jklmnopqrstuvwxyzABCDEFGHIJKLMNOP");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->Area.X, before->Area.X);
+  EXPECT_FALSE(pc.Shows(u"ijklm"));
+}
+
 TEST_F(Helpline, PageUpFromAboveTheViewStopsAtTheFirstLine) {
   OpenPage();
   FillIn();

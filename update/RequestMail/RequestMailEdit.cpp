@@ -124,14 +124,15 @@ void RequestMailPage::ScrollFieldView(RequestMailTextField& field) const {
     field.LastVisible = static_cast<uint16_t>(length);
     return;
   }
-  const size_t first = std::clamp<size_t>(field.FirstVisible, 1, length);
-  const size_t last = std::clamp<size_t>(field.LastVisible, first, length);
-  if (x[cursor] > x[last - 1]) {
+  // The left edge of a character counted from 1. The view may still end beyond a text that Backspace or Delete
+  // shortened: it keeps its place until the cursor leaves it.
+  const auto leftEdge = [&](size_t character) { return x[std::min(std::max<size_t>(character, 1) - 1, length)]; };
+  if (x[cursor] > leftEdge(field.LastVisible)) {
     size_t k = 1;
     while (k < cursor && x[cursor] - x[k] > field.InnerWidth) ++k;
     field.LastVisible = static_cast<uint16_t>(cursor);
     field.FirstVisible = static_cast<uint16_t>(std::min(k + 1, cursor));
-  } else if (x[cursor] < x[first - 1]) {
+  } else if (x[cursor] < leftEdge(field.FirstVisible)) {
     size_t k = length;
     while (k > cursor && x[k] - x[cursor] > field.InnerWidth) --k;
     field.FirstVisible = static_cast<uint16_t>(cursor + 1);
