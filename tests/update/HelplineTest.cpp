@@ -435,6 +435,18 @@ TEST_F(Helpline, BackspaceAtTheEndOfALongFieldKeepsItsViewsFirstCharacter) {
   EXPECT_FALSE(pc.Shows(u"ijklm"));
 }
 
+TEST_F(Helpline, EndOnAnEmptyLineLeavesTheCursorThere) {
+  OpenPage();
+  FillIn();
+  // The empty line that Enter makes at the end, and one between two lines.
+  pc.Press(Key::Enter).Press(Key::End).Type(u"!");
+  pc.Press(Key::Up, 2).Press(Key::End).Press(Key::Enter).Press(Key::End).Type(u"?");
+  Submit().Type(u"ada@example.org").Press(Key::Enter).Settle().Settle().Settle();
+  pc.Answer(u"Ok");
+  ASSERT_TRUE(SentMail());
+  EXPECT_THAT(SentMail()->Parts[0], HasSubstr("Problem Description:\nBlack screen\r\n?\r\nafter the logo.\r\n!\n---"));
+}
+
 TEST_F(Helpline, PageUpFromAboveTheViewStopsAtTheFirstLine) {
   OpenPage();
   FillIn();

@@ -289,11 +289,10 @@ EFI_STATUS RequestMailPage::DescriptionKey(ActionRecord& action) {
       break;
     case ActionUp:
     case ActionDown:
-    case ActionHome: cursor_ = LineTarget(lines, code); break;
-    case ActionEnd:
-      cursor_ = LineTarget(lines, code);
-      if (EndsWithBreak(text, cursor_)) cursor_ -= 2;
-      break;
+    case ActionHome:
+    // A line's range stops before its break, so End needs no step back over one: that would take the cursor from
+    // an empty line to the end of the line above.
+    case ActionEnd: cursor_ = LineTarget(lines, code); break;
     case ActionPageUp:
     case ActionPageDown: PageScroll(lines, code); break;
     case ActionEnter:
