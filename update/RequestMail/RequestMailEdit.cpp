@@ -14,7 +14,8 @@ using enum RequestMailFieldLocate;
 
 constexpr std::u16string_view LineBreak = u"\r\n";
 
-/// Line breaks are typed with Enter only, so that no lone CR or LF reaches the mail.
+/// Line breaks are typed with Enter only, so that no lone CR or LF reaches the mail; a key without a character is not
+/// put in, as it would end the text there.
 bool IsTypedCharacter(const ActionRecord& action) {
   const char16_t character = action.Key.UnicodeChar;
   return action.Key.ScanCode == 0 && character != 0 && character != u'\r' && character != u'\n';
@@ -202,7 +203,8 @@ Result<Vector<DescriptionLine>> RequestMailPage::WrapDescription() const {
     }
   }
   // The wrap does not count the empty line after a final line break, where the cursor then stands. It counts after
-  // every key, not only after the one that made it, so that the scroll bar does not come and go as the cursor moves.
+  // every key, not only after the one that made it, so that the scroll bar does not come and go as the cursor moves,
+  // and Down and a click reach it as they reach any other line.
   if (lines.empty() || EndsWithBreak(text, text.size())) TRY(lines.Append({text.size(), 0}));
   return lines;
 }
@@ -372,6 +374,7 @@ void RequestMailPage::UpdateEditorScrollBar() {
   textWidth_ = descriptionBox_.Width - 2 * inside;
   if (!scrollBarShown_) return;
   textWidth_ -= ActiveLayout().ScrollBarWidth + 2 * layout_->ScrollBarGap;
+  // The last line in view counts from 0, as the first does, so that the thumb is as long above the end as at it.
   editorScrollBar_.SetRange(firstLine_ - 1, std::min(lastLine_, totalLines_) - 1, totalLines_);
   static_cast<void>(editorScrollBar_.Draw());
 }
@@ -408,7 +411,9 @@ void RequestMailPage::UpdateCaret(const ActionRecord* action) {
   if (fieldLocate_ == OVER_RING) fieldLocate_ = lastFieldLocate_;
   const bool onDescription = fieldLocate_ == MOUSE_MAIN_AREA || fieldLocate_ == KEY_MAIN_AREA;
   if (onDescription) {
-    // Lines wrap narrower while the scroll bar is shown, which the wrap itself can bring up.
+    // The view and the line count follow every key, with the cursor at the text's start too: the caret then stands
+    // on the first line, and a text shortened there loses its scroll bar. Lines wrap narrower while the scroll bar
+    // is shown, which the wrap itself can bring up, so the caret is placed on the lines as they are drawn.
     for (int pass = 0; pass < 2; ++pass) {
       UpdateEditorScrollBarWidth();
       const auto lines = WrapDescription();
