@@ -96,6 +96,11 @@ TEST_F(Boxes, AProgressBoxFillsItsBarShowsItsLegendAndPassesKeysOn) {
   void* none = nullptr;
   EXPECT_EQ(Post().ShowProgressBox(ProgressCommand::Update, nullptr, nullptr, nullptr, 1, &none, &key),
             EFI_UNSUPPORTED);
+  pc.Pool.Capacity = pc.Pool.BytesInUse();
+  pc.Run(
+      [&] { status = Post().ShowProgressBox(ProgressCommand::Open, u"Flash", u"Writing", nullptr, 0, &box, nullptr); });
+  EXPECT_EQ(status, EFI_UNSUPPORTED) << "a box that cannot be made";
+  EXPECT_EQ(box, nullptr);
 }
 
 TEST_F(Boxes, TimedBoxesCloseThemselvesEachInItsTurn) {

@@ -70,7 +70,10 @@ struct OpenProgressBox {
 std::u16string_view TextOf(const CHAR16* text) { return text != nullptr ? text : u""; }
 
 EFI_STATUS Open(const CHAR16* title, const CHAR16* message, const CHAR16* legend, void*& handle) {
-  auto open = TRY(Make<OpenProgressBox>());
+  // A caller takes EFI_UNSUPPORTED for "no box here" and shows its progress some other way.
+  Result<Owned<OpenProgressBox>> made = Make<OpenProgressBox>();
+  if (!made) return EFI_UNSUPPORTED;
+  Owned<OpenProgressBox> open = *std::move(made);
   TRY(open->Screen.Status());
   open->Box.SetStyle(Without(PopupStyle::Default, PopupStyle::CloseButton));
   TRY(open->Box.Initialize(TextOf(title), TextOf(message), MessageBoxType::Progress));
