@@ -18,16 +18,20 @@ void ChangeParent(PageRecord& page, uint16_t parent) {
   if (UiPage* shown = gUiApplication != nullptr ? gUiApplication->Page(page.PageId) : nullptr) shown->Record = page;
 }
 
-/// Where the user goes when the page has vanished: to the top of its form set, or else to any page.
+/// Where the user goes when the page has vanished: to the top of its form set, or else to the first page that is not
+/// hidden (a hidden page is no place to show).
 size_t ChooseReplacementPage(const UiApplication& setup, EFI_HII_HANDLE formSet) {
   size_t top = 0;
   size_t first = 0;
   for (size_t index = 1; index < setup.PageCount(); ++index) {
     const UiPage* page = setup.Page(index);
-    if (page == nullptr || Has(page->Record.Flags, PageFlags::Hidden)) continue;
-    if (first == 0) first = index;
-    const bool isTop = page->Record.ParentPageId == 0 || Has(page->Record.Flags, PageFlags::ForeignTop);
-    if (isTop && page->Record.HiiHandle == formSet) top = index;
+    if (page == nullptr) continue;
+    const PageHead& record = page->Record;
+    const bool hidden = Has(record.Flags, PageFlags::Hidden);
+    if (first == 0 && !hidden) first = index;
+    // A driver's top page is hidden from the tabs alone: it is the way in to its forms, and keeps its way back.
+    const bool isTop = Has(record.Flags, PageFlags::ForeignTop) || (record.ParentPageId == 0 && !hidden);
+    if (isTop && record.HiiHandle == formSet) top = index;
   }
   return top != 0 ? top : first;
 }

@@ -185,6 +185,18 @@ TEST_F(DriverPage, ADriverMayRemoveThePageThatCalledIt) {
   EXPECT_THAT(pc.Open(u"Advanced").Open(u"Device Drivers").Rows(), ElementsAre(u"Case Lighting"));
 }
 
+TEST_F(DriverPage, AFormThatAnUpdateDropsGivesWayToTheTopOfItsFormSet) {
+  form.Goto("Down", 2);
+  set.Form(2, "Below").Checkbox("Switch", data.At(1, 1));
+  tools::FormSet smaller{TestVendor, "Device"};
+  smaller.BufferStore("Data", TestVendor, 64);
+  smaller.Form(1, "Form").OneOf("Mode", data.At(0, 1)).Options({"Slow", "Fast"});
+  OpenDriverPage(pc, u"Device").Open(u"Down");
+  pc.Run([&] { driver.Update(smaller); }).Settle();
+  EXPECT_EQ(pc.PageTitle(), u"Device");
+  EXPECT_EQ(pc.Press(Key::Esc).PageTitle(), u"Device Drivers");
+}
+
 // The list is full once, however many stores the form set declares past it.
 TEST_F(DriverPage, TooManyVariablesAreReportedOnceAndSetupGoesOn) {
   for (int n = 0; n < 1000; ++n) set.BufferStore("Store" + std::to_string(n), TestVendor, 1);
