@@ -37,6 +37,7 @@ size_t ChooseReplacementPage(const UiApplication& setup, EFI_HII_HANDLE formSet)
 }
 
 void RebuildPage(UiApplication& setup, PageRecord& page, uint32_t firstNewVariable) {
+  // A driver's top page that is new to the screen, too, leads back to where the drivers' forms are listed.
   if (Has(page.Flags, PageFlags::ForeignTop) && page.ParentPageId == 0) page.ParentPageId = gForeignPagesParent;
   LoadPageControlDefaults(page, firstNewVariable);
   setup.AddPage(page);

@@ -83,6 +83,8 @@ EFI_STATUS LinkToForeignPage(Row& row, size_t item) {
 EFI_STATUS SetupSpecialGoto(Row& row, SpecialKind kind, size_t item) {
   switch (kind) {
     case SpecialKind::BootOptions: {
+      // Setup lists every boot option whole, disabled ones too, as their count at hand-over does; only the boot menu
+      // gives each device of a legacy group a row.
       const auto name = GetBootNowEntryName(item, LegacyGroups::Whole);
       return name ? row.SetPrompt(name->empty() ? u" " : *name) : EFI_NOT_FOUND;
     }

@@ -70,6 +70,7 @@ void HandleSpecialControlAction(const ControlRecord& control) {
 
   switch (record.Kind) {
     case SpecialKind::BootOptions:
+      // Counted as the list named it: options whole, a legacy group as one.
       if (MayLaunch()) LendScreen([code] { LaunchBootMenuEntry(code, LegacyGroups::Whole); });
       break;
     case SpecialKind::Exit: RunExitAction(ExitAction{code}); break;

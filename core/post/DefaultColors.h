@@ -23,7 +23,7 @@ struct ColorScheme {
   uint8_t PopupBackground;
 };
 
-/// A frame changes this for as long as it makes its controls.
+/// What `GetDefaultColors` hands out. The graphical rows draw in the theme's colours, whatever the attributes say.
 extern ColorScheme gDefaultColors;
 
 /// The first member of the colours hook.

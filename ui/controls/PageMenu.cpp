@@ -38,6 +38,7 @@ Result<TabList> FindTabs() {
 
   TabList tabs;
   for (const uint16_t form : MenuTabs()) TRY(AddTabs(tabs.Pages, form));
+  // A run without the board's tab forms, as the form browser's for other drivers, keeps each of its top pages in reach.
   if (tabs.Pages.empty()) TRY(AddTabs(tabs.Pages, std::nullopt));
 
   const UiPage* top = TopLevelAncestor(page);
