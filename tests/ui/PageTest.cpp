@@ -131,6 +131,20 @@ TEST(PageList, RowsTakeTheBoardsColours) {
 
 using Pages = ShownForms;
 
+// Another driver's form set that is removed while setup shows it takes its tab off the header.
+TEST_F(Pages, ATabGoesWithItsFormSet) {
+  FormDriver second(2);
+  tools::FormSet other("7B0E7C52-41D9-4A38-9F15-C2D87A30E6B4"_guid, "Other");
+  other.Form(1, "Elsewhere");
+  pc.StartDriver();
+  driver.Publish(forms);
+  second.Publish(other);
+  EXPECT_THAT(TabRow(ShowAgain(&second)), testing::ElementsAre(u"Top", u"Other"));
+  pc.Run([&] { second.Remove(); }).Settle();
+  EXPECT_THAT(TabRow(pc), testing::ElementsAre(u"Top"));
+  EXPECT_FALSE(pc.Shows(u"Other"));
+}
+
 TEST_F(Pages, EscRightClickAndTheBackButtonGoUpOneLevel) {
   page.Goto("Outer", 2);
   const auto second = forms.Form(2, "Second");

@@ -83,6 +83,7 @@ UiHeader::UiHeader() {
 
 EFI_STATUS UiHeader::Draw(Point origin, const TabList& tabs) {
   const int pitch = ActiveLayout().TabMetrics.Width + ActiveLayout().TabMetrics.Gap;
+  // Tabs come and go with other drivers' form sets, so the whole row is cleared: a tab that went leaves no face.
   TRY(Wipe(Rect::At(origin, {pitch * static_cast<int>(MaximumTabs), tabs_[0].Bounds.Height})));
   for (size_t index = 0; index < tabs.Pages.size(); ++index) {
     const bool current = index == tabs.Selected && gUiHeaderFocus == HeaderFocus::MainFrame;
