@@ -122,6 +122,19 @@ TEST(BootPage, ALegacyGroupOpensTheOrderOfItsDevices) {
             Join({Pack(uint32_t{BBS_TYPE_HARDDRIVE}, uint16_t{6}), Pack(uint16_t{1}, uint16_t{0})}));
 }
 
+// The boot menu counts each device of a legacy group as an entry of its own, and leaves that count behind for setup.
+TEST(ExitPage, TheBootOverrideListsEachOptionOnceAlsoAfterTheBootMenu) {
+  const auto overrides = [](Machine& pc) {
+    const std::vector<std::u16string> rows = pc.Open(u"Exit").Rows();
+    return std::vector(std::ranges::find(rows, u"Boot Override") + 1, rows.end());
+  };
+  const std::vector<std::u16string> options = {u"S_SATA3_0: Larkspur SSD 512GB", u"S_SATA3_2: Plover DVD-RW",
+                                               u"Onboard LAN Boot Agent"};
+  Machine pc;
+  EXPECT_EQ(overrides(pc.EnterSetup()), options);
+  EXPECT_EQ(overrides(pc.PowerOn().Press(Key::F11).Click(u"Enter Setup")), options);
+}
+
 enum class Ending { Stays, Returns, Resets };
 
 struct DriverRequest {
