@@ -78,6 +78,7 @@ EFI_STATUS UiApplication::OfferToCurrentPage(ActionRecord& action) {
   // What other drivers have changed meanwhile waits for the user to finish an edit.
   if (CurrentPage() == nullptr || !CurrentPage()->HasActiveEdit()) {
     RefreshSignalledQuestions();
+    // The action keeps its own answer: taken for the changes', a key the page did not take would not reach the rest.
     if (ApplyHiiPackageNotifications() == EFI_SUCCESS) Redraw = true;
   }
   DestroyRetiredObjects();

@@ -11,7 +11,8 @@ bool MayHaveTab(const PageHead& page) {
   return page.PageId != 0 && page.ParentPageId == 0 && !Has(page.Flags, PageFlags::Hidden);
 }
 
-/// Adds the top-level pages of one of the board's forms, or without a form all of them.
+/// Adds the top-level pages of one of the board's forms, or without a form all of them. Left and Right keep to the
+/// tabs that are drawn: a page beyond them would be reached without a tab to show where the user is.
 EFI_STATUS AddTabs(Vector<UiPage*>& tabs, std::optional<uint16_t> form) {
   for (size_t index = 0; index < gUiApplication->PageCount(); ++index) {
     UiPage* page = gUiApplication->Page(index);
