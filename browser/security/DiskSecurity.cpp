@@ -56,7 +56,16 @@ struct HddSecurityRecord {
   /// Of the last unlock: the disk wants it again when its password is removed.
   DiskPassword Password;
 
-  bool IsPresent() const { return HandleProtocol<HddSecurityProtocol>(Handle) == Protocol; }
+  bool IsPresent() const { return Protocol != nullptr && HandleProtocol<HddSecurityProtocol>(Handle) == Protocol; }
+
+  /// The disk has gone: its interface no longer exists, and the next call through it would reach freed memory.
+  void MarkGone() {
+    Handle = nullptr;
+    Protocol = nullptr;
+    AwaitsPrompt = false;
+    UserUnlocked = false;
+    Password.Forget();
+  }
 };
 
 constinit Vector<Owned<HddSecurityRecord>> gHddRecords;
@@ -111,11 +120,11 @@ EFI_STATUS AddHddRecord(EFI_HANDLE handle) {
   return gHddRecords.Append(std::move(record));
 }
 
-/// Drops the disks that have gone, and appends the new ones. A gone disk's record would keep an interface that no
-/// longer exists, and the next call through it would reach freed memory.
+/// Appends the new disks. A disk keeps its place for the whole boot, since setup's rows and its open disk page name
+/// the disk by it; one that has gone leaves its place empty, so that no other disk takes its number.
 void BuildHddSecurityList() {
-  for (size_t i = gHddRecords.size(); i-- > 0;) {
-    if (!gHddRecords[i]->IsPresent()) gHddRecords.Erase(i);
+  for (auto& record : gHddRecords) {
+    if (!record->IsPresent()) record->MarkGone();
   }
   for (EFI_HANDLE handle : LocateHandles(HddSecurityProtocol::Guid).ValueOr()) {
     const auto isThisDisk = [handle](const auto& record) { return record->Handle == handle; };
@@ -199,6 +208,7 @@ void HddSecurityNotify(EFI_EVENT, void*) {
     BuildHddSecurityList();
     PromptLockedDrives();
     IdeSecDev disks{};
+    // The places of gone disks count too: setup numbers its rows by place.
     disks.State.DiskCount = static_cast<uint16_t>(gHddRecords.size());
     WriteIdeSecDev(disks);
     static_cast<void>(InstallProtocol(HddUnlockedSignalGuid, nullptr, ready));

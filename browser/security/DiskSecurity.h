@@ -6,7 +6,8 @@
 
 namespace foyer {
 
-/// The disk whose state was read last, which is the one that setup's password questions mean.
+/// The disk whose state was read last, which is the one that setup's password questions mean. A disk keeps its number
+/// until the boot, and the number of one that has gone names no disk.
 extern size_t gSelectedHddIndex;
 
 /// Arms the unlock prompts. Always false: nothing has been drawn yet.

@@ -5,12 +5,15 @@
 
 #include "browser/security/DiskSecurity.h"
 #include "browser/security/Passwords.h"
+#include "core/lib/DevicePath.h"
 #include "core/lib/Services.h"
 #include "core/lib/Variable.h"
 #include "graphics/screen/Screen.h"
 #include "platform/SetupSignals.h"
 #include "platform/SetupVariable.h"
 #include "platform/protocols/HddSecurity.h"
+#include "platform/uefi/AtaIdentify.h"
+#include "platform/uefi/DiskInfo.h"
 #include "platform/uefi/FormBrowser2.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/FormDriver.h"
@@ -446,6 +449,113 @@ TEST(DiskPasswords, APasswordLongerThanTheDiskTakesIsRefusedRatherThanCut) {
   EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), "");
   EXPECT_EQ(HddSetPassword(0, longest, HddPasswordType::User), EFI_SUCCESS);
   EXPECT_EQ(std::string(StoredDrivePasswords(pc).User.data()), std::string(longest.size(), 'K'));
+}
+
+/// A third drive with the feature set, added behind PCI as the board's security driver adds its own. It keeps the
+/// user password that it is given.
+struct SpareDrive {
+  static constexpr std::u16string_view Model = u"Kite SSD 256G";
+
+  static HddPassword& User() {
+    static HddPassword password{};
+    return password;
+  }
+
+  static EFI_STATUS GetStatus(HddSecurityProtocol*, HddStatus* status) {
+    *status = User()[0] != 0 ? HddStatus::Supported | HddStatus::Enabled : HddStatus::Supported;
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS SetPassword(HddSecurityProtocol*, HddPasswordType type, const char* password, uint16_t) {
+    if (type == HddPasswordType::User) std::copy_n(password, User().size(), User().begin());
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS Refuse(HddSecurityProtocol*, HddPasswordType, const char*) { return EFI_ACCESS_DENIED; }
+  static EFI_STATUS Freeze(HddSecurityProtocol*) { return EFI_SUCCESS; }
+  static EFI_STATUS GetFlags(HddSecurityProtocol*, HddPasswordFlags* flags) {
+    *flags = User()[0] != 0 ? HddPasswordFlags::UserPasswordSet : HddPasswordFlags::None;
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS Absent(EFI_DISK_INFO_PROTOCOL*, void*, uint32_t*) { return EFI_NOT_FOUND; }
+  static EFI_STATUS NoSense(EFI_DISK_INFO_PROTOCOL*, void*, uint32_t*, uint8_t*) { return EFI_NOT_FOUND; }
+  static EFI_STATUS Identify(EFI_DISK_INFO_PROTOCOL*, void* data, uint32_t* size) {
+    if (std::exchange(*size, sizeof(AtaIdentifyData)) < sizeof(AtaIdentifyData)) return EFI_BUFFER_TOO_SMALL;
+    auto& identity = *static_cast<AtaIdentifyData*>(data) = {};
+    identity.Model.Set("Kite SSD 256G");
+    return EFI_SUCCESS;
+  }
+  static EFI_STATUS WhichIde(EFI_DISK_INFO_PROTOCOL*, uint32_t* port, uint32_t* device) {
+    *port = 3;
+    *device = 0;
+    return EFI_SUCCESS;
+  }
+
+  /// Installs it at every power-on.
+  explicit SpareDrive(Machine& pc) {
+    pc.BeforeEntry([this] {
+      const EFI_HANDLE handle = InstallProtocol(Path()).ValueOr(nullptr);
+      ASSERT_TRUE(handle != nullptr && InstallProtocol(Security, handle) && InstallProtocol(Info, handle));
+    });
+  }
+
+  static const EFI_DEVICE_PATH_PROTOCOL& Path() {
+    static const Bytes path =
+        Pack(PCI_DEVICE_PATH{NodeHeader<PCI_DEVICE_PATH>(), 0, 0x17},
+             SATA_DEVICE_PATH{NodeHeader<SATA_DEVICE_PATH>(), 3, UINT16_MAX, 0}, NodeHeader<END_DEVICE_PATH>());
+    return *reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(path.data());
+  }
+
+  HddNameRecord Name{"en-US", Model.data()};
+  HddDeviceRecord Device{.PortName = &Name, .IndexName = &Name};
+  HddSecurityProtocol Security = {GetStatus, SetPassword, Refuse,  Refuse,  Freeze,
+                                  nullptr,   GetFlags,    nullptr, &Device, 1};
+  EFI_DISK_INFO_PROTOCOL Info = {EFI_DISK_INFO_AHCI_INTERFACE_GUID, Absent, Identify, NoSense, WhichIde};
+};
+
+/// The security driver takes a drive's interface away, and says again that the drives are ready.
+void TakeAwayDisk(Machine& pc, std::u16string_view model) {
+  pc.Run([model] {
+    size_t taken = 0;
+    for (const EFI_HANDLE handle : LocateHandles(HddSecurityProtocol::Guid).ValueOr()) {
+      const auto* security = HandleProtocol<HddSecurityProtocol>(handle);
+      if (std::u16string_view(security->Device->PortName->ModelName) != model) continue;
+      ASSERT_EQ(UninstallProtocol(*security, handle), EFI_SUCCESS);
+      ++taken;
+    }
+    ASSERT_EQ(taken, 1U);
+    ASSERT_TRUE(InstallProtocol(HddSecurityReadyProtocol, nullptr));
+  });
+}
+
+// A disk page stands for the disk that it shows, whichever disks come and go while it is open; when that disk has
+// gone, its password rows reach no other.
+TEST(DiskPasswords, APageOpenWhileDisksGoSetsThePasswordOfItsOwnDiskOrOfNone) {
+  const struct {
+    std::u16string_view Gone, Page;
+    bool GoneWhileListed;
+    bool SpareTakesIt;
+  } cases[] = {
+      {Drive, u"Heron HD 2TB", false, false},
+      {Drive, u"Heron HD 2TB", true, false},
+      {Drive, SpareDrive::Model, false, true},
+      {u"Heron HD 2TB", u"Heron HD 2TB", false, false},
+  };
+  for (const auto& [gone, page, goneWhileListed, spareTakesIt] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(gone) + u" gone, page " + std::u16string(page)));
+    Machine pc;
+    SpareDrive spare(pc);
+    SpareDrive::User() = {};
+    pc.EnterSetup().Open(u"Security");
+    ASSERT_TRUE(pc.Shows(SpareDrive::Model));
+    if (goneWhileListed) TakeAwayDisk(pc, gone);
+    pc.Open(page);
+    if (!goneWhileListed) TakeAwayDisk(pc, gone);
+
+    pc.Open(u"Disk User Password");
+    TypeTwice(pc, u"kite1");
+    EXPECT_EQ(std::string(SpareDrive::User().data()), spareTakesIt ? "KITE1" : "");
+    EXPECT_EQ(pc.Shows(u"Setting password is not supported for this drive"), !spareTakesIt);
+    if (spareTakesIt) EXPECT_TRUE(pc.ShowsValue(u"User Password Status", u"Installed"));
+  }
 }
 
 TEST(DriverHealth, AnIllDeviceIsListedAndRepaired) {
