@@ -242,6 +242,8 @@ void RefreshHddSecurityVariable(size_t disk) {
   SetCachedField(FixedVariable::HddSecurityState, 0, BytesOf(state));
 
   if (auto disks = ReadIdeSecDev(); disks) {
+    // The stored count is the newer: setup's copy is from its entry, and a disk may have come since.
+    state.DiskCount = disks->State.DiskCount;
     disks->State = state;
     WriteIdeSecDev(*disks);
   }

@@ -558,6 +558,31 @@ TEST(DiskPasswords, APageOpenWhileDisksGoSetsThePasswordOfItsOwnDiskOrOfNone) {
   }
 }
 
+// A disk that comes while setup runs is listed at the next entry, whichever disk pages were opened or settings saved
+// meanwhile.
+TEST(DiskPasswords, ADiskThatComesDuringSetupIsListedTheNextTime) {
+  for (const bool saves : {false, true}) {
+    SCOPED_TRACE(saves ? "saved" : "a disk page opened");
+    Machine pc;
+    pc.EnterSetup().Open(u"Security");
+    ASSERT_FALSE(pc.Shows(SpareDrive::Model));
+    SpareDrive spare(pc);
+    pc.Run([&spare] {
+      const EFI_HANDLE handle = InstallProtocol(SpareDrive::Path()).ValueOr(nullptr);
+      ASSERT_TRUE(handle != nullptr && InstallProtocol(spare.Security, handle) && InstallProtocol(spare.Info, handle));
+      ASSERT_TRUE(InstallProtocol(HddSecurityReadyProtocol, nullptr));
+    });
+    if (saves) {
+      pc.Open(u"Exit").Open(u"Save Changes").Answer(u"Yes");
+    } else {
+      pc.Open(u"Heron HD 2TB").Press(Key::Esc);
+    }
+    pc.Open(u"Exit").Open(u"Discard Changes and Exit").Answer(u"Yes");
+    pc.Wait(10).Open(u"Security");
+    EXPECT_TRUE(pc.Shows(SpareDrive::Model));
+  }
+}
+
 TEST(DriverHealth, AnIllDeviceIsListedAndRepaired) {
   Machine pc;
   pc.EnterSetup().Open(u"Tools").Open(u"Driver Health");
