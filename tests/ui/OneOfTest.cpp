@@ -86,6 +86,8 @@ TEST_F(OneOf, ALongListScrollsByKeysWheelAndThumb) {
   EXPECT_TRUE(pc.Shows(u"Row 00")) << "the thumb moves the view no further than it is dragged";
   pc.Click({BarX, 385});
   EXPECT_TRUE(!pc.Shows(u"Row 00") && pc.Shows(u"Row 15")) << "a click just under the thumb moves on by a row";
+  pc.Drag({BarX, 320}, {BarX, 316});
+  EXPECT_TRUE(!pc.Shows(u"Row 00") && pc.Shows(u"Row 15")) << "nor does a drag a little way up move it back";
   pc.MoveMouse(FindText(u"Row 03")->Area.Center()).Wheel(20).Press(Key::Enter);
   EXPECT_TRUE(pc.ShowsValue(u"Many", u"Row 23"));
 }

@@ -468,15 +468,17 @@ TEST_F(Helpline, AClickUnderTheDescriptionsThumbMovesTheViewOnByOneLineMore) {
   for (int line = 2; line < 30; ++line) pc.Press(Key::Enter).Type(u"More");
   // The cursor at the end of the first line, out of the text's way.
   pc.Press(Key::Up, 29).Press(Key::End);
-  // The thumb stands from 420 to 490, and a line's share of the track is about seven pixels: a drag of three moves
-  // the view by none.
-  pc.Drag({928, 450}, {928, 453});
+  // The thumb stands from 420 to 490, and a line's share of the track is about seven pixels: a drag of four moves
+  // the view by none, down or up.
+  pc.Drag({928, 450}, {928, 454});
   EXPECT_TRUE(pc.Shows(u"Black screen"));
   // A click just under the thumb moves the view on by one line.
   pc.Click({928, 495});
   EXPECT_FALSE(pc.Shows(u"Black screen"));
   // The caret keeps its place on the screen, over the end of this line.
   EXPECT_TRUE(pc.Shows(u"after the"));
+  pc.Drag({928, 460}, {928, 456});
+  EXPECT_FALSE(pc.Shows(u"Black screen"));
 }
 
 TEST_F(Helpline, TheIssueListTakesClicksOnlyOnIssues) {

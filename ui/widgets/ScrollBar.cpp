@@ -36,6 +36,12 @@ int CenteredOnTrack(int trackX, int width) { return trackX + (LoadFvImage(Pictur
 
 int ScrollEvent::Scale(int pixels, int total) const { return Share(total, pixels, TrackLength); }
 
+int ScrollEvent::FirstRow(int total) const {
+  if (Dragged) return DraggedFirst;
+  // A click below the thumb moves on at least a row.
+  return Code == ScrollCode::ThumbBottom ? Scale(Value - ThumbLength, total) + 1 : Scale(Value, total);
+}
+
 void ScrollWindow::ScrollTo(int first) { First = std::max(0, std::min(first, Total - Visible)); }
 
 void ScrollWindow::Reveal(int row) { ScrollTo(std::min(row, std::max(First, row - Visible + 1))); }
@@ -44,10 +50,8 @@ void ScrollWindow::Follow(const ScrollEvent& event) {
   switch (event.Code) {
     case ScrollCode::LineUp: return ScrollBy(-1);
     case ScrollCode::LineDown: return ScrollBy(1);
-    case ScrollCode::ThumbTop: return ScrollTo(event.Scale(event.Value, Total));
-    case ScrollCode::ThumbBottom:
-      // A drag that adds a row would move the view by one for a thumb moved by a pixel.
-      return ScrollTo(event.Scale(event.Value - event.ThumbLength, Total) + (event.Dragged ? 0 : 1));
+    case ScrollCode::ThumbTop:
+    case ScrollCode::ThumbBottom: return ScrollTo(event.FirstRow(Total));
     case ScrollCode::TrackEnd: return ScrollTo(Total);
   }
 }
@@ -111,8 +115,8 @@ EFI_STATUS UiScrollBar::DrawHoveredThumb() const {
   return DrawTiled({thumb.X, bottom}, LoadFvImage(Picture::ScrollThumbBottom).Height(), Picture::ScrollThumbBottom);
 }
 
-void UiScrollBar::Report(ScrollCode code, int value, bool dragged) const {
-  callback_({code, value, Thumb().Height, Track().Height, dragged});
+void UiScrollBar::Report(ScrollCode code, int value, std::optional<int> draggedFirst) const {
+  callback_({code, value, Thumb().Height, Track().Height, draggedFirst.has_value(), draggedFirst.value_or(0)});
 }
 
 EFI_STATUS UiScrollBar::HandleAction(ActionRecord& action) {
@@ -135,6 +139,8 @@ EFI_STATUS UiScrollBar::HandleAction(ActionRecord& action) {
   } else if (onThumb) {
     dragging_ = true;
     dragOffset_ = pointer.Y - Thumb().Y;
+    dragTop_ = Thumb().Y - Track().Y;
+    dragFirst_ = first_;
   }
   lastPointerY_ = pointer.Y;
 
@@ -148,12 +154,16 @@ void UiScrollBar::Drag(int pointerY) const {
   const Rect track = Track();
   const int length = Thumb().Height;
   const int top = pointerY - dragOffset_ - track.Y;
+  // The view moves by a row each time the thumb has gone a row's share of the track from where it was taken hold of,
+  // up as down. The thumb stands at its row's share rounded down, so reading a row off its place on the track would
+  // move the view up a row for a pixel dragged up.
+  const int first = top <= 0 ? 0 : dragFirst_ + Share(top - dragTop_, total_, track.Height);
   if (top + length >= track.Height) {
-    Report(ScrollCode::TrackEnd, track.Height, true);
+    Report(ScrollCode::TrackEnd, track.Height, first);
   } else if (pointerY < lastPointerY_ || top <= 0) {
-    Report(ScrollCode::ThumbTop, std::max(top, 0), true);
+    Report(ScrollCode::ThumbTop, std::max(top, 0), first);
   } else {
-    Report(ScrollCode::ThumbBottom, top + length, true);
+    Report(ScrollCode::ThumbBottom, top + length, first);
   }
 }
 

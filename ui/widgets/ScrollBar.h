@@ -1,6 +1,7 @@
 // The vertical scroll bar, and the window of visible rows that it moves.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "ui/widgets/Button.h"
@@ -27,9 +28,13 @@ struct ScrollEvent {
   int TrackLength = 0;
   /// The thumb is held, and moves the view only as far as it is dragged; a click below it moves on at least a row.
   bool Dragged = false;
+  /// For a held thumb, the first unit of the owner's range that it brings into view.
+  int DraggedFirst = 0;
 
   /// A length along the track as a share of `total`.
   int Scale(int pixels, int total) const;
+  /// The first of `total` rows to show after a click on the track or a drag of the thumb.
+  int FirstRow(int total) const;
 };
 
 /// Which of a number of equally tall rows are in view. It never leaves their range.
@@ -78,7 +83,7 @@ class UiScrollBar : public UiControl {
   EFI_STATUS DrawHoveredThumb() const;
   void Drag(int pointerY) const;
   bool ClickTrack(Point pointer) const;
-  void Report(ScrollCode code, int value = 0, bool dragged = false) const;
+  void Report(ScrollCode code, int value = 0, std::optional<int> draggedFirst = {}) const;
 
   UiCallback<const ScrollEvent&> callback_;
   UiButton up_;
@@ -90,6 +95,9 @@ class UiScrollBar : public UiControl {
   bool dragging_ = false;
   /// From the thumb's top to where it was taken hold of.
   int dragOffset_ = 0;
+  /// Where the thumb's top stood on the track, and the first unit in view, when it was taken hold of.
+  int dragTop_ = 0;
+  int dragFirst_ = 0;
   int lastPointerY_ = 0;
 };
 

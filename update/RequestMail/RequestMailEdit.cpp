@@ -390,13 +390,8 @@ void RequestMailPage::EditorScrolled(const ScrollEvent& event) {
       lastLine_ = lastLine_ < totalLines_ ? lastLine_ + 1 : totalLines_;
       firstLine_ = lastLine_ >= visibleLines_ ? lastLine_ - visibleLines_ + 1 : 1;
       return;
-    case ScrollCode::ThumbTop: firstLine_ = std::clamp(event.Scale(event.Value, totalLines_) + 1, 1, lastFirst); break;
-    case ScrollCode::ThumbBottom: {
-      // A click below the thumb moves the view one line further than a drag to the same place.
-      const int click = event.Dragged ? 0 : 1;
-      firstLine_ = std::clamp(event.Scale(event.Value - event.ThumbLength, totalLines_) + click + 1, 1, lastFirst);
-      break;
-    }
+    case ScrollCode::ThumbTop:
+    case ScrollCode::ThumbBottom: firstLine_ = std::clamp(event.FirstRow(totalLines_) + 1, 1, lastFirst); break;
     case ScrollCode::TrackEnd:
       lastLine_ = std::clamp(event.Scale(event.Value, totalLines_), 0, totalLines_ - 1) + 1;
       firstLine_ = std::max(lastLine_ - visibleLines_ + 1, 1);

@@ -379,13 +379,10 @@ void RequestMailPage::ListScrolled(const ScrollEvent& event) {
     case ScrollCode::LineDown:
       if (lastEntry_ + 1 < total) firstEntry_ = std::min(lastEntry_ + 2 - view, lastFirst);
       break;
-    case ScrollCode::ThumbTop: firstEntry_ = std::min(scaled(event.Value), lastFirst); break;
-    case ScrollCode::ThumbBottom: {
-      // A click below the thumb always moves the view on; a drag only as far as the pointer has gone.
-      const size_t click = event.Dragged ? 0 : 1;
-      firstEntry_ = std::min(scaled(event.Value - event.ThumbLength) + click, lastFirst);
+    case ScrollCode::ThumbTop:
+    case ScrollCode::ThumbBottom:
+      firstEntry_ = std::min(static_cast<size_t>(std::max(event.FirstRow(static_cast<int>(total)), 0)), lastFirst);
       break;
-    }
     case ScrollCode::TrackEnd: {
       const size_t last = std::min(scaled(event.Value), total - 1);
       firstEntry_ = last + 1 >= view ? std::min(last + 1 - view, lastFirst) : 0;
