@@ -21,6 +21,7 @@ Result<DevicePathView> DevicePathView::From(ByteSpan bytes) {
   ByteReader in(bytes, EFI_INVALID_PARAMETER);
   for (;;) {
     const auto node = TRY(in.Read<EFI_DEVICE_PATH_PROTOCOL>());
+    // No node has type 0: a path that holds one is damaged or was never written, and is not read on into memory.
     if (node.Type == 0 || node.Length < sizeof(node)) return EFI_INVALID_PARAMETER;
     if (EndsPath(node)) return DevicePathView(bytes.first(in.Position()));
     TRY(in.Skip(node.Length - sizeof(node)));
