@@ -93,6 +93,11 @@ TEST_F(Frame, TheScrollBarFollowsArrowsClicksAndDrags) {
   EXPECT_EQ(View(), "11-26 11");
   pc.Click(Point{BarX, 190}).Drag(TrackTop, {2, 460});
   EXPECT_EQ(View(), "11-26 11") << "a drag ends where the pointer leaves the rows";
+  // A row's share of the track is about thirteen pixels.
+  pc.Drag({BarX, 400}, {BarX, 394});
+  EXPECT_EQ(View(), "11-26 11") << "a held thumb moves the view only by the rows that it is dragged, up as down";
+  pc.Drag({BarX, 400}, {BarX, 427}).Drag({BarX, 430}, {BarX, 416});
+  EXPECT_EQ(View(), "12-27 13");
 }
 
 TEST_F(Frame, TheWheelMovesTheFocusAndTakesThePointerAlong) {

@@ -86,6 +86,7 @@ class UiFrame : public UiObject {
   void ScrollUp();
   void ScrollDown();
   void ScrollToOffset(int offset);
+  void FollowHeldThumb(int offset);
   void Scroll(const ScrollEvent& event);
 
   // Input

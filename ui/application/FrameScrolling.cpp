@@ -143,9 +143,26 @@ void UiFrame::ScrollToOffset(int offset) {
   FillViewFrom(nearest);
 }
 
+/// A held thumb moves the view by a row each time it has been dragged that row's share of the track, up as down; the
+/// offset is where the top of the view is to go. Reading a row off the thumb's place would go a row up, or two, for a
+/// few pixels dragged upwards.
+void UiFrame::FollowHeldThumb(int offset) {
+  int top = HeightOfRows(0, firstVisible_);
+  size_t first = firstVisible_;
+  while (first + 1 < controls_.size() && top + RowHeight(first) <= offset) top += RowHeight(first++);
+  while (first > 0 && top - RowHeight(first - 1) >= offset) top -= RowHeight(--first);
+  // A hidden row is not one to start the view with.
+  while (first + 1 < controls_.size() && RowHeight(first) == 0) ++first;
+  FillViewFrom(first);
+}
+
 void UiFrame::Scroll(const ScrollEvent& event) {
   const ScreenLayout& layout = ActiveLayout();
   const int total = HeightOfRows(0, controls_.size());
+  if (event.Dragged && (event.Code == ScrollCode::ThumbTop || event.Code == ScrollCode::ThumbBottom)) {
+    FollowHeldThumb(event.DraggedFirst);
+    return DropFocusOutOfView();
+  }
   switch (event.Code) {
     case ScrollCode::LineUp: MoveFocus(Direction::Up); break;
     case ScrollCode::LineDown: MoveFocus(Direction::Down); break;
