@@ -518,6 +518,9 @@ TEST_F(Helpline, TheIssueListsThumbMovesTheViewNoFurtherThanItIsDragged) {
   pc.Click({929, 462});
   EXPECT_FALSE(pc.Shows(u"POST Issues."));
   EXPECT_TRUE(pc.Shows(u"MAC address invalid in both CMOS and Flash."));
+  // Pulled past the end of the track, it shows the last entries.
+  pc.Drag({929, 430}, {929, 760});
+  EXPECT_TRUE(pc.Shows(u"Choose me if your problem doesn’t match any of those listed above."));
 }
 
 TEST_F(Helpline, AClickOnTheOpenListReachesNothingUnderIt) {
