@@ -18,7 +18,7 @@ constexpr Color PictureText = 0xC8C8C8;
 
 /// `drop` moves a line down from the middle of the field.
 Point TextPosition(Canvas field, int x, const TextBitmap& text, FontSize font, int drop) {
-  return {x, (field.Height() - font.LineHeight()) / 2 + drop + font.Height - text.Ascent};
+  return {x, text.CenteredTop(field.Height(), font) + drop};
 }
 
 void DrawCaret(Canvas field, const EditLine& line, int textX, int drop, Color color) {

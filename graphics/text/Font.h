@@ -29,6 +29,10 @@ struct TextBitmap {
   int Width() const { return Pixels.Width(); }
   int Height() const { return Pixels.Height(); }
   Extent Size() const { return Pixels.Size(); }
+
+  /// Where the text's top goes for it to stand centred in `height`: on the baseline of a centred line of its font, so
+  /// that texts side by side line up whether or not they have capitals, ascenders or descenders.
+  int CenteredTop(int height, FontSize font) const { return (height - font.LineHeight()) / 2 + font.Height - Ascent; }
 };
 
 Result<TextBitmap> RenderGlyphString(std::u16string_view text, FontSize font, Color color);

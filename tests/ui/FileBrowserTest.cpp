@@ -3,6 +3,7 @@
 
 #include "core/lib/HiiString.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/ScreenText.h"
 #include "ui/ModalLoop.h"
 #include "ui/files/Volumes.h"
 #include "ui/popups/FileDialog.h"
@@ -71,6 +72,15 @@ TEST_F(FileBrowsing, WalksIntoAFolderAndSavesThereUnderTheTypedName) {
   EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_EQ(stick.Get(u"NOTES/TODO.TXT"), Text("new notes"));
   EXPECT_EQ(stick.OpenFiles(), 0U);
+}
+
+// Headings with and without descenders stand on one line.
+TEST_F(FileBrowsing, TheTwoHeadingsShareABaseline) {
+  Open(FileBrowserMode::Load, u"*.TXT");
+  const auto files = FindText(u"Files");
+  const auto description = FindText(u"File description");
+  ASSERT_TRUE(files && description);
+  EXPECT_EQ(files->Area.Y, description->Area.Y);
 }
 
 TEST_F(FileBrowsing, ReplacesAFileOnlyWhenAskedToAndOnlyOnceTheNewOneIsWritten) {

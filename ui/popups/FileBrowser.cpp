@@ -94,7 +94,8 @@ EFI_STATUS PaintShape(Canvas canvas, Rect area, const Shape& shape) {
 
 EFI_STATUS PaintText(Canvas canvas, Rect box, std::u16string_view text, Color color) {
   const TextBitmap bitmap = TRY(RenderGlyphString(text, BodyFont(), color));
-  BlendPixelRect(canvas, box.Centered(bitmap.Pixels.Size()), bitmap.Pixels);
+  const Point at = {box.Centered(bitmap.Size()).X, box.Y + bitmap.CenteredTop(box.Height, BodyFont())};
+  BlendPixelRect(canvas, at, bitmap.Pixels);
   return EFI_SUCCESS;
 }
 

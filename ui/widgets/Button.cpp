@@ -44,19 +44,13 @@ struct Arrangement {
   Point Label;
 };
 
-/// A label centred in the height stands on the baseline of a centred line of its font, so that labels side by side
-/// line up whether or not they have capitals, ascenders or descenders.
-int CenteredLabelTop(int height, const TextBitmap& label, FontSize font) {
-  return (height - font.LineHeight()) / 2 + font.Height - label.Ascent;
-}
-
 Arrangement Arrange(IconPlace place, Extent button, Extent icon, const TextBitmap& text, FontSize font) {
   const MarginPair margins = ActiveLayout().ButtonTextMargins;
   const int side = margins.Horizontal / 2;
   const int base = button.Height - margins.Vertical / 2;
   const Extent label = text.Size();
   const Rect face = Rect::At({}, button);
-  Arrangement at = {face.Centered(icon), {face.Centered(label).X, CenteredLabelTop(button.Height, text, font)}};
+  Arrangement at = {face.Centered(icon), {face.Centered(label).X, text.CenteredTop(button.Height, font)}};
   switch (place) {
     case IconPlace::Left:
       at.Icon.X = side;
