@@ -3,6 +3,7 @@
 
 #include "core/lib/HiiString.h"
 #include "tests/firmware/Machine.h"
+#include "tests/support/DriveDriver.h"
 #include "tests/support/ScreenText.h"
 #include "ui/ModalLoop.h"
 #include "ui/files/Volumes.h"
@@ -246,6 +247,15 @@ TEST(Volumes, AreNamedByTheirDriveAndOfferedForSavingOnlyWhenWritable) {
   cd.Label = u"INSTALL";
   cd.ReadOnly = true;
   pc.AddDisk({.Layout = Partitioning::None});
+  // A partition takes the name of the drive that it lies on; the whole name is cut to what the list holds.
+  const Disk& ssd = pc.AddDisk();
+  const Disk& odd = pc.AddDisk();
+  DriveDriver model(u"Vendor SSD 480G   ");
+  DriveDriver verbose(std::u16string(120, u'L'));
+  pc.BeforeEntry([&] {
+    model.Manage(ssd);
+    verbose.Manage(odd);
+  });
   pc.PowerOn();
   const auto names = [](bool writableOnly) {
     std::vector<std::u16string> named;
@@ -255,8 +265,11 @@ TEST(Volumes, AreNamedByTheirDriveAndOfferedForSavingOnlyWhenWritable) {
     }
     return named;
   };
-  EXPECT_THAT(names(false), ElementsAre(u"BLUE (Partition 1)", u"INSTALL (Partition 0)", u"(Partition 0)"));
-  EXPECT_THAT(names(true), ElementsAre(u"BLUE (Partition 1)", u"(Partition 0)"));
+  const std::u16string cut = std::u16string(120, u'L') + u" (Parti";
+  EXPECT_THAT(names(false), ElementsAre(u"BLUE (Partition 1)", u"INSTALL (Partition 0)", u" (Partition 0)",
+                                        u"Vendor SSD 480G (Partition 1)", cut));
+  EXPECT_THAT(names(true),
+              ElementsAre(u"BLUE (Partition 1)", u" (Partition 0)", u"Vendor SSD 480G (Partition 1)", cut));
 }
 
 }  // namespace

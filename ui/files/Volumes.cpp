@@ -12,8 +12,10 @@ namespace {
 
 /// A directory with more entries than these shows only the first of them.
 constexpr size_t MaximumEntries = 16384;
-/// Of the name that another driver gives its device.
+/// Of the name that another driver gives its device, where it is shown alone.
 constexpr size_t MaximumDeviceNameLength = 100;
+/// Of a volume's name in the disk list, partition number included: the rest is cut off.
+constexpr size_t MaximumDisplayNameLength = 127;
 
 bool IsPartition(EFI_HANDLE handle) {
   const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
@@ -42,11 +44,12 @@ Result<String> VolumeLabel(EFI_HANDLE volume) {
   return label ? Ucs2FromBytes(*label) : String();
 }
 
-/// What the disk's driver calls it or, when it says nothing, the volume's label: cut short, without trailing blanks.
-Result<String> DeviceName(EFI_HANDLE volume) {
+/// What the disk's driver calls it or, when it says nothing, the volume's label: at most `limit` characters, without
+/// trailing blanks. The label tells apart the disks whose drivers give no name, which would all read alike.
+Result<String> DeviceName(EFI_HANDLE volume, size_t limit) {
   const CHAR16* given = GetDeviceName(DiskOf(volume));
   String name = given != nullptr ? TRY(String::Copy(given)) : TRY(VolumeLabel(volume));
-  name.Truncate(MaximumDeviceNameLength);
+  name.Truncate(limit);
   size_t length = name.size();
   while (length > 0 && name[length - 1] == u' ') --length;
   name.Truncate(length);
@@ -77,7 +80,7 @@ bool IsDots(const FileInfo& entry) { return entry.Name == u"." || entry.Name == 
 
 }  // namespace
 
-Result<String> GetVolumeDeviceName(EFI_HANDLE volume) { return DeviceName(volume); }
+Result<String> GetVolumeDeviceName(EFI_HANDLE volume) { return DeviceName(volume, MaximumDeviceNameLength); }
 
 bool IsVolumeReadOnly(EFI_HANDLE volume) {
   const auto root = OpenFile::OpenRoot(volume);
@@ -89,9 +92,10 @@ bool IsVolumeReadOnly(EFI_HANDLE volume) {
 }
 
 Result<String> GetVolumeDisplayName(EFI_HANDLE volume, DevicePathView volumePath) {
-  const String device = TRY(DeviceName(volume));
-  const uint32_t partition = PartitionNumber(volumePath);
-  return device.empty() ? Format(u"(Partition %d)", partition) : Format(u"%s (Partition %d)", device.View(), partition);
+  const String device = TRY(DeviceName(volume, SIZE_MAX));
+  String name = TRY(Format(u"%s (Partition %d)", device.View(), PartitionNumber(volumePath)));
+  name.Truncate(MaximumDisplayNameLength);
+  return name;
 }
 
 Result<Vector<VolumeRecord>> EnumerateFileSystems(bool writableOnly) {
@@ -114,10 +118,12 @@ Result<Vector<FileInfo>> ReadDirectoryEntries(const OpenFile& directory, std::u1
   Vector<FileInfo> folders;
   Vector<FileInfo> files;
   if (!own.Name.empty()) TRY(folders.Append(TRY(ParentEntry())));
+  // A folder that cannot go back to its start would list only part of itself, as though that were all.
   TRY(directory.Rewind());
   while (folders.size() + files.size() < MaximumEntries) {
     auto entry = TRY(directory.ReadEntry());
     if (!entry) break;
+    // Nameless: its name was damaged or unsafe to open by, and an empty one would open this folder again.
     if (entry->Name.empty() || entry->IsHidden() || IsDots(*entry)) continue;
     if (entry->IsDirectory()) {
       TRY(folders.Append(std::move(*entry)));
