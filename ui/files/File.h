@@ -54,7 +54,8 @@ class OpenFile {
   explicit operator bool() const { return file_ != nullptr; }
 
   /// An information record of the given type, of at most `limit` bytes. The size query must answer
-  /// EFI_BUFFER_TOO_SMALL; whatever else it answers is the result.
+  /// EFI_BUFFER_TOO_SMALL; an error that it answers instead is the result, and a success, which brings no record,
+  /// EFI_DEVICE_ERROR.
   Result<Buffer> GetInfo(const EFI_GUID& type, size_t limit = 4096) const;
   Result<FileInfo> Info() const;
 

@@ -8,7 +8,8 @@ namespace foyer {
 
 struct VolumeRecord {
   EFI_HANDLE Handle = nullptr;
-  /// The device's name and the partition's number, for the disk list.
+  /// The device's name and the partition's number, for the disk list. Kept as text rather than as a string token of
+  /// its own: tokens are never freed, and the volumes are listed afresh each time the list opens.
   String Name;
   /// On a USB device; the list shows another icon for those.
   bool Usb = false;
