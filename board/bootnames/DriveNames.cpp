@@ -15,11 +15,6 @@ namespace {
 /// What the boot pages have room for, terminator included.
 constexpr size_t LongestName = 100;
 
-bool IsPartition(EFI_HANDLE handle) {
-  const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
-  return blocks != nullptr && blocks->Media->LogicalPartition;
-}
-
 /// A driver's name for the drive, cut to what the name has room for and without the blanks that pad it.
 std::u16string_view DriveModel(EFI_HANDLE drive) {
   const CHAR16* name = GetDeviceName(drive);
@@ -60,17 +55,6 @@ Result<String> BuildBootOptionDriveName(DevicePathView path, std::u16string_view
 
   const EFI_HANDLE drive = GetWholeDiskHandle(TRY(LocateDevice(EFI_BLOCK_IO_PROTOCOL::Guid, expanded)).Handle);
   return NameWithDrive(name, GetSataPortLabel(drive), DriveModel(drive));
-}
-
-EFI_HANDLE GetWholeDiskHandle(EFI_HANDLE handle) {
-  if (!IsPartition(handle)) return handle;
-  auto path = DevicePathWithoutLastNode(DevicePathView::OfHandle(handle).ValueOr());
-  for (; path; path = DevicePathWithoutLastNode(*path)) {
-    const auto located = LocateDevice(EFI_BLOCK_IO_PROTOCOL::Guid, *path);
-    if (!located) break;
-    if (!IsPartition(located->Handle)) return located->Handle;
-  }
-  return handle;
 }
 
 }  // namespace foyer

@@ -13,7 +13,4 @@ void RenameHardDriveBootOptions();
 /// The name with its drive added, for an option whose path begins at a partition. An error leaves the name as it was.
 Result<String> BuildBootOptionDriveName(DevicePathView path, std::u16string_view name);
 
-/// The drive that a partition is on; any other handle is itself.
-EFI_HANDLE GetWholeDiskHandle(EFI_HANDLE handle);
-
 }  // namespace foyer

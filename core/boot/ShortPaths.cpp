@@ -1,6 +1,7 @@
 #include "core/boot/ShortPaths.h"
 
 #include "core/boot/Launch.h"
+#include "core/lib/Device.h"
 #include "core/lib/Services.h"
 #include "platform/uefi/BlockIo.h"
 #include "platform/uefi/DiskIo.h"
@@ -77,8 +78,7 @@ Result<EFI_HANDLE> FindBootableVolume(EFI_HANDLE disk) {
 Result<DevicePath> ExpandHardDrivePath(DevicePathView path) {
   const auto wanted = TRY(path.FirstNode().As<HARDDRIVE_DEVICE_PATH>());
   for (const EFI_HANDLE handle : TRY(LocateHandles(EFI_BLOCK_IO_PROTOCOL::Guid))) {
-    const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
-    if (blocks == nullptr || !blocks->Media->LogicalPartition) continue;
+    if (!IsPartitionDevice(handle)) continue;
     const DevicePathView candidate = DevicePathView::OfHandle(handle).ValueOr();
     const auto partition = candidate.LastNode().As<HARDDRIVE_DEVICE_PATH>();
     if (partition && IsSamePartition(*partition, wanted)) return AppendDevicePath(candidate, path.WithoutFirstNode());

@@ -2,6 +2,7 @@
 
 #include "core/lib/FunctionRef.h"
 #include "core/lib/Services.h"
+#include "platform/uefi/BlockIo.h"
 #include "platform/uefi/ComponentName.h"
 #include "platform/uefi/DiskIo.h"
 #include "platform/uefi/DriverHealth.h"
@@ -112,6 +113,25 @@ EFI_STATUS RepairBootDevice(DevicePathView path) {
   }
   const bool healthy = HealthOf(*driver, device).ValueOr(EfiDriverHealthStatusFailed) == EfiDriverHealthStatusHealthy;
   return healthy ? EFI_SUCCESS : EFI_UNSUPPORTED;
+}
+
+bool IsPartitionDevice(EFI_HANDLE handle) {
+  const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
+  return blocks != nullptr && blocks->Media != nullptr && blocks->Media->LogicalPartition;
+}
+
+EFI_HANDLE GetWholeDiskHandle(EFI_HANDLE handle) {
+  if (!IsPartitionDevice(handle)) return handle;
+  auto path = DevicePathView::OfHandle(handle);
+  if (!path) return handle;
+  DevicePath shorter;
+  for (auto cut = DevicePathWithoutLastNode(*path); cut; cut = DevicePathWithoutLastNode(shorter)) {
+    shorter = std::move(*cut);
+    const auto located = LocateDevice(EFI_BLOCK_IO_PROTOCOL::Guid, shorter);
+    if (!located) break;
+    if (!IsPartitionDevice(located->Handle)) return located->Handle;
+  }
+  return handle;
 }
 
 }  // namespace foyer

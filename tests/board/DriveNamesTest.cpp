@@ -3,6 +3,7 @@
 
 #include "board/bootnames/DriveNames.h"
 #include "core/boot/BootMenu.h"
+#include "core/lib/Device.h"
 #include "core/lib/Services.h"
 #include "tests/firmware/Machine.h"
 #include "tests/firmware/kernel/Paths.h"
@@ -111,6 +112,13 @@ TEST(DriveNames, APartitionLeadsToItsDriveAndAnythingElseToItself) {
   EXPECT_EQ(GetWholeDiskHandle(whole.VolumeHandle()), whole.DriveHandle());
   EFI_HANDLE bare = *InstallProtocol(EFI_DEVICE_PATH_PROTOCOL::Guid, nullptr);
   EXPECT_EQ(GetWholeDiskHandle(bare), bare);
+
+  // Another driver's block device that tells nothing of its media is no partition, and no one reads through it.
+  static EFI_BLOCK_IO_PROTOCOL blind = {};
+  EFI_HANDLE odd = *InstallProtocol(blind);
+  EXPECT_EQ(GetWholeDiskHandle(odd), odd);
+  EXPECT_FALSE(IsPartitionDevice(odd));
+  EXPECT_EQ(BuildBootOptionDriveName(*DevicePathView::From(disk.ShortFilePath()), u"OS")->View().substr(0, 2), u"OS");
 }
 
 }  // namespace

@@ -17,26 +17,6 @@ constexpr size_t MaximumDeviceNameLength = 100;
 /// Of a volume's name in the disk list, partition number included: the rest is cut off.
 constexpr size_t MaximumDisplayNameLength = 127;
 
-bool IsPartition(EFI_HANDLE handle) {
-  const auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(handle);
-  return blocks != nullptr && blocks->Media != nullptr && blocks->Media->LogicalPartition;
-}
-
-/// The whole disk that a partition lies on, or the volume itself when there is none.
-EFI_HANDLE DiskOf(EFI_HANDLE volume) {
-  if (!IsPartition(volume)) return volume;
-  auto path = DevicePathView::OfHandle(volume);
-  if (!path) return volume;
-  DevicePath shorter;
-  for (auto cut = DevicePathWithoutLastNode(*path); cut; cut = DevicePathWithoutLastNode(shorter)) {
-    shorter = std::move(*cut);
-    const auto located = LocateDevice(EFI_BLOCK_IO_PROTOCOL::Guid, shorter);
-    if (!located) break;
-    if (!IsPartition(located->Handle)) return located->Handle;
-  }
-  return volume;
-}
-
 /// The label of the volume's file system; empty when it has none.
 Result<String> VolumeLabel(EFI_HANDLE volume) {
   const auto root = OpenFile::OpenRoot(volume);
@@ -47,7 +27,7 @@ Result<String> VolumeLabel(EFI_HANDLE volume) {
 /// What the disk's driver calls it or, when it says nothing, the volume's label: at most `limit` characters, without
 /// trailing blanks. The label tells apart the disks whose drivers give no name, which would all read alike.
 Result<String> DeviceName(EFI_HANDLE volume, size_t limit) {
-  const CHAR16* given = GetDeviceName(DiskOf(volume));
+  const CHAR16* given = GetDeviceName(GetWholeDiskHandle(volume));
   String name = given != nullptr ? TRY(String::Copy(given)) : TRY(VolumeLabel(volume));
   name.Truncate(limit);
   size_t length = name.size();
