@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "core/lib/HiiString.h"
+#include "graphics/screen/Screen.h"
+#include "graphics/text/Font.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/DriveDriver.h"
 #include "tests/support/ScreenText.h"
@@ -179,6 +181,34 @@ TEST_F(FileBrowsing, AFolderOfTwoThousandFilesScrollsToItsEndAndReopeningTakesNo
   EXPECT_EQ(pc.TakeCensus(), *afterFirst) << "nothing is left behind";
   EXPECT_EQ(NewStringAllLanguages(OwnStringsHandle(), u"after"), before + 1);
   EXPECT_EQ(stick.OpenFiles(), 0U);
+}
+
+/// Describes every file in as many lines of one text, which is a little narrower than the description's rows.
+struct LongDescription : Notes {
+  explicit LongDescription(size_t lines) : Lines(lines) {}
+  Result<Vector<String>> DescribeFile(const OpenFile&, const FileInfo&) override {
+    std::u16string line = u"MMMMMMMMMMMM";
+    while (GetStringPixelWidth(line, BodyFont()) <= 240) line += u'i';
+    Line = line;
+    Vector<String> lines;
+    for (size_t index = 0; index < Lines; ++index) TRY(lines.Append(TRY(String::Copy(line))));
+    return lines;
+  }
+  size_t Lines;
+  std::u16string Line;
+};
+
+TEST_F(FileBrowsing, ALongDescriptionKeepsItsLinesClearOfItsScrollBar) {
+  stick.Put(u"NOTE.TXT", {});
+  // Thirteen lines fit the pane at 1024x768; with more, the scroll bar takes room from every line.
+  for (const auto& [lines, whole] : {std::pair{size_t{3}, true}, std::pair{size_t{20}, false}}) {
+    LongDescription owner(lines);
+    pc.Run([&] { result = RunFileDialog(FileBrowserMode::Load, u"*.TXT", owner); });
+    ChooseStick();
+    ASSERT_FALSE(owner.Line.empty());
+    EXPECT_EQ(pc.Shows(owner.Line), whole) << lines << " lines";
+    pc.Press(Key::Esc);
+  }
 }
 
 TEST_F(FileBrowsing, ListsFoldersFirstAndLeavesOutWhatItCannotShow) {

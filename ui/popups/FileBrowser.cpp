@@ -357,14 +357,23 @@ void UiFileBrowser::BuildDescription() {
   description_.SetRowLimit(rows);
   description_.NormalTextColor = TextColor;
   description_.SelectedTextColor = HeadingColor;
-  const int barWidth = ActiveLayout().ScrollBarWidth;
-  description_.PlaceRows({descriptionArea_.X + pane.ExtraMargin + pane.InnerMargin,
-                          descriptionArea_.Y + pane.InnerMargin, pane.Width - 2 * (pane.ExtraMargin + pane.InnerMargin),
-                          rowHeight});
-  description_.PlaceScrollBar({descriptionArea_.Right() - pane.InnerMargin - barWidth,
-                               descriptionArea_.Y + pane.InnerMargin, barWidth, rows * rowHeight});
   description_.SetItems({});
+  PlaceDescriptionRows();
   description_.Focused = false;
+}
+
+/// With a scroll bar the lines end short of it.
+void UiFileBrowser::PlaceDescriptionRows() {
+  const auto& pane = layout_->Description;
+  const ScreenLayout& screen = ActiveLayout();
+  const int barWidth = screen.ScrollBarWidth;
+  const int width = description_.HasScrollBar() ? pane.Width - pane.InnerMargin - barWidth
+                                                : pane.Width - 2 * (pane.ExtraMargin + pane.InnerMargin);
+  description_.PlaceRows({descriptionArea_.X + pane.ExtraMargin + pane.InnerMargin,
+                          descriptionArea_.Y + pane.InnerMargin, width, screen.RowHeight});
+  description_.PlaceScrollBar({descriptionArea_.Right() - pane.InnerMargin - barWidth,
+                               descriptionArea_.Y + pane.InnerMargin, barWidth,
+                               description_.VisibleRows() * screen.RowHeight});
 }
 
 void UiFileBrowser::BuildNameBox() {
@@ -493,6 +502,7 @@ void UiFileBrowser::SelectionChanged() {
   if (!lines) return;
   description_.SetItems(std::move(*lines));
   description_.Select(0);
+  PlaceDescriptionRows();
   description_.Focused = false;
 }
 

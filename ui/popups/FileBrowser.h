@@ -84,6 +84,7 @@ class UiFileBrowser : public UiControl {
   EFI_STATUS BuildPane(GraphicsLayer& pane, const FileBrowserLayout::Pane& metrics, int x, std::u16string_view heading);
   void BuildFileList();
   void BuildDescription();
+  void PlaceDescriptionRows();
   void BuildNameBox();
   EFI_STATUS DrawIcons();
 
