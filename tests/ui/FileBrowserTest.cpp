@@ -183,6 +183,31 @@ TEST_F(FileBrowsing, AFolderOfTwoThousandFilesScrollsToItsEndAndReopeningTakesNo
   EXPECT_EQ(stick.OpenFiles(), 0U);
 }
 
+TEST(FileBrowsingTwoDisks, ADiskThatCannotBeOpenedLeavesTheBrowserOnTheOneBefore) {
+  Machine pc;
+  Disk& stick = pc.AddDisk(UsbStick());
+  stick.Label = u"NOTES STICK";
+  stick.Put(u"A.TXT", Text("a"));
+  pc.AddDisk(UsbStick()).LoopRootFolder();
+  Notes notes;
+  std::optional<EFI_STATUS> result;
+  pc.EnterSetup().Run([&] { result = RunFileDialog(FileBrowserMode::Load, u"*.TXT", notes); });
+  pc.Press(Key::Enter).Press(Key::Enter);
+  ASSERT_TRUE(pc.Shows(u"A.TXT"));
+  // The disk button at 1024x768, which names the stick.
+  const auto diskButton = [&] { return pc.Display.Capture(50, 140, 924, 36); };
+  const auto naming = diskButton();
+  // Round to the disk button, and take the other stick, whose folders cannot be read; then back to the list.
+  pc.Press(Key::Tab, 4).Press(Key::Enter).Press(Key::Down);
+  ASSERT_TRUE(pc.Press(Key::Enter).Shows(u"No disk(s) found."));
+  pc.Answer(u"Ok").Press(Key::Tab);
+  EXPECT_TRUE(pc.Shows(u"A.TXT"));
+  EXPECT_EQ(diskButton(), naming) << "the button names the stick whose files are listed";
+  pc.Press(Key::Tab).Press(Key::Backspace, 8).Type(u"A").Press(Key::Enter);
+  EXPECT_EQ(result, EFI_SUCCESS);
+  EXPECT_EQ(notes.Loaded, "a");
+}
+
 /// Describes every file in as many lines of one text, which is a little narrower than the description's rows.
 struct LongDescription : Notes {
   explicit LongDescription(size_t lines) : Lines(lines) {}

@@ -429,10 +429,12 @@ void UiFileBrowser::SelectDisk() {
   if (!volumes || volumes->empty()) return Tell(Str::NoDisksFound);
   const auto chosen = RunDiskList(*volumes);
   if (!chosen) return;
+  // The button names a disk only once its files are listed: one that cannot be opened leaves the last one in place.
+  if (Failed(OpenRoot((*volumes)[*chosen]))) return Tell(Str::DiskNotReadable);
   volume_ = std::move((*volumes)[*chosen]);
+  // A long name is cut short rather than run over the button's pictures.
   static_cast<void>(diskButton_.SetFittedText(
       volume_->Name, diskButton_.Bounds.Width - layout_->DiskButtonTextX - layout_->DiskButtonTextX));
-  if (Failed(OpenRoot())) return Tell(Str::DiskNotReadable);
   if (HasEntries()) MoveFocus(Focus::FileList);
 }
 
@@ -450,8 +452,8 @@ Result<size_t> UiFileBrowser::RunDiskList(std::span<const VolumeRecord> volumes)
 }
 
 /// Fails only when the volume cannot be opened: a root without files to list is still of use for saving.
-EFI_STATUS UiFileBrowser::OpenRoot() {
-  OpenFile root = TRY(OpenFile::OpenRoot(volume_->Handle));
+EFI_STATUS UiFileBrowser::OpenRoot(const VolumeRecord& volume) {
+  OpenFile root = TRY(OpenFile::OpenRoot(volume.Handle));
   directories_.Reset();
   TRY(directories_.Append(std::move(root)));
   static_cast<void>(ListDirectory());

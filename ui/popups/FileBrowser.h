@@ -90,7 +90,7 @@ class UiFileBrowser : public UiControl {
 
   void SelectDisk();
   Result<size_t> RunDiskList(std::span<const VolumeRecord> volumes);
-  EFI_STATUS OpenRoot();
+  EFI_STATUS OpenRoot(const VolumeRecord& volume);
   EFI_STATUS ListDirectory();
   EFI_STATUS RefreshFileList();
   void SelectionChanged();
