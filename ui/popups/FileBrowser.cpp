@@ -66,7 +66,7 @@ namespace {
 
 /// The longest name that the name box takes, or that a chosen file puts there.
 constexpr size_t NameLength = 64;
-/// How deep the user may go into a volume's folders.
+/// How deep the user may go into a volume's folders: a folder that holds itself cannot take every file handle.
 constexpr size_t MaximumDepth = 64;
 constexpr std::u16string_view AnyFile = u"*.*";
 /// Added to a name while its file is being written, so that a failure leaves the old file alone.
@@ -111,7 +111,7 @@ std::u16string_view Trimmed(std::u16string_view text) {
   return text;
 }
 
-/// The part of the pattern from its first dot, unless that is a wildcard itself.
+/// The part of the pattern from its first dot, unless that is a wildcard itself: no file can be named "NOTES.*".
 std::u16string_view ExtensionOf(std::u16string_view pattern) {
   const size_t dot = pattern.find(u'.');
   if (dot == pattern.npos) return {};
@@ -342,6 +342,7 @@ void UiFileBrowser::BuildFileList() {
   const int barWidth = ActiveLayout().ScrollBarWidth;
   fileList_.PlaceScrollBar({fileListArea_.Right() - pane.InnerMargin - barWidth, fileListArea_.Y + pane.InnerMargin,
                             barWidth, rows * rowHeight});
+  // A click only chooses, so that a file's name and description are seen before it is saved over or loaded.
   fileList_.SetCallback([this](std::optional<size_t> choice) {
     if (!choice) return;
     clicking_ ? SelectionChanged() : OpenChosenEntry();
@@ -424,6 +425,7 @@ void UiFileBrowser::Tell(Str message) const {
 }
 
 void UiFileBrowser::SelectDisk() {
+  // The focus follows the button that was worked, so that no other part stays lit beside the list.
   MoveFocus(Focus::DiskButton);
   auto volumes = EnumerateFileSystems(Mode == FileBrowserMode::Save);
   if (!volumes || volumes->empty()) return Tell(Str::NoDisksFound);
@@ -460,6 +462,7 @@ EFI_STATUS UiFileBrowser::OpenRoot(const VolumeRecord& volume) {
   return EFI_SUCCESS;
 }
 
+/// A folder that cannot be read, or whose owner's filter fails, is listed as empty rather than with what was there.
 EFI_STATUS UiFileBrowser::ListDirectory() {
   entries_.Reset();
   auto entries = ReadDirectoryEntries(directories_.back(), Pattern);
@@ -471,6 +474,7 @@ EFI_STATUS UiFileBrowser::ListDirectory() {
   return entries ? refreshed : entries.Status();
 }
 
+/// The list keeps its own copies of the names: texts added to the string package would never be freed.
 EFI_STATUS UiFileBrowser::RefreshFileList() {
   Vector<String> names;
   TRY(names.Reserve(entries_.size()));
@@ -559,6 +563,7 @@ EFI_STATUS UiFileBrowser::SaveAs(const OpenFile& directory, std::u16string_view 
   auto file = stale && stale->Delete() != EFI_SUCCESS ? Result<OpenFile>(EFI_ACCESS_DENIED)
                                                       : directory.Open(writing, ReadWrite | EFI_FILE_MODE_CREATE);
   if (!file) {
+    // Said rather than left silent, as the owner says how a save that got under way ended.
     Tell(Str::CannotCreateFile);
     return file.Status();
   }
@@ -607,7 +612,8 @@ EFI_STATUS UiFileBrowser::HandleAction(ActionRecord& action) {
 EFI_STATUS UiFileBrowser::HandleMouse(ActionRecord& action) {
   const UiActionCode code = action.Code();
   EFI_STATUS status = EFI_UNSUPPORTED;
-  // Each button follows the pointer with its highlight; a click works it.
+  // Each button follows the pointer with its highlight; a click works it. Passing over one leaves an edit of the name
+  // open, so that no typed key is lost.
   for (UiButton* button : {&diskButton_, &confirmButton_, &exitButton_}) {
     if (button->HandleAction(action) == EFI_SUCCESS) status = EFI_SUCCESS;
   }
@@ -626,6 +632,7 @@ EFI_STATUS UiFileBrowser::HandleMouse(ActionRecord& action) {
     if (listed == EFI_SUCCESS && code != ActionMouseClick) SelectionChanged();
     return listed == EFI_SUCCESS || code == ActionMouseClick ? EFI_SUCCESS : status;
   }
+  // The wheel and the scroll bar reach a description longer than its pane, which no key does.
   if (action.IsMouseIn(descriptionArea_)) {
     const EFI_STATUS scrolled = description_.HandleAction(action);
     description_.Focused = false;
@@ -656,6 +663,7 @@ EFI_STATUS UiFileBrowser::HandleKey(ActionRecord& action) {
       if (status == EFI_SUCCESS && code != ActionEnter) SelectionChanged();
       return status;
     }
+    // Tab into the box starts an edit at once, so that a name is typed without the mouse; Right moves the caret.
     case Focus::NameBox:
       if (tab) MoveFocus(Focus::ConfirmButton);
       if (code == ActionEnter) Confirm();

@@ -5,8 +5,9 @@
 
 namespace foyer {
 
-/// Runs the browser until a file was saved or loaded (EFI_SUCCESS) or the user left (EFI_ABORTED). It starts a screen
-/// when none is running. The browser's own messages carry the title, when there is one.
+/// Runs the browser until it is done (EFI_SUCCESS: a file was saved or loaded, or Exit was chosen) or left with Esc
+/// (EFI_ABORTED). It starts a screen when none is running. The browser's own messages carry the title, when there is
+/// one.
 EFI_STATUS RunFileDialog(FileBrowserMode mode, std::u16string_view pattern, FileBrowserOwner& owner,
                          std::u16string_view messageTitle = {});
 
