@@ -78,7 +78,8 @@ Result<EFI_HANDLE> LoadImage(DevicePathView path) {
 /// Reading makes the drive notice a medium that has been changed.
 void TouchMedium(EFI_HANDLE volume) {
   auto* blocks = HandleProtocol<EFI_BLOCK_IO_PROTOCOL>(volume);
-  if (blocks == nullptr) return;
+  // Another driver's block device need not tell of its media; there is nothing to read it by.
+  if (blocks == nullptr || blocks->Media == nullptr) return;
   if (auto block = Buffer::Uninitialized(blocks->Media->BlockSize)) {
     blocks->ReadBlocks(blocks, blocks->Media->MediaId, 0, block->size(), block->data());
   }

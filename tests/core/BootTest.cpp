@@ -10,6 +10,8 @@
 #include "core/boot/LegacyOrderEditor.h"
 #include "core/boot/TextBootMenu.h"
 #include "core/lib/Services.h"
+#include "platform/uefi/BlockIo.h"
+#include "platform/uefi/SimpleFileSystem.h"
 #include "platform/protocols/BootFlow.h"
 #include "tests/firmware/Machine.h"
 #include "tests/firmware/kernel/Paths.h"
@@ -224,6 +226,28 @@ TEST(Launching, AStickWhoseRootFolderLeadsBackIntoItselfIsPassedOverUnopened) {
   ASSERT_TRUE(pc.HasBooted());
   EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("a"));
   EXPECT_EQ(LaunchCodes(pc), "P2P") << "the stick fails to load";
+}
+
+TEST(Launching, AVolumeOnABlockDeviceThatTellsNothingOfItsMediaStillBootsItsDefaultFile) {
+  Machine pc;
+  pc.Without("LegacyBios");
+  Disk& stick = pc.AddDisk(UsbStick());
+  stick.Put(DefaultLoaderPath, BootingLoader("installer"));
+  // Another driver's volume, which shares the stick's files, on a block device without a media record.
+  const Bytes path = MakePath({PathNode(VENDOR_DEVICE_PATH{.Guid = {0x5EED, 1, 2, {3}}})});
+  static EFI_BLOCK_IO_PROTOCOL blind = {};
+  pc.BeforeEntry([&] {
+    const auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(stick.VolumeHandle());
+    ASSERT_NE(files, nullptr);
+    const EFI_HANDLE volume = *InstallProtocol(*files);
+    ASSERT_TRUE(InstallProtocol(blind, volume));
+    ASSERT_TRUE(InstallProtocol(EFI_DEVICE_PATH_PROTOCOL::Guid, path.data(), volume));
+  });
+  SetBoot(pc, u"Boot0001", Option(Active, u"other volume", path));
+  SetBoot(pc, u"BootOrder", Words({1}));
+
+  pc.PowerOn().Wait(10);
+  EXPECT_THAT(pc.Images.LaunchedNames(), ElementsAre("installer"));
 }
 
 TEST(BootMenu, HiddenOptionsHaveNoRowAndAFailedChoiceLeavesNoBootCurrent) {
