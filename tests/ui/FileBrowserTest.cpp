@@ -210,16 +210,19 @@ TEST(FileBrowsingTwoDisks, ADiskThatCannotBeOpenedLeavesTheBrowserOnTheOneBefore
 
 /// Describes every file in as many lines of one text, which is a little narrower than the description's rows.
 struct LongDescription : Notes {
-  explicit LongDescription(size_t lines) : Lines(lines) {}
+  explicit LongDescription(size_t lines, std::u16string_view start = u"MMMMMMMMMMMM", int wider = 240)
+      : Lines(lines), Start(start), Wider(wider) {}
   Result<Vector<String>> DescribeFile(const OpenFile&, const FileInfo&) override {
-    std::u16string line = u"MMMMMMMMMMMM";
-    while (GetStringPixelWidth(line, BodyFont()) <= 240) line += u'i';
+    std::u16string line = Start;
+    while (GetStringPixelWidth(line, BodyFont()) <= Wider) line += u'i';
     Line = line;
     Vector<String> lines;
     for (size_t index = 0; index < Lines; ++index) TRY(lines.Append(TRY(String::Copy(line))));
     return lines;
   }
   size_t Lines;
+  std::u16string Start;
+  int Wider;
   std::u16string Line;
 };
 
@@ -234,6 +237,18 @@ TEST_F(FileBrowsing, ALongDescriptionKeepsItsLinesClearOfItsScrollBar) {
     EXPECT_EQ(pc.Shows(owner.Line), whole) << lines << " lines";
     pc.Press(Key::Esc);
   }
+  // Cut short or not, no line reaches into the bar, which looks as it does beside a word.
+  const auto bar = [&](LongDescription owner) {
+    pc.Run([&] { result = RunFileDialog(FileBrowserMode::Load, u"*.TXT", owner); });
+    ChooseStick();
+    // The scroll bar's track at 1024x768, right of the description's rows.
+    const auto pixels = pc.Display.Capture(941, 228, 25, 300);
+    pc.Press(Key::Esc);
+    return pixels;
+  };
+  const auto besideWord = bar(LongDescription(20, u"Note", 0));
+  EXPECT_EQ(bar(LongDescription(20)), besideWord) << "cut short";
+  EXPECT_EQ(bar(LongDescription(20, u"MMMMMMMMMMMM", 234)), besideWord) << "just fitting";
 }
 
 TEST_F(FileBrowsing, ListsFoldersFirstAndLeavesOutWhatItCannotShow) {

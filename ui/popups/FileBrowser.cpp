@@ -363,18 +363,18 @@ void UiFileBrowser::BuildDescription() {
   description_.Focused = false;
 }
 
-/// With a scroll bar the lines end short of it.
+/// With a scroll bar the lines end where it begins: the bar's width taken from the pane alone would leave them
+/// running into it by the margin on their left.
 void UiFileBrowser::PlaceDescriptionRows() {
   const auto& pane = layout_->Description;
   const ScreenLayout& screen = ActiveLayout();
   const int barWidth = screen.ScrollBarWidth;
-  const int width = description_.HasScrollBar() ? pane.Width - pane.InnerMargin - barWidth
-                                                : pane.Width - 2 * (pane.ExtraMargin + pane.InnerMargin);
-  description_.PlaceRows({descriptionArea_.X + pane.ExtraMargin + pane.InnerMargin,
-                          descriptionArea_.Y + pane.InnerMargin, width, screen.RowHeight});
-  description_.PlaceScrollBar({descriptionArea_.Right() - pane.InnerMargin - barWidth,
-                               descriptionArea_.Y + pane.InnerMargin, barWidth,
-                               description_.VisibleRows() * screen.RowHeight});
+  const int rowsX = descriptionArea_.X + pane.ExtraMargin + pane.InnerMargin;
+  const int barX = descriptionArea_.Right() - pane.InnerMargin - barWidth;
+  const int width = description_.HasScrollBar() ? barX - rowsX : pane.Width - 2 * (pane.ExtraMargin + pane.InnerMargin);
+  description_.PlaceRows({rowsX, descriptionArea_.Y + pane.InnerMargin, width, screen.RowHeight});
+  description_.PlaceScrollBar(
+      {barX, descriptionArea_.Y + pane.InnerMargin, barWidth, description_.VisibleRows() * screen.RowHeight});
 }
 
 void UiFileBrowser::BuildNameBox() {
