@@ -10,9 +10,9 @@
 #include "core/boot/LegacyOrderEditor.h"
 #include "core/boot/TextBootMenu.h"
 #include "core/lib/Services.h"
+#include "platform/protocols/BootFlow.h"
 #include "platform/uefi/BlockIo.h"
 #include "platform/uefi/SimpleFileSystem.h"
-#include "platform/protocols/BootFlow.h"
 #include "tests/firmware/Machine.h"
 #include "tests/firmware/kernel/Paths.h"
 

@@ -6,6 +6,7 @@
 #include "graphics/text/Font.h"
 #include "tests/firmware/Machine.h"
 #include "tests/support/DriveDriver.h"
+#include "tests/support/FaultSweep.h"
 #include "tests/support/ScreenText.h"
 #include "ui/ModalLoop.h"
 #include "ui/files/Volumes.h"
@@ -206,6 +207,29 @@ TEST(FileBrowsingTwoDisks, ADiskThatCannotBeOpenedLeavesTheBrowserOnTheOneBefore
   pc.Press(Key::Tab).Press(Key::Backspace, 8).Type(u"A").Press(Key::Enter);
   EXPECT_EQ(result, EFI_SUCCESS);
   EXPECT_EQ(notes.Loaded, "a");
+}
+
+// Memory that fails while the other stick is opened leaves the browser whole on the stick before: its list still moves.
+TEST(FileBrowsingTwoDisks, MemoryFailingWhileAnotherDiskIsOpenedLeavesTheOneBeforeUsable) {
+  const auto story = [](std::optional<size_t> failing) {
+    Machine pc;
+    pc.AddDisk(UsbStick()).Put(u"A.TXT", Text("a")).Put(u"B.TXT", Text("b"));
+    pc.AddDisk(UsbStick()).Put(u"C.TXT", Text("c"));
+    Notes notes;
+    std::optional<EFI_STATUS> result;
+    pc.EnterSetup().Run([&] { result = RunFileDialog(FileBrowserMode::Load, u"*.TXT", notes); });
+    pc.Press(Key::Enter).Press(Key::Enter).Press(Key::Tab, 4).Press(Key::Enter).Press(Key::Down);
+    failing ? pc.Pool.Failure.At(*failing) : pc.Pool.Failure.Never();
+    pc.Press(Key::Enter);
+    const size_t counted = pc.Pool.Failure.Counted();
+    pc.Pool.Failure.Never();
+    AnswerIfAsked(pc, u"Ok");
+    pc.Press(Key::Tab).Press(Key::Down).Press(Key::Up).Press(Key::Esc);
+    EXPECT_TRUE(result) << "failing allocation " << failing.value_or(0);
+    return counted;
+  };
+  const size_t allocations = story({});
+  for (size_t nth = 1; nth <= allocations; ++nth) story(nth);
 }
 
 /// Describes every file in as many lines of one text, which is a little narrower than the description's rows.

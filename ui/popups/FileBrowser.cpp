@@ -455,9 +455,10 @@ Result<size_t> UiFileBrowser::RunDiskList(std::span<const VolumeRecord> volumes)
 
 /// Fails only when the volume cannot be opened: a root without files to list is still of use for saving.
 EFI_STATUS UiFileBrowser::OpenRoot(const VolumeRecord& volume) {
-  OpenFile root = TRY(OpenFile::OpenRoot(volume.Handle));
-  directories_.Reset();
-  TRY(directories_.Append(std::move(root)));
+  // The folders open now are let go only once the root has taken their place: a failure keeps them all.
+  Vector<OpenFile> opened;
+  TRY(opened.Append(TRY(OpenFile::OpenRoot(volume.Handle))));
+  directories_ = std::move(opened);
   static_cast<void>(ListDirectory());
   return EFI_SUCCESS;
 }
