@@ -159,8 +159,8 @@ void UiFrame::FollowHeldThumb(int offset) {
 void UiFrame::Scroll(const ScrollEvent& event) {
   const ScreenLayout& layout = ActiveLayout();
   const int total = HeightOfRows(0, controls_.size());
-  if (event.Dragged && (event.Code == ScrollCode::ThumbTop || event.Code == ScrollCode::ThumbBottom)) {
-    FollowHeldThumb(event.DraggedFirst);
+  if (event.DraggedFirst && (event.Code == ScrollCode::ThumbTop || event.Code == ScrollCode::ThumbBottom)) {
+    FollowHeldThumb(*event.DraggedFirst);
     return DropFocusOutOfView();
   }
   switch (event.Code) {

@@ -37,7 +37,7 @@ int CenteredOnTrack(int trackX, int width) { return trackX + (LoadFvImage(Pictur
 int ScrollEvent::Scale(int pixels, int total) const { return Share(total, pixels, TrackLength); }
 
 int ScrollEvent::FirstRow(int total) const {
-  if (Dragged) return DraggedFirst;
+  if (DraggedFirst) return *DraggedFirst;
   // A click below the thumb moves on at least a row.
   return Code == ScrollCode::ThumbBottom ? Scale(Value - ThumbLength, total) + 1 : Scale(Value, total);
 }
@@ -116,7 +116,7 @@ EFI_STATUS UiScrollBar::DrawHoveredThumb() const {
 }
 
 void UiScrollBar::Report(ScrollCode code, int value, std::optional<int> draggedFirst) const {
-  callback_({code, value, Thumb().Height, Track().Height, draggedFirst.has_value(), draggedFirst.value_or(0)});
+  callback_({code, value, Thumb().Height, Track().Height, draggedFirst});
 }
 
 EFI_STATUS UiScrollBar::HandleAction(ActionRecord& action) {

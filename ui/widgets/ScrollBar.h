@@ -26,10 +26,9 @@ struct ScrollEvent {
   int Value = 0;
   int ThumbLength = 0;
   int TrackLength = 0;
-  /// The thumb is held, and moves the view only as far as it is dragged; a click below it moves on at least a row.
-  bool Dragged = false;
-  /// For a held thumb, the first unit of the owner's range that it brings into view.
-  int DraggedFirst = 0;
+  /// While the thumb is held: the first unit of the owner's range that it brings into view. A held thumb moves the
+  /// view only as far as it is dragged; a click below it moves on at least a row.
+  std::optional<int> DraggedFirst;
 
   /// A length along the track as a share of `total`.
   int Scale(int pixels, int total) const;
