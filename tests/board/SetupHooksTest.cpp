@@ -111,12 +111,17 @@ TEST(SavingSetup, AUsbCompatibilityOptionClearsTheChipsetsUsbPrecondition) {
   }
 }
 
-TEST(SavingSetup, TheChipsetsSettingsKeepTheirSize) {
-  Machine pc;
+/// Setup asks the chipset for USB compatibility on the first port, so that a save clears its USB precondition.
+void StoreSetupAskingForUsbCompatibility(Machine& pc) {
   pc.StartFirmware();
   SetupVariable setup = {};
   setup.UsbCompatibility[0] = 1;
   pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+}
+
+TEST(SavingSetup, TheChipsetsSettingsKeepTheirSize) {
+  Machine pc;
+  StoreSetupAskingForUsbCompatibility(pc);
   // As an older chipset driver keeps them.
   Bytes chipset(300, 1);
   pc.Nvram.Set(IntelSetupName, SetupVariableGuid, chipset);
@@ -127,10 +132,7 @@ TEST(SavingSetup, TheChipsetsSettingsKeepTheirSize) {
 
 TEST(SavingSetup, WithoutSetupOrTheChipsetSettingsNothingIsWritten) {
   Machine pc;
-  pc.StartFirmware();
-  SetupVariable setup = {};
-  setup.UsbCompatibility[0] = 1;
-  pc.Nvram.Set(SetupVariableName, SetupVariableGuid, Pack(setup));
+  StoreSetupAskingForUsbCompatibility(pc);
   EXPECT_EQ(AdjustIntelSetupForUsb(), EFI_NOT_FOUND);
   pc.Nvram.Remove(SetupVariableName);
   pc.Nvram.Set(IntelSetupName, SetupVariableGuid, Pack(IntelSetupVariable{}));
